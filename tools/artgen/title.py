@@ -1,0 +1,197 @@
+"""Title screen and level map pieces: logo, moon, start, sound, back, stops."""
+import math
+import random
+
+from PIL import ImageDraw
+
+import gfx
+import widgets
+from gfx import PAL, rgba, lighten, darken
+
+SS = gfx.SS
+
+
+def moon(d=400):
+    img = gfx.canvas(d, d)
+    s = d * SS
+    c = s / 2
+    r = s * 0.20
+    halo = gfx.ellipse_mask(img.size, (c - r * 1.6, c - r * 1.6, c + r * 1.6, c + r * 1.6))
+    gfx.paint(img, gfx.blur(halo, r * 0.35), (255, 240, 190, 255), 0.35)
+    halo2 = gfx.ellipse_mask(img.size, (c - r * 1.15, c - r * 1.15, c + r * 1.15, c + r * 1.15))
+    gfx.paint(img, gfx.blur(halo2, r * 0.12), (255, 248, 210, 255), 0.5)
+    body = gfx.ellipse_mask(img.size, (c - r, c - r, c + r, c + r))
+    gfx.paint(img, body, gfx.rgrad(img.size, (c - r * 0.3, c - r * 0.35), r * 1.5,
+                                   [(0, (255, 255, 240)), (0.55, (255, 240, 180)), (1, (240, 196, 120))]))
+    rnd = random.Random(7)
+    for _ in range(9):
+        a = rnd.uniform(0, math.tau)
+        dist = rnd.uniform(0, r * 0.7)
+        cr = rnd.uniform(r * 0.06, r * 0.18)
+        x, y = c + dist * math.cos(a), c + dist * math.sin(a)
+        cm = gfx.intersect(gfx.ellipse_mask(img.size, (x - cr, y - cr, x + cr, y + cr)), body)
+        gfx.paint(img, gfx.blur(cm, cr * 0.15), (220, 170, 100, 255), 0.35)
+        hm = gfx.intersect(gfx.ellipse_mask(img.size, (x - cr * 0.8, y - cr * 0.9, x + cr * 0.6, y + cr * 0.5)), cm)
+        gfx.paint(img, gfx.blur(hm, cr * 0.2), (255, 255, 240, 255), 0.25)
+    # soft terminator shade at the lower right
+    sh = gfx.subtract(body, gfx.ellipse_mask(img.size, (c - r * 1.15, c - r * 1.15, c + r * 0.85, c + r * 0.85)))
+    gfx.paint(img, gfx.blur(sh, r * 0.08), (200, 120, 80, 255), 0.35)
+    return gfx.finish(img, d, d)
+
+
+def logo(w=640, h=230, word="TORQAL"):
+    img = gfx.canvas(w, h)
+    s = SS
+    W, H = w * s, h * s
+    fpath = gfx.DISPLAY_FONT
+    px = int(H * 0.66)
+    f = gfx.font(px, fpath)
+    # letters placed one by one along a gentle arch, alternately tilted
+    widths = [f.getbbox(ch, anchor="mm")[2] - f.getbbox(ch, anchor="mm")[0] for ch in word]
+    gap = px * 0.02
+    total = sum(widths) + gap * (len(word) - 1)
+    scale = min(1.0, W * 0.86 / total)
+    px = int(px * scale)
+    widths = [wd * scale for wd in widths]
+    total = sum(widths) + gap * (len(word) - 1)
+    x = (W - total) / 2
+    cols = [((255, 236, 110), (255, 140, 20)), ((140, 255, 170), (30, 180, 90)),
+            ((140, 220, 255), (40, 110, 230)), ((255, 160, 230), (200, 50, 160)),
+            ((255, 210, 120), (230, 100, 30)), ((200, 170, 255), (110, 60, 220))]
+    letters = []
+    for i, ch in enumerate(word):
+        cx = x + widths[i] / 2
+        t = (cx - W / 2) / (W / 2)
+        cy = H * 0.50 + (t * t) * H * 0.12 + (-1) ** i * H * 0.02
+        letters.append((ch, cx, cy, (-1) ** i * 5 - t * 6, cols[i % len(cols)]))
+        x += widths[i] + gap
+    # one shared thick outline and shadow behind all letters so they read as one word
+    ow = int(px * 0.13)
+    ring_all = gfx.mask(img.size)
+    bodies = []
+    for ch, cx, cy, rot, col in letters:
+        body = gfx.text_mask(img.size, ch, cx, cy, px, fpath).rotate(rot, center=(cx, cy), resample=3)
+        ring = gfx.text_mask(img.size, ch, cx, cy, px, fpath, stroke=ow).rotate(rot, center=(cx, cy), resample=3)
+        ring_all = gfx.union(ring_all, ring)
+        bodies.append((body, col))
+    outer = gfx.grow(ring_all, int(px * 0.06))
+    gfx.drop_shadow(img, outer, 0, px * 0.1, px * 0.06, opacity=0.6)
+    gfx.paint(img, outer, (255, 250, 235, 255))
+    gfx.paint(img, ring_all, rgba(PAL["ink"]))
+    for body, (top, bot) in bodies:
+        x0, y0, x1, y1 = gfx.bbox_of(body)
+        gfx.paint(img, body, gfx.vgrad(img.size, [(0, lighten(top, 0.3)), (0.45, rgba(top)), (1, rgba(bot))], y0, y1))
+        hi = gfx.subtract(body, gfx.shift(body, -px * 0.02, px * 0.06))
+        gfx.paint(img, gfx.blur(hi, px * 0.01), (255, 255, 255, 255), 0.7)
+        low = gfx.subtract(body, gfx.shift(body, px * 0.02, -px * 0.07))
+        gfx.paint(img, gfx.blur(low, px * 0.01), (60, 20, 60, 255), 0.35)
+        # shine dot
+        gx, gy = x0 + (x1 - x0) * 0.3, y0 + (y1 - y0) * 0.22
+        dot = gfx.intersect(gfx.ellipse_mask(img.size, (gx - px * 0.05, gy - px * 0.035, gx + px * 0.05, gy + px * 0.035)), body)
+        gfx.paint(img, dot, (255, 255, 255, 255), 0.9)
+    # sparkles
+    for (sx, sy, sr) in ((0.09, 0.18, 0.07), (0.93, 0.25, 0.055), (0.82, 0.86, 0.045), (0.16, 0.84, 0.04)):
+        sparkle(img, W * sx, H * sy, H * sr)
+    return gfx.finish(img, w, h)
+
+
+def sparkle(img, cx, cy, r, col=(255, 255, 230, 255)):
+    pts = gfx.star_points(cx, cy, r, r * 0.22, n=4, rot=0)
+    m = gfx.poly_mask(img.size, pts)
+    gfx.paint(img, gfx.blur(gfx.grow(m, r * 0.2), r * 0.3), col, 0.6)
+    gfx.paint(img, m, col)
+
+
+def start_button():
+    return widgets.button(280, 104, "orange", "Play!", label_col=((255, 255, 255), (255, 240, 200)))
+
+
+def sound_button(on):
+    return widgets.round_button(84, "blue" if on else "grey", widgets.icon_speaker(on))
+
+
+def back_button():
+    return widgets.round_button(84, "red", widgets.icon_arrow_back)
+
+
+def level_stop(w=200, h=124):
+    """Stop on the level map: a round emblem at the left, a number plate at the right.
+
+    Shown at scale 0.7; the level number (char-map) stands 45 units right of
+    the centre, which is the middle of the plate.
+    """
+    img = gfx.canvas(w, h)
+    s = SS
+    W, H = w * s, h * s
+    cx, cy = W / 2, H / 2
+    # number plate (right), centred at +64 px (= +45 units at scale 0.7)
+    px0 = cx - W * 0.05
+    plate = (px0, cy - H * 0.36, W - s * 6, cy + H * 0.36)
+    widgets.raised(img, plate, int(H * 0.3), ((120, 90, 200), (60, 40, 130)), lip=int(H * 0.07), gloss=0.35)
+    # emblem (left): glowing crystal orb on a stone ring
+    er = H * 0.44
+    ex = s * 6 + er
+    ring = gfx.ellipse_mask(img.size, (ex - er, cy - er, ex + er, cy + er))
+    gfx.drop_shadow(img, ring, 0, s * 4, s * 4)
+    gfx.paint(img, ring, rgba(PAL["ink"]))
+    r2 = er - s * 5
+    stone = gfx.ellipse_mask(img.size, (ex - r2, cy - r2, ex + r2, cy + r2))
+    gfx.paint(img, stone, gfx.rgrad(img.size, (ex - r2 * 0.3, cy - r2 * 0.4), r2 * 1.4,
+                                    [(0, PAL["gold_hi"]), (0.5, PAL["gold"]), (1, PAL["gold_lo"])]))
+    r3 = r2 * 0.7
+    orb = gfx.ellipse_mask(img.size, (ex - r3, cy - r3, ex + r3, cy + r3))
+    gfx.paint(img, gfx.grow(orb, s * 3), rgba(PAL["gold_lo"]))
+    gfx.paint(img, orb, gfx.rgrad(img.size, (ex - r3 * 0.3, cy - r3 * 0.35), r3 * 1.3,
+                                  [(0, (200, 255, 255)), (0.4, (80, 210, 255)), (1, (30, 60, 170))]))
+    sparkle(img, ex - r3 * 0.1, cy - r3 * 0.1, r3 * 0.55)
+    hi = gfx.ellipse_mask(img.size, (ex - r3 * 0.7, cy - r3 * 0.8, ex + r3 * 0.1, cy - r3 * 0.3))
+    gfx.paint(img, gfx.blur(hi, r3 * 0.1), (255, 255, 255, 255), 0.55)
+    return gfx.finish(img, w, h)
+
+
+def star_icon(lit=True, d=54):
+    img = gfx.canvas(d, d)
+    s = d * SS
+    if lit:
+        glowm = gfx.poly_mask(img.size, gfx.star_points(s / 2, s / 2 + s * 0.03, s * 0.47, s * 0.24))
+        gfx.paint(img, gfx.blur(glowm, s * 0.04), (255, 230, 120, 255), 0.5)
+    widgets.star(img, s / 2, s / 2 + s * 0.03, s * 0.42, lit)
+    return gfx.finish(img, d, d)
+
+
+def lock(w=64, h=78):
+    img = gfx.canvas(w, h)
+    s = SS
+    W, H = w * s, h * s
+    cx = W / 2
+    # shackle
+    sh = gfx.mask(img.size)
+    d = ImageDraw.Draw(sh)
+    d.rounded_rectangle((cx - W * 0.28, H * 0.06, cx + W * 0.28, H * 0.62), radius=int(W * 0.28), fill=255)
+    d.rounded_rectangle((cx - W * 0.16, H * 0.16, cx + W * 0.16, H * 0.62), radius=int(W * 0.16), fill=0)
+    gfx.paint(img, gfx.grow(sh, s * 3), rgba(PAL["ink"]))
+    gfx.paint(img, sh, gfx.hgrad(img.size, [(0, (150, 150, 170)), (0.4, (240, 240, 250)), (1, (110, 110, 130))],
+                                 cx - W * 0.28, cx + W * 0.28))
+    body_box = (W * 0.08, H * 0.40, W * 0.92, H * 0.94)
+    body = gfx.rrect_mask(img.size, body_box, int(W * 0.14))
+    gfx.drop_shadow(img, body, 0, s * 2, s * 2)
+    gfx.shape(img, body, gfx.vgrad(img.size, [(0, PAL["gold_hi"]), (0.5, PAL["gold"]), (1, PAL["gold_lo"])],
+                                   body_box[1], body_box[3]), PAL["ink"], s * 3, shade=0.3, hilite=0.4)
+    kh = gfx.union(gfx.ellipse_mask(img.size, (cx - W * 0.09, H * 0.56, cx + W * 0.09, H * 0.68)),
+                   gfx.poly_mask(img.size, [(cx - W * 0.05, H * 0.64), (cx + W * 0.05, H * 0.64),
+                                            (cx + W * 0.08, H * 0.82), (cx - W * 0.08, H * 0.82)]))
+    gfx.paint(img, kh, rgba(PAL["ink"]))
+    return gfx.finish(img, w, h)
+
+
+def build(out):
+    out["yueliang.png"] = moon()
+    out["logo.png"] = logo()
+    out["StartBtn.png"] = start_button()
+    out["SYK.png"] = sound_button(True)
+    out["SYG.png"] = sound_button(False)
+    out["btnBackMenu.png"] = back_button()
+    out["GKItem.png"] = level_stop()
+    out["xing1.png"] = star_icon(True)
+    out["xing2.png"] = star_icon(False)
+    out["suo.png"] = lock()
