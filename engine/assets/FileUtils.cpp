@@ -1,0 +1,67 @@
+#include "engine/assets/FileUtils.h"
+
+#include <sys/stat.h>
+
+#include <unordered_map>
+
+namespace engine::files {
+namespace {
+
+std::string gRoot = "assets";
+std::vector<std::string> gSearch;
+std::unordered_map<std::string, std::string> gResolved;  // name -> full path ("" = missing)
+
+std::string join(const std::string& a, std::string_view b) {
+    if (a.empty()) return std::string(b);
+    std::string out = a;
+    if (out.back() != '/') out += '/';
+    out.append(b);
+    return out;
+}
+
+}  // namespace
+
+void setRoot(const std::string& directory) {
+    gRoot = directory;
+    gResolved.clear();
+}
+
+const std::string& root() { return gRoot; }
+
+void addSearchPath(const std::string& subfolder) {
+    for (const auto& s : gSearch)
+        if (s == subfolder) return;
+    gSearch.push_back(subfolder);
+    gResolved.clear();
+}
+
+const std::vector<std::string>& searchPaths() { return gSearch; }
+
+bool exists(const std::string& path) {
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+std::string fullPath(std::string_view name) {
+    if (name.empty()) return {};
+    std::string key(name);
+    if (auto it = gResolved.find(key); it != gResolved.end()) return it->second;
+    std::string found;
+    if (name.front() == '/') {
+        if (exists(key)) found = key;
+    } else if (std::string p = join(gRoot, name); exists(p)) {
+        found = p;
+    } else {
+        for (const auto& sub : gSearch) {
+            p = join(join(gRoot, sub), name);
+            if (exists(p)) {
+                found = p;
+                break;
+            }
+        }
+    }
+    gResolved.emplace(std::move(key), found);
+    return found;
+}
+
+}  // namespace engine::files

@@ -1,0 +1,99 @@
+#include "engine/scene/Director.h"
+
+#include "engine/actions/ActionManager.h"
+#include "engine/base/Clock.h"
+#include "engine/input/Touch.h"
+#include "engine/platform/Platform.h"
+#include "engine/store/SettingsStore.h"
+
+namespace engine::director {
+namespace {
+
+Ptr<Scene> gRunning;
+Ptr<Scene> gNext;
+int64_t gFrames = 0;
+double gInterval = 1.0 / 60.0;
+bool gStats = false;
+bool gAnimating = true;
+
+void swapScenes() {
+    if (!gNext) return;
+    Ptr<Scene> old = std::move(gRunning);
+    gRunning = std::move(gNext);
+    gNext = nullptr;
+    if (old) {
+        old->onExit();
+        old->cleanupTree();
+    }
+    gRunning->onEnter();
+    // `old` is released here, after the new scene is running.
+}
+
+}  // namespace
+
+void runWithScene(const Ptr<Scene>& scene) {
+    if (!scene) return;
+    if (gRunning) {
+        replaceScene(scene);
+        return;
+    }
+    gRunning = scene;
+    gRunning->onEnter();
+}
+
+void replaceScene(const Ptr<Scene>& scene) {
+    if (scene) gNext = scene;
+}
+
+Scene* getRunningScene() { return gRunning.get(); }
+
+void tick() {
+    touch::deliverQueued();
+    actions::tick();
+    scheduler::tick();
+    swapScenes();
+    settings().commit();
+    ++gFrames;
+    clock::advanceFrame();
+}
+
+void drawScene() {
+    if (gRunning) gRunning->visit(Affine{});
+}
+
+int64_t frameCount() { return gFrames; }
+
+void setAnimationInterval(double seconds) {
+    gInterval = seconds;
+    platform::setAnimationInterval(seconds);
+}
+double getAnimationInterval() { return gInterval; }
+
+void setDisplayStats(bool on) {
+    gStats = on;
+    platform::setShowStats(on);
+}
+bool isDisplayStats() { return gStats; }
+
+void stopAnimation() {
+    gAnimating = false;
+    platform::setAnimating(false);
+}
+
+void startAnimation() {
+    gAnimating = true;
+    platform::setAnimating(true);
+}
+
+bool isAnimating() { return gAnimating; }
+
+void end() {
+    gNext = nullptr;
+    if (gRunning) {
+        gRunning->onExit();
+        gRunning->cleanupTree();
+    }
+    gRunning = nullptr;
+}
+
+}  // namespace engine::director

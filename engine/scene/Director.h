@@ -1,0 +1,28 @@
+// The director runs the scenes and the tick. One tick, always in this order:
+// 1. deliver the touches that arrived since the last tick; 2. step the running actions;
+// 3. call the scheduled per-frame updates; 4. swap in a scene asked for with replaceScene;
+// 5. write changed settings; then the virtual clock moves on by 1/60 s. Drawing is separate.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/scene/Scene.h"
+
+namespace engine::director {
+
+void runWithScene(const Ptr<Scene>& scene);     // Make the first scene the running one, now
+void replaceScene(const Ptr<Scene>& scene);     // Swap at the end of the current (or next) tick
+Scene* getRunningScene();                        // The running scene, or nullptr
+void tick();                                     // One fixed 1/60 s step
+void drawScene();                                // Draw the running scene (changes nothing)
+int64_t frameCount();                            // Ticks run so far
+void setAnimationInterval(double seconds);       // Wished time between pictures
+double getAnimationInterval();
+void setDisplayStats(bool on);                   // Frame statistics on or off
+bool isDisplayStats();
+void stopAnimation();                            // No ticks and no drawing until startAnimation
+void startAnimation();                           // Resume ticking and drawing
+bool isAnimating();
+void end();                                      // Release the scenes (at exit)
+
+}  // namespace engine::director

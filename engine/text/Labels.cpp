@@ -1,0 +1,123 @@
+#include "engine/text/Labels.h"
+
+#include "engine/assets/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/platform/Graphics.h"
+#include "engine/scene/Sprite.h"
+
+namespace engine {
+
+// ----------------------------------------------------------------------------------------------
+// Char-map label
+
+CharMapLabel::CharMapLabel() { setAnchorPoint({0.5f, 0.5f}); }
+
+Ptr<CharMapLabel> CharMapLabel::create(const std::string& text, const std::string& picture, int gw, int gh,
+                                       int first) {
+    return createNode<CharMapLabel>(text, picture, gw, gh, first);
+}
+
+bool CharMapLabel::init(const std::string& text, const std::string& picture, int gw, int gh, int first) {
+    if (gw <= 0 || gh <= 0) return false;
+    picture_ = textures::get(picture);
+    glyphW_ = gw;
+    glyphH_ = gh;
+    first_ = first;
+    text_ = "\x01";  // differs from any text, so the first setString lays out
+    setString(text);
+    return true;
+}
+
+void CharMapLabel::setString(const std::string& text) {
+    if (text == text_) return;
+    text_ = text;
+    setContentSize({static_cast<float>(glyphW_ * text_.size()), static_cast<float>(glyphH_)});
+}
+
+bool CharMapLabel::glyphRect(unsigned char c, Rect& out) {
+    Size s = picture_->size();
+    int columns = static_cast<int>(s.width) / glyphW_;
+    int rows = static_cast<int>(s.height) / glyphH_;
+    int index = static_cast<int>(c) - first_;
+    if (index < 0 || columns <= 0 || index >= columns * rows) return false;
+    out = {static_cast<float>(index % columns * glyphW_), static_cast<float>(index / columns * glyphH_),
+           static_cast<float>(glyphW_), static_cast<float>(glyphH_)};
+    return true;
+}
+
+void CharMapLabel::draw(const Affine& world) {
+    if (text_.empty()) return;
+    Color3B c = getColor();
+    Color4B color{c.r, c.g, c.b, getOpacity()};
+    Texture* texture = picture_->texture();
+    for (size_t i = 0; i < text_.size(); ++i) {
+        Rect content{static_cast<float>(i * glyphW_), 0, static_cast<float>(glyphW_), static_cast<float>(glyphH_)};
+        if (picture_->isMissing()) {
+            Size ps = picture_->size();
+            drawTexturedRect(texture, {0, 0, ps.width, ps.height}, world, content, color);
+            continue;
+        }
+        Rect glyph;
+        if (glyphRect(static_cast<unsigned char>(text_[i]), glyph))
+            drawTexturedRect(texture, glyph, world, content, color);
+    }
+}
+
+// ----------------------------------------------------------------------------------------------
+// TrueType label
+
+TTFLabel::TTFLabel() { setAnchorPoint({0.5f, 0.5f}); }
+
+TTFLabel::~TTFLabel() { gfx::destroyTexture(texture_); }
+
+Ptr<TTFLabel> TTFLabel::create(const std::string& text, const std::string& fontFile, float size) {
+    return createNode<TTFLabel>(text, fontFile, size);
+}
+
+bool TTFLabel::init(const std::string& text, const std::string& fontFile, float size) {
+    fontName_ = fontFile;
+    fontPath_ = files::fullPath(fontFile);
+    if (fontPath_.empty()) {
+        log::writef("missing font: %s", fontFile.c_str());
+        fontMissing_ = true;
+    }
+    size_ = size;
+    text_ = text;
+    render();
+    return true;
+}
+
+void TTFLabel::setString(const std::string& text) {
+    if (text == text_) return;
+    text_ = text;
+    render();
+}
+
+void TTFLabel::render() {
+    gfx::destroyTexture(texture_);
+    texture_ = nullptr;
+    int w = 0, h = 0;
+    if (!fontMissing_ && !text_.empty())
+        texture_ = gfx::renderText(fontPath_, static_cast<int>(size_ + 0.5f), text_, w, h);
+    if (!texture_ && !text_.empty()) {
+        // No font: a stand-in of about the text's size keeps layouts readable.
+        w = static_cast<int>(text_.size() * size_ * 0.5f);
+        h = static_cast<int>(size_);
+    }
+    setContentSize({static_cast<float>(w), static_cast<float>(h)});
+}
+
+void TTFLabel::draw(const Affine& world) {
+    Size cs = getContentSize();
+    if (cs.width <= 0) return;
+    Color3B c = getColor();
+    Color4B color{c.r, c.g, c.b, getOpacity()};
+    if (!texture_) {
+        color.a = static_cast<uint8_t>(color.a / 3);
+        drawTexturedRect(nullptr, {}, world, {0, 0, cs.width, cs.height}, color);
+        return;
+    }
+    drawTexturedRect(texture_, {0, 0, cs.width, cs.height}, world, {0, 0, cs.width, cs.height}, color);
+}
+
+}  // namespace engine

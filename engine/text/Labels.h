@@ -1,0 +1,54 @@
+// Text on screen. A char-map label draws glyphs of equal size cut from one picture, in
+// character order row by row from a first character; a character the picture has no glyph for
+// draws nothing. A TrueType label renders a font file at a size. A label that is given the
+// text it already shows does no work.
+#pragma once
+
+#include <string>
+
+#include "engine/assets/TextureCache.h"
+#include "engine/scene/Node.h"
+
+namespace engine {
+
+class CharMapLabel : public Node {
+public:
+    CharMapLabel();
+    static Ptr<CharMapLabel> create(const std::string& text, const std::string& picture, int glyphWidth,
+                                    int glyphHeight, int firstChar);  // A label from a glyph picture
+    const char* typeName() const override { return "CharMapLabel"; }
+    bool init(const std::string& text, const std::string& picture, int glyphWidth, int glyphHeight,
+              int firstChar);
+    void setString(const std::string& text);                          // Show a text
+    const std::string& getString() const { return text_; }
+    bool glyphRect(unsigned char c, Rect& out);                       // Where a character's glyph lies
+    void draw(const Affine& world) override;
+
+private:
+    Ptr<TextureAsset> picture_;
+    std::string text_;
+    int glyphW_ = 0, glyphH_ = 0, first_ = 0;
+};
+
+class TTFLabel : public Node {
+public:
+    TTFLabel();
+    ~TTFLabel() override;
+    static Ptr<TTFLabel> create(const std::string& text, const std::string& fontFile,
+                                float size);                          // A label in a TrueType font
+    const char* typeName() const override { return "TTFLabel"; }
+    bool init(const std::string& text, const std::string& fontFile, float size);
+    void setString(const std::string& text);                          // Show a text
+    const std::string& getString() const { return text_; }
+    void setTextColor(Color3B color) { setColor(color); }              // Colour of the letters
+    void draw(const Affine& world) override;
+
+private:
+    void render();
+    std::string text_, fontPath_, fontName_;
+    float size_ = 12;
+    Texture* texture_ = nullptr;
+    bool fontMissing_ = false;
+};
+
+}  // namespace engine
