@@ -1,0 +1,38 @@
+// The seam to the operating system: window or headless surface, the event pump and the loop.
+// Only this folder and engine/audio include SDL.
+#pragma once
+
+#include <functional>
+#include <string>
+
+namespace engine {
+
+enum class TouchPhase { Began, Moved, Ended, Cancelled };
+
+namespace platform {
+
+// What the loop calls; every callback runs on the main thread.
+struct LoopHooks {
+    std::function<void()> tick;                                   // one fixed 1/60 s step
+    std::function<void()> draw;                                   // draw one picture (between gfx::beginFrame/endFrame)
+    std::function<void(TouchPhase, int id, float x, float y)> touch;  // input in design coordinates
+    std::function<void()> background;                             // minimised / lost the foreground
+    std::function<void()> foreground;                             // restored
+};
+
+bool openWindow(const std::string& title);   // SDL video, a resizable HiDPI window showing 1136 x 640 (show-all)
+bool openHeadless();                         // Offscreen 1136 x 640 surface on the software renderer
+bool hasDisplay();                           // Whether a window could be opened (checked without opening one)
+void close();                                // Release the window or surface and quit SDL
+
+void runLoop(const LoopHooks& hooks);        // Fixed 1/60 s ticks, capped catch-up, draw after due ticks; returns on quit
+void requestQuit();                          // Make runLoop return after the current tick
+void setAnimating(bool on);                  // Off: no ticks and no drawing until switched on again
+void setAnimationInterval(double seconds);   // Wished time between pictures (ticks stay 1/60 s)
+void setShowStats(bool on);                  // Frame statistics in the window title
+void toggleFullscreen();                     // Also bound to F11 and Alt+Enter
+
+std::string prefPath();                      // The user's data folder for this game (created), "" if none
+
+}  // namespace platform
+}  // namespace engine
