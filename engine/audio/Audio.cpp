@@ -1,0 +1,257 @@
+// Music and effects through SDL2_mixer, and the call record that headless runs check.
+#include "engine/audio/Audio.h"
+
+#include <SDL.h>
+#include <SDL_mixer.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+#include <map>
+#include <memory>
+#include <unordered_map>
+#include <unordered_set>
+
+#include "engine/assets/FileUtils.h"
+#include "engine/base/Log.h"
+
+namespace engine::audio {
+namespace {
+
+constexpr int kChannels = 24;
+
+// A pitched copy owns its samples; Mix_QuickLoad_RAW only points at them.
+struct Pitched {
+    std::vector<Uint8> samples;
+    Mix_Chunk* chunk = nullptr;
+};
+
+struct State {
+    bool device = false;        // a mixer device is open
+    bool startedSdlAudio = false;
+    bool recording = false;
+    std::vector<std::string> recorded;
+
+    std::unordered_map<std::string, Mix_Music*> music;   // name -> music, nullptr = unusable
+    std::unordered_map<std::string, Mix_Chunk*> chunks;  // name -> effect, nullptr = unusable
+    std::map<std::pair<std::string, int>, std::unique_ptr<Pitched>> pitched;  // (name, pitch x 1000)
+    std::unordered_set<std::string> logged;
+
+    int frequency = 44100;
+    Uint16 format = MIX_DEFAULT_FORMAT;
+    int channels = 2;
+};
+
+State& st() {
+    static State s;
+    return s;
+}
+
+void logOnce(const std::string& key, const std::string& line) {
+    if (st().logged.insert(key).second) log::write(line);
+}
+
+void record(std::string line) {
+    State& s = st();
+    if (s.recording) s.recorded.push_back(std::move(line));
+}
+
+// The file for an asset name, or "" with one log line for the name.
+std::string resolve(const std::string& name, const char* kind) {
+    std::string path = files::fullPath(name);
+    if (path.empty()) logOnce(std::string("missing:") + name, std::string("audio: no ") + kind + " file " + name);
+    return path;
+}
+
+Mix_Chunk* chunkFor(const std::string& name) {
+    State& s = st();
+    if (auto it = s.chunks.find(name); it != s.chunks.end()) return it->second;
+    Mix_Chunk* chunk = nullptr;
+    std::string path = resolve(name, "sound");
+    if (!path.empty()) {
+        chunk = Mix_LoadWAV(path.c_str());
+        if (!chunk) logOnce("broken:" + name, "audio: cannot decode sound " + path + ": " + Mix_GetError());
+    }
+    s.chunks.emplace(name, chunk);
+    return chunk;
+}
+
+// Play `pitch` times faster (and higher) by linear resampling of the device-format samples.
+Mix_Chunk* pitchedFor(const std::string& name, Mix_Chunk* base, float pitch) {
+    State& s = st();
+    const int key = static_cast<int>(std::lround(pitch * 1000.0f));
+    auto it = s.pitched.find({name, key});
+    if (it != s.pitched.end()) return it->second ? it->second->chunk : base;
+
+    const int bytesPerSample = SDL_AUDIO_BITSIZE(s.format) / 8;
+    const bool s16 = s.format == AUDIO_S16SYS;
+    const bool f32 = s.format == AUDIO_F32SYS;
+    if (!s16 && !f32) {
+        logOnce("pitch-format", "audio: cannot change pitch in this device format; playing unchanged");
+        s.pitched.emplace(std::make_pair(name, key), nullptr);
+        return base;
+    }
+    const int frameBytes = bytesPerSample * s.channels;
+    const size_t inFrames = base->alen / static_cast<Uint32>(frameBytes);
+    const double step = static_cast<double>(key) / 1000.0;
+    const size_t outFrames = inFrames > 1 ? static_cast<size_t>((inFrames - 1) / step) + 1 : inFrames;
+
+    auto p = std::make_unique<Pitched>();
+    p->samples.resize(std::max<size_t>(1, outFrames) * static_cast<size_t>(frameBytes));
+    for (size_t o = 0; o < outFrames; ++o) {
+        const double at = o * step;
+        const size_t i0 = std::min(static_cast<size_t>(at), inFrames - 1);
+        const size_t i1 = std::min(i0 + 1, inFrames - 1);
+        const float t = static_cast<float>(at - static_cast<double>(i0));
+        for (int c = 0; c < s.channels; ++c) {
+            const size_t a = (i0 * s.channels + c) * bytesPerSample, b = (i1 * s.channels + c) * bytesPerSample;
+            const size_t d = (o * s.channels + c) * bytesPerSample;
+            if (s16) {
+                Sint16 x, y;
+                std::memcpy(&x, base->abuf + a, 2);
+                std::memcpy(&y, base->abuf + b, 2);
+                const auto v = static_cast<Sint16>(std::lround(x + (y - x) * t));
+                std::memcpy(p->samples.data() + d, &v, 2);
+            } else {
+                float x, y;
+                std::memcpy(&x, base->abuf + a, 4);
+                std::memcpy(&y, base->abuf + b, 4);
+                const float v = x + (y - x) * t;
+                std::memcpy(p->samples.data() + d, &v, 4);
+            }
+        }
+    }
+    p->chunk = Mix_QuickLoad_RAW(p->samples.data(), static_cast<Uint32>(outFrames * frameBytes));
+    Mix_Chunk* out = p->chunk ? p->chunk : base;
+    s.pitched.emplace(std::make_pair(name, key), p->chunk ? std::move(p) : nullptr);
+    return out;
+}
+
+void freeMusic() {
+    for (auto& [name, m] : st().music)
+        if (m) Mix_FreeMusic(m);
+    st().music.clear();
+}
+
+void freeChunks() {
+    State& s = st();
+    for (auto& [key, p] : s.pitched)
+        if (p && p->chunk) Mix_FreeChunk(p->chunk);  // leaves the samples to the vector
+    s.pitched.clear();
+    for (auto& [name, c] : s.chunks)
+        if (c) Mix_FreeChunk(c);
+    s.chunks.clear();
+}
+
+}  // namespace
+
+void open(bool headless) {
+    State& s = st();
+    if (s.device || headless) return;
+    if (!SDL_WasInit(SDL_INIT_AUDIO)) {
+        if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
+            logOnce("no-device", std::string("audio: no sound device, playing silently: ") + SDL_GetError());
+            return;
+        }
+        s.startedSdlAudio = true;
+    }
+    if ((Mix_Init(MIX_INIT_MP3) & MIX_INIT_MP3) == 0)
+        logOnce("no-mp3", std::string("audio: no MP3 decoder: ") + Mix_GetError());
+    if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
+        logOnce("no-device", std::string("audio: no sound device, playing silently: ") + Mix_GetError());
+        Mix_Quit();
+        if (s.startedSdlAudio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        s.startedSdlAudio = false;
+        return;
+    }
+    Mix_QuerySpec(&s.frequency, &s.format, &s.channels);
+    Mix_AllocateChannels(kChannels);
+    s.device = true;
+}
+
+void close() {
+    State& s = st();
+    if (s.device) {
+        Mix_HaltChannel(-1);
+        Mix_HaltMusic();
+    }
+    freeChunks();
+    freeMusic();
+    if (s.device) {
+        Mix_CloseAudio();
+        Mix_Quit();
+        s.device = false;
+    }
+    if (s.startedSdlAudio) {
+        SDL_QuitSubSystem(SDL_INIT_AUDIO);
+        s.startedSdlAudio = false;
+    }
+}
+
+void playMusic(const std::string& name, bool loop) {
+    record("music " + name + (loop ? " loop" : " once"));
+    State& s = st();
+    Mix_Music* m = nullptr;
+    if (auto it = s.music.find(name); it != s.music.end()) {
+        m = it->second;
+    } else {
+        std::string path = resolve(name, "music");
+        if (!path.empty() && s.device) {
+            m = Mix_LoadMUS(path.c_str());
+            if (!m) logOnce("broken:" + name, "audio: cannot decode music " + path + ": " + Mix_GetError());
+        }
+        if (s.device) s.music.emplace(name, m);  // without a device, look again once there is one
+    }
+    if (!m || !s.device) return;
+    if (Mix_PlayMusic(m, loop ? -1 : 0) != 0) logOnce("play:" + name, "audio: cannot play " + name + ": " + Mix_GetError());
+}
+
+void stopMusic(bool releaseData) {
+    record("stopmusic");
+    if (st().device) Mix_HaltMusic();
+    if (releaseData) freeMusic();
+}
+
+void playEffect(const std::string& name, float pitch, float pan, float gain) {
+    record("effect " + name);
+    State& s = st();
+    if (!s.device) {
+        resolve(name, "sound");  // still say once when a sound is missing
+        return;
+    }
+    Mix_Chunk* chunk = chunkFor(name);
+    if (!chunk) return;
+    if (!(pitch > 0) || !std::isfinite(pitch)) pitch = 1.0f;
+    pitch = std::clamp(pitch, 0.25f, 4.0f);
+    if (std::fabs(pitch - 1.0f) > 0.0005f) chunk = pitchedFor(name, chunk, pitch);
+
+    // Pick the channel first so that pan and volume are in place before the first sample.
+    int channel = Mix_GroupAvailable(-1);
+    if (channel < 0) channel = Mix_GroupOldest(-1);
+    if (channel < 0) return;
+    // Stopping a channel drops its effects, so stop the oldest sound before panning anew.
+    Mix_HaltChannel(channel);
+    if (!std::isfinite(pan)) pan = 0;
+    pan = std::clamp(pan, -1.0f, 1.0f);
+    const auto left = static_cast<Uint8>(std::lround(255.0f * (pan > 0 ? 1.0f - pan : 1.0f)));
+    const auto right = static_cast<Uint8>(std::lround(255.0f * (pan < 0 ? 1.0f + pan : 1.0f)));
+    Mix_SetPanning(channel, left, right);  // 255/255 removes the panning effect again
+    if (!std::isfinite(gain)) gain = 1.0f;
+    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    if (Mix_PlayChannel(channel, chunk, 0) < 0)
+        logOnce("play:" + name, "audio: cannot play " + name + ": " + Mix_GetError());
+}
+
+void setRecording(bool on) {
+    State& s = st();
+    s.recording = on;
+    if (!on) s.recorded.clear();
+}
+
+std::vector<std::string> takeRecorded() {
+    std::vector<std::string> out;
+    out.swap(st().recorded);
+    return out;
+}
+
+}  // namespace engine::audio

@@ -1,0 +1,19 @@
+// Music and sound effects. Headless runs record the calls instead of playing them, so a
+// script can check what the game asked for; a window with no sound device records too.
+#pragma once
+
+#include <string>
+#include <vector>
+
+namespace engine::audio {
+
+void open(bool headless);                              // Open the device (or record only)
+void close();                                          // Stop everything and release the device
+void playMusic(const std::string& name, bool loop);    // Background music by asset name
+void stopMusic(bool releaseData = false);              // Stop the background music
+void playEffect(const std::string& name, float pitch = 1.0f, float pan = 0.0f,
+                float gain = 1.0f);                    // One-shot effect; pan -1 left .. 1 right
+void setRecording(bool on);                            // Keep calls for takeRecorded()
+std::vector<std::string> takeRecorded();               // "music NAME loop|once", "stopmusic", "effect NAME"
+
+}  // namespace engine::audio
