@@ -1,0 +1,65 @@
+#include "app/AppDelegate.h"
+
+#include "app/GameTime.h"
+#include "app/SavedKeys.h"
+#include "app/danli.h"
+#include "battle/GameStat.h"
+#include "engine/assets/FileUtils.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+#include "engine/store/SettingsStore.h"
+#include "screens/StartLayer.h"
+
+using namespace engine;
+
+void AppDelegate::initGLContextAttrs() { view::setGLContextAttrs({8, 8, 8, 8, 24, 8}); }
+
+bool AppDelegate::applicationDidFinishLaunching() {
+    if (!view::exists() && !view::create("TORQAL")) return false;
+    director::setDisplayStats(false);
+    director::setAnimationInterval(1.0f / 60);
+    view::setDesignResolutionSize(1136, 640, ResolutionPolicy::SHOW_ALL);
+    files::addSearchPath("Gun");
+    files::addSearchPath("npc");
+    files::addSearchPath("renwuicon");
+    InitUSERDate();
+    director::runWithScene(StartLayer::CreateScene());
+    return true;
+}
+
+void AppDelegate::applicationDidEnterBackground() { director::stopAnimation(); }
+
+void AppDelegate::applicationWillEnterForeground() { director::startAnimation(); }
+
+void AppDelegate::InitUSERDate() {
+    SettingsStore& store = settings();
+    int first = store.getInt("first");
+    int qiantime = store.getInt("qiantime");
+    int now = getTime();
+    if (first != 0) {
+        if (now < qiantime) {
+            // The clock went back (battery, network correction, a manual fix): keep the
+            // player's progress and only move the sign-in reference to now.
+            log::writef("clock reads %d, before the last sign-in at %d: progress kept", now, qiantime);
+            store.setInt("qiantime", now);
+        }
+        return;
+    }
+    for (const SavedKey& k : savedKeys()) store.setInt(k.key, k.isCurrentTime ? now : k.firstRunValue);
+}
+
+std::vector<std::pair<std::string, std::string>> AppDelegate::describeState() const {
+    danli* d = danli::getInter();
+    std::string mode = "\"";
+    for (char c : GameStat) {
+        if (c == '"' || c == '\\') mode += '\\';
+        mode += c;
+    }
+    mode += '"';
+    return {{"GameStat", mode},
+            {"BeiShu", std::to_string(BeiShu)},
+            {"npcSpeedFactor", std::to_string(d->npcSpeedFactor)},
+            {"musicOn", std::to_string(d->musicOn)},
+            {"currentLevel", std::to_string(d->currentLevel)},
+            {"levelStars", std::to_string(d->levelStars)}};
+}

@@ -1,0 +1,16 @@
+// The application: configures the engine at start, writes the first-run defaults and runs the
+// title screen; stops and starts the animation around the background.
+#pragma once
+
+#include "engine/base/Application.h"
+
+class AppDelegate : public engine::Application {
+public:
+    void initGLContextAttrs() override;
+    bool applicationDidFinishLaunching() override;
+    void applicationDidEnterBackground() override;
+    void applicationWillEnterForeground() override;
+    std::vector<std::pair<std::string, std::string>> describeState() const override;
+
+    static void InitUSERDate();  // First-run defaults of every saved key
+};

@@ -1,0 +1,4 @@
+#include "battle/GameStat.h"
+
+std::string GameStat;
+int BeiShu = 1;

@@ -1,0 +1,23 @@
+// The game's constant tables: monster kinds and the level tasks.
+#pragma once
+
+#include <array>
+
+struct MonsterKind {
+    const char* walkPattern;     // frame names with the frame number 1..6 for %d
+    int walkW, walkH;            // size of every walking frame
+    const char* capturePattern;  // capture frame names
+    int captureW, captureH;      // size of every capture frame
+    int gold;                    // gold of one capture (times the multiplier)
+    int odds;                    // capture odds
+    int experience;              // experience of one capture
+};
+
+inline constexpr int kMonsterKinds = 17;
+inline constexpr int kMonsterFrames = 6;
+inline constexpr int kLevels = 8;
+
+const std::array<MonsterKind, kMonsterKinds>& monsterKinds();  // Kinds 0..16
+
+using LevelTasks = std::array<int, 6>;                         // kind 1, count 1, kind 2, ...
+const std::array<LevelTasks, kLevels>& guankadata();            // Tasks of levels 0..7

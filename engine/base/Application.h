@@ -1,0 +1,42 @@
+// The game's side of the engine: the hooks the engine calls at start, when the application
+// goes to the background and when it returns, and the view (window or headless surface).
+#pragma once
+
+#include <string>
+#include <utility>
+#include <vector>
+
+namespace engine {
+
+struct GLContextAttrs {
+    int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 8;
+};
+
+enum class ResolutionPolicy { SHOW_ALL };
+
+class Application {
+public:
+    virtual ~Application() = default;
+    virtual void initGLContextAttrs() {}                  // Before the view exists
+    virtual bool applicationDidFinishLaunching() = 0;     // Start: configure and run the first scene
+    virtual void applicationDidEnterBackground() = 0;     // Minimised or lost the foreground
+    virtual void applicationWillEnterForeground() = 0;    // Back in front
+    // Name/value pairs (values already JSON) that describe the game's state for the driver.
+    virtual std::vector<std::pair<std::string, std::string>> describeState() const { return {}; }
+};
+
+namespace view {
+
+bool exists();                                        // Whether the window or headless surface is open
+bool create(const std::string& title);                // Open the window with a title
+void markHeadless();                                  // The driver opened the headless surface: the view exists
+bool isHeadless();                                    // Whether the view is the headless surface
+const std::string& title();                           // The window title asked for
+void setGLContextAttrs(const GLContextAttrs& attrs);  // Colour, depth and stencil bits wished for
+const GLContextAttrs& glContextAttrs();
+void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);  // Design screen
+float designWidth();
+float designHeight();
+
+}  // namespace view
+}  // namespace engine

@@ -1,0 +1,24 @@
+// Bringing the engine up and down around the game, for a window or for a headless script.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "engine/base/Application.h"
+
+namespace engine::runtime {
+
+struct Options {
+    bool headless = false;
+    std::string dataDir;                    // "" = the user's data folder
+    std::string assetsDir;                  // asset root (found by the caller)
+    std::optional<int64_t> clockMicros;     // start of the virtual clock (headless)
+    bool verbose = false;
+};
+
+bool start(Application& app, const Options& options);  // Open store, view (headless), audio; run the start hook
+int runWindowed(Application& app);                     // The window's loop until it closes; exit status
+void shutdown();                                       // Flush the settings, release scenes, textures, audio, view
+
+}  // namespace engine::runtime

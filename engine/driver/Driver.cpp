@@ -1,0 +1,281 @@
+#include "engine/driver/Driver.h"
+
+#include <cerrno>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <istream>
+#include <ostream>
+#include <sstream>
+#include <vector>
+
+#include "engine/audio/Audio.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/input/Touch.h"
+#include "engine/platform/Graphics.h"
+#include "engine/scene/Director.h"
+#include "engine/scene/Sprite.h"
+#include "engine/store/SettingsStore.h"
+#include "engine/text/Labels.h"
+#include "engine/ui/Button.h"
+#include "engine/ui/ProgressTimer.h"
+
+namespace engine::driver {
+namespace {
+
+struct ScriptError {
+    std::string what;
+};
+
+std::string jsonString(const std::string& s) {
+    std::string out = "\"";
+    for (unsigned char c : s) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (c < 0x20) {
+                    char buf[8];
+                    std::snprintf(buf, sizeof buf, "\\u%04x", c);
+                    out += buf;
+                } else {
+                    out += static_cast<char>(c);
+                }
+        }
+    }
+    return out + "\"";
+}
+
+std::string clockText(int64_t us) {
+    int64_t ms = us >= 0 ? us / 1000 : -((-us + 999) / 1000);  // truncate toward the past
+    int64_t sec = ms >= 0 ? ms / 1000 : -((-ms + 999) / 1000);
+    char buf[48];
+    std::snprintf(buf, sizeof buf, "%lld.%03lld", static_cast<long long>(sec),
+                  static_cast<long long>(ms - sec * 1000));
+    return buf;
+}
+
+double parseNumber(const std::string& word, const char* what) {
+    errno = 0;
+    char* end = nullptr;
+    double v = std::strtod(word.c_str(), &end);
+    if (word.empty() || *end != '\0' || errno == ERANGE || !std::isfinite(v))
+        throw ScriptError{std::string(what) + " is not a number: " + word};
+    return v;
+}
+
+long long parseInteger(const std::string& word, const char* what, long long lo, long long hi) {
+    errno = 0;
+    char* end = nullptr;
+    long long v = std::strtoll(word.c_str(), &end, 10);
+    if (word.empty() || *end != '\0' || errno == ERANGE)
+        throw ScriptError{std::string(what) + " is not a whole number: " + word};
+    if (v < lo || v > hi) throw ScriptError{std::string(what) + " is out of range: " + word};
+    return v;
+}
+
+void expectArgs(const std::vector<std::string>& words, size_t count, const char* usage) {
+    if (words.size() != count + 1) throw ScriptError{std::string("usage: ") + usage};
+}
+
+void runFrames(long long n) {
+    for (long long i = 0; i < n; ++i) {
+        if (!director::isAnimating()) return;  // in the background nothing runs
+        director::tick();
+    }
+}
+
+void printTree(Node& node, int depth, std::ostream& out) {
+    out << describeNode(node, depth) << '\n';
+    for (const NodePtr& child : node.getChildren()) printTree(*child, depth + 1, out);
+}
+
+std::string statLine(Application& app) {
+    std::string s = "{\"scene\":";
+    Scene* scene = director::getRunningScene();
+    Node* layer = scene ? scene->getLayer() : nullptr;
+    s += jsonString(layer ? layer->typeName() : (scene ? scene->typeName() : ""));
+    for (const auto& [name, value] : app.describeState()) s += "," + jsonString(name) + ":" + value;
+    s += ",\"frame\":" + std::to_string(director::frameCount());
+    s += ",\"clock\":" + clockText(clock::nowMicros()) + "}";
+    return s;
+}
+
+void touchPhase(TouchPhase phase, const std::vector<std::string>& w, const char* usage) {
+    expectArgs(w, 2, usage);
+    Vec2 p{static_cast<float>(parseNumber(w[1], "X")), static_cast<float>(parseNumber(w[2], "Y"))};
+    touch::deliver(phase, 0, p);
+}
+
+// Runs one command line; returns false on quit.
+bool runCommand(Application& app, const std::string& line, std::ostream& out) {
+    std::istringstream in(line);
+    std::vector<std::string> w;
+    for (std::string word; in >> word;) w.push_back(word);
+    const std::string& cmd = w[0];
+    if (cmd == "frames") {
+        expectArgs(w, 1, "frames N");
+        runFrames(parseInteger(w[1], "N", 0, 1LL << 40));
+    } else if (cmd == "seconds") {
+        expectArgs(w, 1, "seconds S");
+        double s = parseNumber(w[1], "S");
+        if (s < 0) throw ScriptError{"S must not be negative: " + w[1]};
+        runFrames(std::llround(s * 60.0));
+    } else if (cmd == "tap") {
+        touchPhase(TouchPhase::Began, w, "tap X Y");
+        touch::deliver(TouchPhase::Ended, 0, {static_cast<float>(parseNumber(w[1], "X")),
+                                              static_cast<float>(parseNumber(w[2], "Y"))});
+    } else if (cmd == "down") {
+        touchPhase(TouchPhase::Began, w, "down X Y");
+    } else if (cmd == "move") {
+        touchPhase(TouchPhase::Moved, w, "move X Y");
+    } else if (cmd == "up") {
+        touchPhase(TouchPhase::Ended, w, "up X Y");
+    } else if (cmd == "clock") {
+        expectArgs(w, 1, "clock T");
+        clock::setVirtual(std::llround(parseNumber(w[1], "T") * 1e6));
+    } else if (cmd == "sleep") {
+        expectArgs(w, 1, "sleep S");
+        double s = parseNumber(w[1], "S");
+        if (s < 0) throw ScriptError{"S must not be negative: " + w[1]};
+        clock::setVirtual(clock::nowMicros() + std::llround(s * 1e6));
+    } else if (cmd == "background") {
+        expectArgs(w, 0, "background");
+        app.applicationDidEnterBackground();
+    } else if (cmd == "foreground") {
+        expectArgs(w, 0, "foreground");
+        app.applicationWillEnterForeground();
+    } else if (cmd == "get") {
+        expectArgs(w, 1, "get KEY");
+        if (!SettingsStore::isValidKey(w[1])) throw ScriptError{"not a valid key: " + w[1]};
+        out << w[1] << ' ' << settings().getInt(w[1]) << '\n';
+    } else if (cmd == "set") {
+        expectArgs(w, 2, "set KEY VALUE");
+        if (!SettingsStore::isValidKey(w[1])) throw ScriptError{"not a valid key: " + w[1]};
+        settings().setInt(w[1], static_cast<int>(parseInteger(w[2], "VALUE", INT32_MIN, INT32_MAX)));
+    } else if (cmd == "stat") {
+        expectArgs(w, 0, "stat");
+        out << statLine(app) << '\n';
+    } else if (cmd == "tree") {
+        expectArgs(w, 0, "tree");
+        if (Scene* scene = director::getRunningScene()) printTree(*scene, 0, out);
+    } else if (cmd == "sounds") {
+        expectArgs(w, 0, "sounds");
+        for (const std::string& s : audio::takeRecorded()) out << s << '\n';
+    } else if (cmd == "log") {
+        expectArgs(w, 0, "log");
+        for (const std::string& s : log::takeCaptured()) out << s << '\n';
+    } else if (cmd == "screenshot") {
+        expectArgs(w, 1, "screenshot FILE");
+        gfx::beginFrame();
+        director::drawScene();
+        gfx::endFrame();
+        if (!gfx::savePNG(w[1])) throw ScriptError{"cannot write the screenshot " + w[1]};
+    } else if (cmd == "echo") {
+        size_t at = line.find("echo");
+        std::string text = line.substr(at + 4);
+        if (!text.empty() && text.front() == ' ') text.erase(0, 1);
+        out << text << '\n';
+    } else if (cmd == "quit") {
+        expectArgs(w, 0, "quit");
+        return false;
+    } else {
+        throw ScriptError{"unknown command: " + cmd};
+    }
+    settings().commit();  // what a command changed reaches the file as a tick's changes would
+    return true;
+}
+
+}  // namespace
+
+std::string formatNumber(double value) {
+    char buf[64];
+    std::snprintf(buf, sizeof buf, "%.3f", value);
+    std::string s = buf;
+    while (!s.empty() && s.back() == '0') s.pop_back();
+    if (!s.empty() && s.back() == '.') s.pop_back();
+    if (s == "-0") s = "0";
+    return s;
+}
+
+std::string describeNode(Node& node, int depth) {
+    auto num = [](double v) { return formatNumber(v); };
+    std::string s = "{\"depth\":" + std::to_string(depth);
+    s += ",\"type\":" + jsonString(node.typeName());
+    if (node.getTag() != kInvalidTag) s += ",\"tag\":" + std::to_string(node.getTag());
+    Vec2 p = node.getPosition();
+    Vec2 world = node.convertToWorldSpace(node.getAnchorPointInPoints());
+    s += ",\"x\":" + num(p.x) + ",\"y\":" + num(p.y);
+    s += ",\"wx\":" + num(world.x) + ",\"wy\":" + num(world.y);
+    s += ",\"z\":" + std::to_string(node.getLocalZOrder());
+    s += std::string(",\"visible\":") + (node.isVisible() ? "true" : "false");
+    s += ",\"sx\":" + num(node.getScaleX()) + ",\"sy\":" + num(node.getScaleY());
+    s += ",\"rotation\":" + num(node.getRotation());
+    s += ",\"opacity\":" + std::to_string(node.getOpacity());
+    Color3B c = node.getColor();
+    s += ",\"color\":[" + std::to_string(c.r) + "," + std::to_string(c.g) + "," + std::to_string(c.b) + "]";
+    Size cs = node.getContentSize();
+    s += ",\"w\":" + num(cs.width) + ",\"h\":" + num(cs.height);
+    Rect box = node.getBoundingBox();
+    s += ",\"box\":[" + num(box.minX()) + "," + num(box.minY()) + "," + num(box.size.width) + "," +
+         num(box.size.height) + "]";
+    if (auto* sprite = dynamic_cast<Sprite*>(&node)) {
+        if (!sprite->pictureName().empty()) s += ",\"picture\":" + jsonString(sprite->pictureName());
+    } else if (auto* button = dynamic_cast<ui::Button*>(&node)) {
+        s += ",\"picture\":" + jsonString(button->normalPicture());
+    } else if (auto* bar = dynamic_cast<ProgressTimer*>(&node)) {
+        s += ",\"picture\":" + jsonString(bar->getSprite()->pictureName());
+        s += ",\"percent\":" + num(bar->getPercentage());
+    }
+    if (auto* label = dynamic_cast<CharMapLabel*>(&node)) s += ",\"text\":" + jsonString(label->getString());
+    if (auto* label = dynamic_cast<TTFLabel*>(&node)) s += ",\"text\":" + jsonString(label->getString());
+    s += ",\"actions\":" + std::to_string(node.getNumberOfRunningActions());
+    s += std::string(",\"paused\":") + (node.isPaused() ? "true" : "false");
+    return s + "}";
+}
+
+int runScript(Application& app, std::istream& script, std::ostream& out, std::ostream& err) {
+    std::string line;
+    int number = 0;
+    while (std::getline(script, line)) {
+        ++number;
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        size_t first = line.find_first_not_of(" \t");
+        if (first == std::string::npos || line[first] == '#') continue;
+        try {
+            if (!runCommand(app, line.substr(first), out)) break;
+        } catch (const ScriptError& e) {
+            out.flush();
+            err << "error: line " << number << ": " << e.what << '\n';
+            return 2;
+        }
+    }
+    out.flush();
+    return 0;
+}
+
+std::string commandHelp() {
+    return "Script commands (one a line; blank lines and lines starting with # are ignored):\n"
+           "  frames N              run N frames\n"
+           "  seconds S             run round(S x 60) frames\n"
+           "  tap X Y               a touch that begins and ends at (X, Y), now\n"
+           "  down X Y | move X Y | up X Y   one phase of a touch, now\n"
+           "  clock T               set the virtual wall clock to T epoch seconds\n"
+           "  sleep S               move the wall clock forward S seconds without frames\n"
+           "  background | foreground        the application's background and foreground hooks\n"
+           "  get KEY               print `KEY VALUE` of a saved key\n"
+           "  set KEY VALUE         write a saved key\n"
+           "  stat                  print the global state as one JSON object\n"
+           "  tree                  print the running scene's nodes, one JSON object a line\n"
+           "  sounds                print the audio calls since the last `sounds`\n"
+           "  log                   print the debug log lines since the last `log`\n"
+           "  screenshot FILE       write what the screen shows now as a PNG\n"
+           "  echo TEXT             print TEXT\n"
+           "  quit                  stop (the end of the script does the same)\n"
+           "Coordinates are design coordinates: 1136 x 640, origin bottom-left.\n";
+}
+
+}  // namespace engine::driver

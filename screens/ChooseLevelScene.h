@@ -1,0 +1,24 @@
+// The level map: eight level stops with their number, best stars and a lock while closed.
+// An open stop starts its battle; the back button returns to the title.
+#pragma once
+
+#include <array>
+
+#include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+
+class ChooseLevelScene : public engine::Layer {
+public:
+    static engine::Ptr<engine::Scene> CreateScene();   // A scene holding a new level map
+    static engine::Ptr<ChooseLevelScene> create();     // The map layer, or nullptr
+    const char* typeName() const override { return "ChooseLevelScene"; }
+    bool init() override;
+
+    void InitUI();                                                            // Build the map
+    void BtnCallBack(engine::Node* sender, engine::ui::TouchEventType type);  // Every button
+    void BackMenu();                                                          // Back to the title
+
+    engine::Ptr<engine::ui::Button> backBtn;
+    std::array<float, 8> levelPosX{};
+    std::array<float, 8> levelPosY{};
+};

@@ -1,0 +1,117 @@
+#include "screens/StartLayer.h"
+
+#include <cstdio>
+
+#include "app/danli.h"
+#include "battle/GameStat.h"
+#include "battle/GameTables.h"
+#include "engine/actions/Action.h"
+#include "engine/assets/SpriteFrameCache.h"
+#include "engine/audio/Audio.h"
+#include "engine/base/Log.h"
+#include "engine/input/Touch.h"
+#include "engine/scene/Director.h"
+#include "engine/store/SettingsStore.h"
+#include "host/JieKou.h"
+#include "screens/ChooseLevelScene.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr const char* kSheets[] = {"drop_gold.plist", "wd_bullet_effect.plist", "UpGrade_Dialog_UI.plist",
+                                   "guaiwu5.plist"};
+
+void registerFrames(const char* pattern, int w, int h) {
+    char name[64];
+    for (int n = 1; n <= kMonsterFrames; ++n) {
+        std::snprintf(name, sizeof name, pattern, n);
+        frames::addSpriteFrame(SpriteFrame::create(name, {0, 0, static_cast<float>(w), static_cast<float>(h)}),
+                               name);
+    }
+}
+
+}  // namespace
+
+Ptr<Scene> StartLayer::CreateScene() {
+    auto scene = Scene::create();
+    if (auto layer = create()) scene->addChild(layer);
+    return scene;
+}
+
+Ptr<StartLayer> StartLayer::create() { return createNode<StartLayer>(); }
+
+bool StartLayer::init() {
+    if (!Layer::init()) return false;
+    InitUI();
+    InitData();
+    InitTouchInfo();
+    return true;
+}
+
+void StartLayer::InitUI() {
+    GameStat = "startLayer";
+    auto add = [this](const char* picture, float x, float y) {
+        auto sprite = Sprite::create(picture);
+        sprite->setPosition(x, y);
+        addChild(sprite);
+        return sprite;
+    };
+    add("map0.png", 568, 320);
+    add("yueliang.png", 568, 384);
+    add("logo.png", 568, 384);
+    startBtn = add("StartBtn.png", 568, 96);
+
+    danli::getInter()->musicOn = settings().getInt("ismusic");
+    musicBtn = ui::Button::create("SYK.png", "", "");
+    musicBtn->setPosition(1022.4f, 576);
+    musicBtn->setTag(0);
+    musicBtn->addTouchEventListener([this](Node* sender, ui::TouchEventType type) { BtnCallBack(sender, type); });
+    addChild(musicBtn);
+    if (danli::getInter()->musicOn == 0) musicBtn->loadTextureNormal("SYG.png");
+
+    JieKou::getIntener()->LoadQuanPingGG();
+    JieKou::getIntener()->ShowQuanPingGG();
+}
+
+void StartLayer::InitData() {
+    for (const char* sheet : kSheets) frames::addSpriteFramesWithFile(sheet);
+    for (const MonsterKind& kind : monsterKinds()) {
+        registerFrames(kind.walkPattern, kind.walkW, kind.walkH);
+        registerFrames(kind.capturePattern, kind.captureW, kind.captureH);
+    }
+}
+
+void StartLayer::InitTouchInfo() {
+    auto listener = TouchListener::create();
+    listener->setSwallowTouches(false);
+    listener->onTouchBegan = [this](const Touch& touch) {
+        if (startBtn->getBoundingBox().containsPoint(touch.getLocation())) {
+            startBtn->runAction(Sequence::create({ScaleTo::create(0.2f, 1.2f), ScaleTo::create(0.2f, 1.0f),
+                                                  CallFunc::create([this] {
+                                                      log::write("start");
+                                                      EnterGame();
+                                                  })}));
+        }
+        return true;
+    };
+    touch::addListener(listener, this);
+}
+
+void StartLayer::EnterGame() {
+    if (danli::getInter()->musicOn == 1) audio::stopMusic(false);
+    director::replaceScene(ChooseLevelScene::CreateScene());
+}
+
+void StartLayer::BtnCallBack(Node* sender, ui::TouchEventType type) {
+    if (type != ui::TouchEventType::ENDED || sender->getTag() != 0) return;
+    danli* d = danli::getInter();
+    if (d->musicOn != 0) {
+        d->musicOn = 0;
+        musicBtn->loadTextureNormal("SYG.png");
+    } else {
+        d->musicOn = 1;
+        musicBtn->loadTextureNormal("SYK.png");
+    }
+    settings().setInt("ismusic", d->musicOn);
+}
