@@ -2,6 +2,7 @@
 
 #include "engine/base/Log.h"
 
+#include <algorithm>
 #include <array>
 #include <cerrno>
 #include <charconv>
@@ -88,8 +89,10 @@ std::optional<std::string> parse(std::string_view text, std::map<std::string, in
     }
     std::string_view header = text.substr(0, headerEnd);
     if (header != kHeader) {
-        if (header.starts_with(kHeaderName)) {
-            return "unsupported format version \"" + snippet(header.substr(kHeaderName.size())) + "\"";
+        std::string_view version = header.substr(std::min(header.size(), kHeaderName.size()));
+        if (header.starts_with(kHeaderName) && !version.empty() &&
+            version.find_first_not_of("0123456789") == std::string_view::npos) {
+            return "unsupported format version " + snippet(version);
         }
         return "wrong header (not a settings file): \"" + snippet(header) + "\"";
     }
@@ -235,11 +238,8 @@ void SettingsStore::open(const std::string& directory) {
     path_ += kFileName;
     open_ = true;
 
-    // A write cut short by a crash leaves its temporary files behind; the main file is still whole.
-    for (const std::string& stale : {path_ + ".tmp", path_ + ".bak.tmp"}) {
-        if (::unlink(stale.c_str()) == 0) log::writef("settings: removed %s left by an unfinished write", stale.c_str());
-    }
-
+    // A write cut short by a crash may leave torqal.settings.tmp behind; it is never read, only
+    // overwritten by the next write. The settings file itself is whole.
     LoadResult main = loadFile(path_, "settings file");
     if (main == LoadResult::Loaded) {
         log::writef("settings: loaded %zu value(s) from %s", values_.size(), path_.c_str());
@@ -262,9 +262,17 @@ void SettingsStore::open(const std::string& directory) {
 SettingsStore::LoadResult SettingsStore::loadFile(const std::string& path, const char* role) {
     std::string problem;
     std::string text;
-    int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // O_NONBLOCK: a pipe in the file's place must not hang the game; regular files ignore it.
+    int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
     if (fd < 0) {
         if (errno == ENOENT || errno == ENOTDIR) return LoadResult::Missing;
+        if (errno == EMFILE || errno == ENFILE || errno == ENOMEM) {
+            // The file may well be fine: leave it where it is, and write nothing over it.
+            writeBlocked_ = true;
+            log::writef("settings: %s %s cannot be opened now (%s); settings will not be written this session "
+                        "so that it is not overwritten", role, path.c_str(), std::strerror(errno));
+            return LoadResult::Damaged;
+        }
         problem = std::string("cannot be opened: ") + std::strerror(errno);
     } else {
         struct stat info {};
@@ -411,23 +419,40 @@ bool SettingsStore::flush() {
     return true;
 }
 
+// Files in the folder: the settings, the backup (the previous complete settings), and a spare whose
+// storage the next write reuses. Rewriting a file's blocks in place costs a fraction of freeing one
+// file and allocating another on every tick, and nothing is ever removed in the steady state:
+//   spare -> tmp, write tmp, backup -> spare, link settings as backup, tmp -> settings.
+// The settings file itself is only ever replaced by rename, so it is always complete.
 bool SettingsStore::writeFile(bool sync) {
     const std::string text = serialize(values_);
     const std::string temp = path_ + ".tmp";
+    const std::string spare = path_ + ".spare";
     const std::string backup = path_ + ".bak";
 
-    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    ::rename(spare.c_str(), temp.c_str());  // none yet (ENOENT) is fine: tmp is then created
+    std::string written = temp;
+    int fd = ::open(temp.c_str(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_CLOEXEC, 0666);
+    if (fd < 0 && (errno == ELOOP || errno == EISDIR)) {
+        // A link or a folder in the way: never write through it; use a fresh, unique name.
+        written = path_ + ".tmp-XXXXXX";
+        fd = ::mkstemp(written.data());
+    }
     if (fd < 0) {
-        reportFailure("create " + temp, errno);
+        reportFailure("create " + written, errno);
         return false;
     }
-    bool ok = writeAll(fd, text);
     const char* step = "write ";
+    bool ok = writeAll(fd, text);
+    if (ok) {
+        step = "cut to size ";
+        ok = ::ftruncate(fd, static_cast<off_t>(text.size())) == 0;
+    }
     if (ok && sync) {
+        step = "sync ";
         int result;
         do result = ::fsync(fd); while (result != 0 && errno == EINTR);
         ok = result == 0;
-        step = "sync ";
     }
     int error = errno;
     if (closeFile(fd) != 0 && ok) {
@@ -436,41 +461,38 @@ bool SettingsStore::writeFile(bool sync) {
         step = "close ";
     }
     if (!ok) {
-        ::unlink(temp.c_str());  // free the space a partial file takes
-        reportFailure(step + temp, error);
+        ::unlink(written.c_str());  // free the space a partial file takes
+        reportFailure(step + written, error);
         return false;
     }
 
-    // Keep the current complete file as the backup. With hard links the main file never goes
-    // missing: it gains a second name, which then replaces the old backup in one rename.
+    // The current complete file becomes the backup. With hard links the settings file never goes
+    // missing; without them a crash between the two renames leaves only the backup, which open() uses.
     bool backupFailed = false;
-    if (linkWorks_) {
-        const std::string backupTemp = path_ + ".bak.tmp";
-        ::unlink(backupTemp.c_str());
-        if (::link(path_.c_str(), backupTemp.c_str()) == 0) {
-            if (::rename(backupTemp.c_str(), backup.c_str()) != 0) {
-                reportFailure("replace backup " + backup, errno);
+    struct stat info {};
+    if (::lstat(path_.c_str(), &info) == 0) {
+        if (::rename(backup.c_str(), spare.c_str()) != 0 && errno != ENOENT) ::unlink(backup.c_str());
+        bool kept = false;
+        if (linkWorks_) {
+            if (::link(path_.c_str(), backup.c_str()) == 0) {
+                kept = true;
+            } else if (linkUnsupported(errno)) {
+                linkWorks_ = false;
+                log::writef("settings: no hard links in %s; keeping the backup by renaming instead",
+                            directory_.c_str());
+            } else {
+                reportFailure("keep backup " + backup, errno);
                 backupFailed = true;
-                ::unlink(backupTemp.c_str());
             }
-        } else if (linkUnsupported(errno)) {
-            linkWorks_ = false;
-            log::writef("settings: no hard links in %s; keeping the backup by renaming instead", directory_.c_str());
-        } else if (errno != ENOENT) {
+        }
+        if (!linkWorks_ && !kept && ::rename(path_.c_str(), backup.c_str()) != 0) {
             reportFailure("keep backup " + backup, errno);
             backupFailed = true;
         }
     }
-    if (!linkWorks_) {
-        // A crash between these two renames leaves only the backup; open() recovers from it.
-        if (::rename(path_.c_str(), backup.c_str()) != 0 && errno != ENOENT) {
-            reportFailure("keep backup " + backup, errno);
-            backupFailed = true;
-        }
-    }
-    if (::rename(temp.c_str(), path_.c_str()) != 0) {
+    if (::rename(written.c_str(), path_.c_str()) != 0) {
         error = errno;
-        ::unlink(temp.c_str());
+        ::unlink(written.c_str());
         reportFailure("replace " + path_, error);
         return false;
     }

@@ -4,13 +4,14 @@
 // tick in which it happened (the loop calls commit() each tick), by replacing the file atomically,
 // so a crash or kill leaves either the old or the new complete file. The previous complete file is
 // kept as torqal.settings.bak; a damaged file is moved aside (never read as "no progress") and the
-// last good copy is used instead. Not thread-safe: it belongs to the game loop.
+// last good copy is used instead. torqal.settings.spare (and .tmp, during a write) only lend their
+// storage to the next write and are never read. Not thread-safe: it belongs to the game loop.
 //
 // File format (sorted keys, CRC-32 of every byte before the trailer line):
 //     torqal-settings 1
 //     best.score 12040
-//     level.unlocked 7
-//     end 2 5d1f8a0c
+//     level.unlocked 8
+//     end 2 de252e5f
 #pragma once
 
 #include <cstdint>
