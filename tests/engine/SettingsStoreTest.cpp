@@ -262,6 +262,7 @@ struct DamageCase {
     std::function<std::string(const std::string& good)> damage;
     const char* reason;  // part of the log line that says what was wrong
 };
+void PrintTo(const DamageCase& damage, std::ostream* out) { *out << damage.name; }
 
 const std::string kHead = "torqal-settings 1\n";
 
@@ -553,6 +554,7 @@ struct WriteFailure {
     std::function<void(const std::string& dir)> repair;
     const char* reason;
 };
+void PrintTo(const WriteFailure& failure, std::ostream* out) { *out << failure.name; }
 
 const WriteFailure kWriteFailures[] = {
     {"FolderIsAFile",
