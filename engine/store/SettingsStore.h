@@ -57,7 +57,7 @@ private:
     bool open_ = false;
     bool dirty_ = false;         // values_ differ from the file
     bool unsynced_ = false;      // the file was written but not yet synced to disk
-    bool writeBlocked_ = false;  // a damaged file could not be moved aside: writing would destroy it
+    bool writeBlocked_ = false;  // a file that could not be read or moved aside is in the way: writing would destroy it
     bool linkWorks_ = true;      // the filesystem supports hard links (for keeping the backup)
     std::set<std::string> reportedFailures_;  // failure kinds already logged since the last good write
 };
