@@ -14,6 +14,9 @@ import gfx  # noqa: E402
 import fonts  # noqa: E402
 import title  # noqa: E402
 import backgrounds  # noqa: E402
+import monsters  # noqa: E402
+import sheets  # noqa: E402
+import sounds  # noqa: E402
 
 # where each picture goes inside assets/ (default: the root)
 SUBDIR = {}
@@ -40,10 +43,30 @@ def group_map(out):
     backgrounds.build(out, levels=[0])
 
 
+def group_monsters(out):
+    monsters.build(out)
+    for name in out:
+        SUBDIR[name] = "npc"
+
+
+def group_sheets(out):
+    plists = {}
+    sheets.build(out, plists)
+    sheets.write_plists(plists)
+
+
+def group_sounds(out):
+    for path in sounds.build():
+        print("  wrote", os.path.relpath(path, gfx.ASSETS))
+
+
 GROUPS = [
     ("fonts", group_fonts),
     ("title", group_title),
     ("map", group_map),
+    ("monsters", group_monsters),
+    ("sheets", group_sheets),
+    ("sounds", group_sounds),
 ]
 
 
