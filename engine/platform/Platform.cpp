@@ -6,6 +6,7 @@
 #include <SDL_ttf.h>
 
 #include <algorithm>
+#include <atomic>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
@@ -34,8 +35,8 @@ struct State {
     std::string title;
     bool imageStarted = false;
 
-    bool quit = false;
-    bool animating = true;
+    std::atomic<bool> quit{false};       // may be asked from another thread
+    std::atomic<bool> animating{true};
     double animationInterval = 1.0 / 60.0;
     bool showStats = false;
     bool statsShown = false;  // the title currently carries statistics
@@ -360,7 +361,7 @@ void runLoop(const LoopHooks& hooks) {
             acc -= kTickUnits;
             ++ticks;
         }
-        if (acc >= kTickUnits) acc %= kTickUnits;  // after a stall: drop the time, don't spiral
+        if (acc >= kTickUnits) acc = 0;  // after a stall: drop the rest of the time, don't spiral
         statsTicks += ticks;
         if (s.quit) break;
 

@@ -2,14 +2,19 @@
 // tint and opacity, pictures in and out, and bad files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <array>
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Graphics.h"
 #include "engine/platform/Platform.h"
@@ -555,6 +560,92 @@ TEST_F(GraphicsTest, TextIsWhiteAndSizedAndBadFontsFailOnce) {
         }
     EXPECT_GT(lit, 200);
     EXPECT_EQ(offColour, 0);
+}
+
+// --- the loop, on the headless surface ------------------------------------------------------
+
+// Counts what the loop calls: when each tick ran, and after which tick each picture was drawn.
+struct LoopProbe {
+    std::vector<int64_t> tickTimes;
+    std::vector<int> drawnAfter;  // tick number (1-based) that each picture showed
+
+    int ticks() const { return static_cast<int>(tickTimes.size()); }
+    int ticksBeforePicture(size_t i) const { return drawnAfter[i] - (i ? drawnAfter[i - 1] : 0); }
+    size_t firstPictureAfter(int tick) const {
+        size_t i = 0;
+        while (i < drawnAfter.size() && drawnAfter[i] <= tick) ++i;
+        return i;
+    }
+
+    engine::platform::LoopHooks hooks(std::function<void(int)> onTick) {
+        engine::platform::LoopHooks h;
+        h.tick = [this, onTick] {
+            tickTimes.push_back(engine::clock::monotonicMicros());
+            onTick(ticks());
+        };
+        h.draw = [this] { drawnAfter.push_back(ticks()); };
+        return h;
+    }
+};
+
+class LoopTest : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(engine::platform::openHeadless()); }
+    void TearDown() override { engine::platform::setAnimating(true); }
+};
+
+TEST_F(LoopTest, TicksNeverRunAheadOfRealTimeAndEachPictureFollowsTicks) {
+    LoopProbe probe;
+    engine::platform::runLoop(probe.hooks([](int n) {
+        if (n == 20) engine::platform::requestQuit();
+    }));
+    ASSERT_EQ(probe.ticks(), 20);
+    // Tick k is due k/60 s after the start, so 19 tick gaps take at least 19/60 s.
+    EXPECT_GE(probe.tickTimes.back() - probe.tickTimes.front(), 19 * 1000000 / 60 - 1000);
+    ASSERT_FALSE(probe.drawnAfter.empty());
+    for (size_t i = 0; i < probe.drawnAfter.size(); ++i)
+        EXPECT_GE(probe.ticksBeforePicture(i), 1) << "picture " << i << " without a tick before it";
+    EXPECT_LT(probe.drawnAfter.back(), 20) << "quitting returns after the tick, without a picture";
+}
+
+TEST_F(LoopTest, AStallCatchesUpAtMostFiveTicksAndDropsTheRest) {
+    LoopProbe probe;
+    engine::platform::runLoop(probe.hooks([](int n) {
+        if (n == 3) std::this_thread::sleep_for(std::chrono::milliseconds(250));  // 15 ticks late
+        if (n == 20) engine::platform::requestQuit();
+    }));
+    ASSERT_EQ(probe.ticks(), 20);
+    for (size_t i = 0; i < probe.drawnAfter.size(); ++i) EXPECT_LE(probe.ticksBeforePicture(i), 5);
+    // The picture showing tick 3 is followed by one after exactly five catch-up ticks.
+    const size_t stalled = probe.firstPictureAfter(2);
+    ASSERT_LT(stalled + 1, probe.drawnAfter.size());
+    EXPECT_EQ(probe.ticksBeforePicture(stalled + 1), 5);
+    // The other ten late ticks are dropped: the next tick waits its turn instead of bursting.
+    const size_t nextTick = static_cast<size_t>(probe.drawnAfter[stalled + 1]);  // 0-based index
+    ASSERT_LT(nextTick, probe.tickTimes.size());
+    EXPECT_GE(probe.tickTimes[nextTick] - probe.tickTimes[nextTick - 1], 1000000 / 60 / 2);
+}
+
+TEST_F(LoopTest, PausedAnimationRunsNothingAndResumesWithoutABurst) {
+    LoopProbe probe;
+    std::thread resumer;
+    engine::platform::runLoop(probe.hooks([&](int n) {
+        if (n == 5) {
+            engine::platform::setAnimating(false);
+            resumer = std::thread([] {
+                std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                engine::platform::setAnimating(true);
+            });
+        }
+        if (n == 12) engine::platform::requestQuit();
+    }));
+    resumer.join();
+    ASSERT_EQ(probe.ticks(), 12);
+    EXPECT_GE(probe.tickTimes[5] - probe.tickTimes[4], 250000) << "ticks ran while paused";
+    // The first picture after the pause follows a single new tick, not a catch-up.
+    const size_t resumed = probe.firstPictureAfter(5);
+    ASSERT_LT(resumed, probe.drawnAfter.size());
+    EXPECT_EQ(probe.drawnAfter[resumed], 6);
 }
 
 }  // namespace
