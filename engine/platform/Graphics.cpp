@@ -146,25 +146,30 @@ SDL_Surface* capture() {
     if (s.target == backend::Target::Headless) {
         return SDL_ConvertSurfaceFormat(s.surface, SDL_PIXELFORMAT_ARGB8888, 0);
     }
-    // Window: read the shown design area at its real pixel size, then scale it to design size.
-    SDL_Rect viewport{};
-    SDL_RenderGetViewport(s.renderer, &viewport);  // logical units
-    float sx = 1, sy = 1;
-    SDL_RenderGetScale(s.renderer, &sx, &sy);
-    int pw = std::max(1, static_cast<int>(std::lround(viewport.w * sx)));
-    int ph = std::max(1, static_cast<int>(std::lround(viewport.h * sy)));
-    SDL_Surface* real = SDL_CreateRGBSurfaceWithFormat(0, pw, ph, 32, SDL_PIXELFORMAT_ARGB8888);
+    // Window: read the whole output, then cut the shown design area out of it and scale that
+    // to design size. Reading only SDL's viewport would leave the buffer size to its rounding.
+    int ow = 0, oh = 0;
+    if (SDL_GetRendererOutputSize(s.renderer, &ow, &oh) != 0 || ow <= 0 || oh <= 0) return nullptr;
+    SDL_Surface* real = SDL_CreateRGBSurfaceWithFormat(0, ow, oh, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!real) return nullptr;
-    if (SDL_RenderReadPixels(s.renderer, nullptr, SDL_PIXELFORMAT_ARGB8888, real->pixels, real->pitch) != 0) {
+    SDL_FillRect(real, nullptr, 0xFF000000u);
+    const SDL_Rect whole{0, 0, ow, oh};
+    if (SDL_RenderReadPixels(s.renderer, &whole, SDL_PIXELFORMAT_ARGB8888, real->pixels, real->pitch) != 0) {
         backend::logOnce("readpixels", std::string("gfx: cannot read the picture: ") + SDL_GetError());
         SDL_FreeSurface(real);
         return nullptr;
     }
+    // The design area is the largest 1136 x 640 shape centred in the output (show-all).
+    const double scale = std::min(static_cast<double>(ow) / kDesignW, static_cast<double>(oh) / kDesignH);
+    const int aw = std::max(1, static_cast<int>(std::lround(kDesignW * scale)));
+    const int ah = std::max(1, static_cast<int>(std::lround(kDesignH * scale)));
+    SDL_Rect area{(ow - aw) / 2, (oh - ah) / 2, aw, ah};
+    SDL_IntersectRect(&area, &whole, &area);
     SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, kDesignW, kDesignH, 32, SDL_PIXELFORMAT_ARGB8888);
     if (out) {
         SDL_SetSurfaceBlendMode(real, SDL_BLENDMODE_NONE);
-        if (pw == kDesignW && ph == kDesignH) SDL_BlitSurface(real, nullptr, out, nullptr);
-        else SDL_BlitScaled(real, nullptr, out, nullptr);
+        if (area.w == kDesignW && area.h == kDesignH) SDL_BlitSurface(real, &area, out, nullptr);
+        else SDL_BlitScaled(real, &area, out, nullptr);
     }
     SDL_FreeSurface(real);
     return out;

@@ -84,13 +84,19 @@ void releaseTarget() {
     s.inBackground = false;
 }
 
-// Window coordinates (points) to design coordinates (y up).
-void windowToDesign(float wx, float wy, float& x, float& y) {
-    State& s = st();
-    float lx = wx, ly = wy;
-    if (s.renderer) SDL_RenderWindowToLogical(s.renderer, static_cast<int>(wx), static_cast<int>(wy), &lx, &ly);
-    x = lx;
-    y = static_cast<float>(kDesignH) - ly;
+// Mouse event position to design coordinates (y up). While a logical size is set, SDL2's
+// renderer rewrites mouse events to logical coordinates before we see them (its event watch),
+// so converting them again with SDL_RenderWindowToLogical would scale twice.
+void mouseToDesign(int ex, int ey, float& x, float& y) {
+    x = static_cast<float>(ex);
+    y = static_cast<float>(kDesignH) - static_cast<float>(ey);
+}
+
+// Finger event position to design coordinates. The same event watch turns the normalised
+// window position into a normalised position over the shown design area (clamped to it).
+void fingerToDesign(float nx, float ny, float& x, float& y) {
+    x = nx * static_cast<float>(kDesignW);
+    y = static_cast<float>(kDesignH) - ny * static_cast<float>(kDesignH);
 }
 
 int fingerSlot(SDL_FingerID id, bool claim) {
@@ -160,7 +166,7 @@ void handleEvent(const SDL_Event& e, const LoopHooks& hooks) {
             if (!s.mouseDown) {
                 s.mouseDown = true;
                 float x, y;
-                windowToDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y), x, y);
+                mouseToDesign(e.button.x, e.button.y, x, y);
                 if (hooks.touch) hooks.touch(TouchPhase::Began, 0, x, y);
             }
             break;
@@ -168,7 +174,7 @@ void handleEvent(const SDL_Event& e, const LoopHooks& hooks) {
             if (e.motion.which == SDL_TOUCH_MOUSEID || !s.mouseDown) break;
             {
                 float x, y;
-                windowToDesign(static_cast<float>(e.motion.x), static_cast<float>(e.motion.y), x, y);
+                mouseToDesign(e.motion.x, e.motion.y, x, y);
                 if (hooks.touch) hooks.touch(TouchPhase::Moved, 0, x, y);
             }
             break;
@@ -177,7 +183,7 @@ void handleEvent(const SDL_Event& e, const LoopHooks& hooks) {
             if (s.mouseDown) {
                 s.mouseDown = false;
                 float x, y;
-                windowToDesign(static_cast<float>(e.button.x), static_cast<float>(e.button.y), x, y);
+                mouseToDesign(e.button.x, e.button.y, x, y);
                 if (hooks.touch) hooks.touch(TouchPhase::Ended, 0, x, y);
             }
             break;
@@ -187,10 +193,8 @@ void handleEvent(const SDL_Event& e, const LoopHooks& hooks) {
             const bool down = e.type == SDL_FINGERDOWN;
             const int slot = fingerSlot(e.tfinger.fingerId, down);
             if (slot < 0) break;  // motion or lift of a finger we never saw go down
-            int ww = kDesignW, wh = kDesignH;
-            if (s.window) SDL_GetWindowSize(s.window, &ww, &wh);
             float x, y;
-            windowToDesign(e.tfinger.x * static_cast<float>(ww), e.tfinger.y * static_cast<float>(wh), x, y);
+            fingerToDesign(e.tfinger.x, e.tfinger.y, x, y);
             const TouchPhase phase = down ? TouchPhase::Began
                                      : e.type == SDL_FINGERUP ? TouchPhase::Ended
                                                               : TouchPhase::Moved;
