@@ -20,8 +20,8 @@ struct LoopHooks {
     std::function<void()> foreground;                             // restored
 };
 
-bool openWindow(const std::string& title);   // SDL video, a resizable HiDPI window showing 1136 x 640 (show-all)
-bool openHeadless();                         // Offscreen 1136 x 640 surface on the software renderer
+bool openWindow(const std::string& title);   // SDL video, a resizable HiDPI window showing 1136 x 640 (show-all); an open window is kept
+bool openHeadless();                         // Offscreen 1136 x 640 surface on the software renderer; an open one is kept, a window is closed
 bool hasDisplay();                           // Whether a window could be opened (checked without opening one)
 void close();                                // Release the window or surface and quit SDL
 
