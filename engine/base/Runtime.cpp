@@ -1,5 +1,9 @@
 #include "engine/base/Runtime.h"
 
+#include <sys/stat.h>
+
+#include <cerrno>
+
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/TextureCache.h"
 #include "engine/audio/Audio.h"
@@ -13,15 +17,27 @@
 namespace engine::runtime {
 namespace {
 
-bool gHeadless = false;
+// mkdir -p
+bool makeFolders(const std::string& path) {
+    for (size_t at = 1; at <= path.size(); ++at) {
+        if (at < path.size() && path[at] != '/') continue;
+        std::string part = path.substr(0, at);
+        if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+    }
+    struct stat st{};
+    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
 
 }  // namespace
 
 bool start(Application& app, const Options& options) {
     log::setVerbose(options.verbose);
-    gHeadless = options.headless;
     files::setRoot(options.assetsDir);
     std::string dataDir = options.dataDir.empty() ? platform::prefPath() : options.dataDir;
+    if (!dataDir.empty() && !makeFolders(dataDir)) {
+        log::writef("cannot create the data folder %s: progress is kept for this run only", dataDir.c_str());
+        dataDir.clear();
+    }
     if (dataDir.empty()) {
         log::write("no data folder: progress is kept for this run only");
     } else {
@@ -50,11 +66,18 @@ int runWindowed(Application& app) {
     hooks.tick = [] { director::tick(); };
     hooks.draw = [] { director::drawScene(); };
     hooks.touch = [](TouchPhase phase, int id, float x, float y) { touch::enqueue(phase, id, {x, y}); };
-    hooks.background = [&app] { app.applicationDidEnterBackground(); };
-    hooks.foreground = [&app] { app.applicationWillEnterForeground(); };
+    hooks.background = [&app] { enterBackground(app); };
+    hooks.foreground = [&app] { enterForeground(app); };
     platform::runLoop(hooks);
     return 0;
 }
+
+void enterBackground(Application& app) {
+    settings().flush();  // a player may never come back: make the progress durable now
+    app.applicationDidEnterBackground();
+}
+
+void enterForeground(Application& app) { app.applicationWillEnterForeground(); }
 
 void shutdown() {
     settings().flush();

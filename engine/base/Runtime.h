@@ -19,6 +19,8 @@ struct Options {
 
 bool start(Application& app, const Options& options);  // Open store, view (headless), audio; run the start hook
 int runWindowed(Application& app);                     // The window's loop until it closes; exit status
+void enterBackground(Application& app);               // Sync the settings, then the game's background hook
+void enterForeground(Application& app);               // The game's foreground hook
 void shutdown();                                       // Flush the settings, release scenes, textures, audio, view
 
 }  // namespace engine::runtime

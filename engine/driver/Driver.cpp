@@ -12,6 +12,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/base/Runtime.h"
 #include "engine/input/Touch.h"
 #include "engine/platform/Graphics.h"
 #include "engine/scene/Director.h"
@@ -144,10 +145,10 @@ bool runCommand(Application& app, const std::string& line, std::ostream& out) {
         clock::setVirtual(clock::nowMicros() + std::llround(s * 1e6));
     } else if (cmd == "background") {
         expectArgs(w, 0, "background");
-        app.applicationDidEnterBackground();
+        runtime::enterBackground(app);
     } else if (cmd == "foreground") {
         expectArgs(w, 0, "foreground");
-        app.applicationWillEnterForeground();
+        runtime::enterForeground(app);
     } else if (cmd == "get") {
         expectArgs(w, 1, "get KEY");
         if (!SettingsStore::isValidKey(w[1])) throw ScriptError{"not a valid key: " + w[1]};

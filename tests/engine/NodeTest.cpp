@@ -1,0 +1,111 @@
+// Transforms, bounding boxes and the drawing order of the node tree.
+#include <cmath>
+
+#include "EngineFixture.h"
+#include "engine/actions/Action.h"
+#include "engine/scene/Sprite.h"
+
+using namespace engine;
+
+namespace {
+
+struct BoxCase {
+    const char* name;
+    Vec2 position, anchor;
+    float scaleX, scaleY, rotation;
+    Rect expected;  // bounding box in the parent of a 40 x 24 content
+};
+
+void expectRectNear(const Rect& a, const Rect& b) {
+    EXPECT_NEAR(a.minX(), b.minX(), 1e-3);
+    EXPECT_NEAR(a.minY(), b.minY(), 1e-3);
+    EXPECT_NEAR(a.size.width, b.size.width, 1e-3);
+    EXPECT_NEAR(a.size.height, b.size.height, 1e-3);
+}
+
+}  // namespace
+
+TEST_F(EngineTest, BoundingBoxFollowsPositionAnchorScaleAndRotation) {
+    const BoxCase cases[] = {
+        {"centred", {100, 50}, {0.5f, 0.5f}, 1, 1, 0, {80, 38, 40, 24}},
+        {"corner anchor", {100, 50}, {0, 0}, 1, 1, 0, {100, 50, 40, 24}},
+        {"top-right anchor", {100, 50}, {1, 1}, 1, 1, 0, {60, 26, 40, 24}},
+        {"scaled", {100, 50}, {0.5f, 0.5f}, 2, 0.5f, 0, {60, 44, 80, 12}},
+        {"mirrored", {100, 50}, {0, 0}, -1, 1, 0, {60, 50, 40, 24}},
+        {"quarter turn", {100, 50}, {0.5f, 0.5f}, 1, 1, 90, {88, 30, 24, 40}},
+        {"clockwise from the corner", {0, 0}, {0, 0}, 1, 1, 90, {0, -40, 24, 40}},
+    };
+    for (const BoxCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto n = Node::create();
+        n->setContentSize({40, 24});
+        n->setAnchorPoint(c.anchor);
+        n->setPosition(c.position);
+        n->setScaleX(c.scaleX);
+        n->setScaleY(c.scaleY);
+        n->setRotation(c.rotation);
+        expectRectNear(n->getBoundingBox(), c.expected);
+    }
+}
+
+TEST_F(EngineTest, WorldTransformChainsParents) {
+    auto parent = Node::create();
+    parent->setPosition(100, 100);
+    parent->setScale(2);
+    auto child = Sprite::create("picture_40x24.png");
+    child->setPosition(10, 5);
+    parent->addChild(child);
+    // The child's centre (its anchor) lies at parent + 2 x (10, 5).
+    Vec2 centre = child->convertToWorldSpace(child->getAnchorPointInPoints());
+    EXPECT_NEAR(centre.x, 120, 1e-4);
+    EXPECT_NEAR(centre.y, 110, 1e-4);
+    Vec2 back = child->convertToNodeSpace({120, 110});
+    EXPECT_NEAR(back.x, 20, 1e-4);
+    EXPECT_NEAR(back.y, 12, 1e-4);
+    EXPECT_EQ(child->getContentSize(), Size(40, 24));  // read from the file header
+}
+
+TEST_F(EngineTest, ChildrenDrawInZOrderThenArrival) {
+    auto root = Node::create();
+    auto a = Node::create(), b = Node::create(), c = Node::create(), d = Node::create();
+    root->addChild(a, 1);
+    root->addChild(b, 0);
+    root->addChild(c, 1);
+    root->addChild(d, -1);
+    const auto& kids = root->getChildren();
+    ASSERT_EQ(kids.size(), 4u);
+    EXPECT_EQ(kids[0], d);
+    EXPECT_EQ(kids[1], b);
+    EXPECT_EQ(kids[2], a);
+    EXPECT_EQ(kids[3], c);
+    a->setLocalZOrder(2);
+    EXPECT_EQ(root->getChildren().back(), a);
+}
+
+TEST_F(EngineTest, RemovingANodeStopsItsActionsAndUpdate) {
+    auto scene = runScene();
+    auto n = Node::create();
+    scene->addChild(n);
+    n->runAction(MoveTo::create(1.0f, {100, 0}));
+    n->scheduleUpdate();
+    ticks(3);
+    EXPECT_EQ(n->getNumberOfRunningActions(), 1);
+    n->removeFromParent();
+    EXPECT_EQ(n->getNumberOfRunningActions(), 0);
+    EXPECT_FALSE(n->isUpdateScheduled());
+    EXPECT_FALSE(n->isRunning());
+    float x = n->getPositionX();
+    ticks(3);
+    EXPECT_EQ(n->getPositionX(), x);
+}
+
+TEST_F(EngineTest, ActionsWaitUntilTheNodeEntersTheRunningScene) {
+    auto scene = runScene();
+    auto n = Node::create();
+    n->runAction(MoveTo::create(0.1f, {60, 0}));
+    ticks(2);
+    EXPECT_EQ(n->getPositionX(), 0);
+    scene->addChild(n);
+    ticks(6);
+    EXPECT_EQ(n->getPositionX(), 60);
+}

@@ -1,0 +1,173 @@
+// Touch order, claiming and swallowing, button widgets, and handlers that change the tree.
+#include <string>
+#include <vector>
+
+#include "EngineFixture.h"
+#include "engine/input/Touch.h"
+#include "engine/scene/Sprite.h"
+#include "engine/ui/Button.h"
+
+using namespace engine;
+
+namespace {
+
+struct Recorder {
+    std::vector<std::string> events;
+    Ptr<TouchListener> listen(Node* node, const std::string& name, bool claim, bool swallow) {
+        auto l = TouchListener::create();
+        l->setSwallowTouches(swallow);
+        l->onTouchBegan = [this, name, claim](const Touch&) {
+            events.push_back(name + ":began");
+            return claim;
+        };
+        l->onTouchMoved = [this, name](const Touch&) { events.push_back(name + ":moved"); };
+        l->onTouchEnded = [this, name](const Touch&) { events.push_back(name + ":ended"); };
+        touch::addListener(l, node);
+        return l;
+    }
+};
+
+void tap(Vec2 p) {
+    touch::deliver(TouchPhase::Began, 0, p);
+    touch::deliver(TouchPhase::Ended, 0, p);
+}
+
+}  // namespace
+
+TEST_F(EngineTest, NodeDrawnLastIsAskedFirst) {
+    auto scene = runScene();
+    auto back = Node::create(), front = Node::create(), top = Node::create();
+    scene->addChild(front, 1);
+    scene->addChild(back, 0);
+    front->addChild(top);  // drawn after its parent
+    Recorder r;
+    r.listen(back.get(), "back", true, false);
+    r.listen(front.get(), "front", true, false);
+    r.listen(top.get(), "top", false, false);
+    tap({1, 1});
+    EXPECT_EQ(r.events, (std::vector<std::string>{"top:began", "front:began", "back:began", "front:ended",
+                                                  "back:ended"}));
+}
+
+TEST_F(EngineTest, SwallowingListenerHidesClaimedTouchesFromThoseBelow) {
+    struct Case {
+        bool claim, swallow;
+        std::vector<std::string> expected;
+    } cases[] = {
+        {true, true, {"front:began", "front:moved", "front:ended"}},
+        {true, false, {"front:began", "back:began", "front:moved", "back:moved", "front:ended", "back:ended"}},
+        {false, true, {"front:began", "back:began", "back:moved", "back:ended"}},  // unclaimed: not swallowed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.claim) + std::to_string(c.swallow));
+        auto scene = runScene();
+        auto back = Node::create(), front = Node::create();
+        scene->addChild(back);
+        scene->addChild(front);
+        Recorder r;
+        r.listen(back.get(), "back", true, false);
+        r.listen(front.get(), "front", c.claim, c.swallow);
+        touch::deliver(TouchPhase::Began, 0, {5, 5});
+        touch::deliver(TouchPhase::Moved, 0, {6, 6});
+        touch::deliver(TouchPhase::Ended, 0, {6, 6});
+        EXPECT_EQ(r.events, c.expected);
+        director::end();
+    }
+}
+
+TEST_F(EngineTest, ListenersOfNodesOutsideTheRunningSceneHearNothing) {
+    auto scene = runScene();
+    auto inTree = Node::create(), detached = Node::create();
+    scene->addChild(inTree);
+    Recorder r;
+    r.listen(inTree.get(), "in", true, false);
+    r.listen(detached.get(), "out", true, false);
+    tap({1, 1});
+    EXPECT_EQ(r.events, (std::vector<std::string>{"in:began", "in:ended"}));
+    inTree->removeFromParent();
+    r.events.clear();
+    tap({1, 1});
+    EXPECT_TRUE(r.events.empty());
+}
+
+TEST_F(EngineTest, DestroyingANodeRemovesItsListeners) {
+    auto scene = runScene();
+    auto n = Node::create();
+    scene->addChild(n);
+    Recorder r;
+    r.listen(n.get(), "n", true, false);
+    EXPECT_EQ(touch::listenerCount(n.get()), 1);
+    touch::removeListenersForTarget(n.get());
+    EXPECT_EQ(touch::listenerCount(n.get()), 0);
+    tap({1, 1});
+    EXPECT_TRUE(r.events.empty());
+}
+
+TEST_F(EngineTest, HandlerMayRemoveItsOwnNodeAndOthers) {
+    auto scene = runScene();
+    WeakPtr<Node> watch;
+    Recorder r;
+    {
+        auto dialog = Node::create();
+        watch = dialog;
+        scene->addChild(dialog, 10);
+        auto l = TouchListener::create();
+        l->setSwallowTouches(true);
+        Node* raw = dialog.get();
+        l->onTouchBegan = [raw](const Touch&) {
+            touch::removeListenersForTarget(raw);
+            raw->removeFromParent();
+            return true;
+        };
+        touch::addListener(l, dialog.get());
+    }
+    auto below = Node::create();
+    scene->addChild(below);
+    r.listen(below.get(), "below", true, false);
+    tap({1, 1});
+    EXPECT_TRUE(watch.expired());
+    EXPECT_TRUE(r.events.empty());  // the claimed touch stayed swallowed
+    tap({1, 1});
+    EXPECT_EQ(r.events, (std::vector<std::string>{"below:began", "below:ended"}));
+}
+
+TEST_F(EngineTest, ButtonReportsEndedInsideAndCancelledOutside) {
+    auto scene = runScene();
+    auto button = ui::Button::create("picture_40x24.png");  // 40 x 24 around its centre
+    button->setPosition(100, 100);
+    button->setTag(7);
+    scene->addChild(button);
+    std::vector<std::string> seen;
+    button->addTouchEventListener([&](Node* sender, ui::TouchEventType type) {
+        const char* names[] = {"began", "moved", "ended", "cancelled"};
+        seen.push_back(std::to_string(sender->getTag()) + names[static_cast<int>(type)]);
+    });
+    tap({119, 111});  // inside, near the corner
+    tap({121, 100});  // outside: nothing at all
+    touch::deliver(TouchPhase::Began, 0, {100, 100});
+    touch::deliver(TouchPhase::Moved, 0, {200, 100});
+    touch::deliver(TouchPhase::Ended, 0, {200, 100});
+    EXPECT_EQ(seen, (std::vector<std::string>{"7began", "7ended", "7began", "7moved", "7cancelled"}));
+
+    seen.clear();
+    button->setScale(0.5f);  // the touch area scales with the button
+    tap({115, 100});
+    EXPECT_TRUE(seen.empty());
+    button->setVisible(false);
+    tap({100, 100});
+    EXPECT_TRUE(seen.empty());
+}
+
+TEST_F(EngineTest, SpriteOverAButtonDoesNotTakeItsTouch) {
+    auto scene = runScene();
+    auto button = ui::Button::create("picture_40x24.png");
+    button->setPosition(50, 50);
+    scene->addChild(button);
+    auto lock = Sprite::create("picture_40x24.png");
+    lock->setPosition(50, 50);
+    scene->addChild(lock);
+    int ended = 0;
+    button->addTouchEventListener([&](Node*, ui::TouchEventType t) { ended += t == ui::TouchEventType::ENDED; });
+    tap({50, 50});
+    EXPECT_EQ(ended, 1);
+}
