@@ -17,6 +17,8 @@ import backgrounds  # noqa: E402
 import monsters  # noqa: E402
 import sheets  # noqa: E402
 import sounds  # noqa: E402
+import hud  # noqa: E402
+import dialogs  # noqa: E402
 
 # where each picture goes inside assets/ (default: the root)
 SUBDIR = {}
@@ -60,10 +62,25 @@ def group_sounds(out):
         print("  wrote", os.path.relpath(path, gfx.ASSETS))
 
 
+def group_hud(out):
+    hud.build(out, SUBDIR)
+
+
+def group_backgrounds(out):
+    backgrounds.build(out)
+
+
+def group_dialogs(out):
+    dialogs.build(out)
+
+
 GROUPS = [
     ("fonts", group_fonts),
     ("title", group_title),
     ("map", group_map),
+    ("backgrounds", group_backgrounds),
+    ("hud", group_hud),
+    ("dialogs", group_dialogs),
     ("monsters", group_monsters),
     ("sheets", group_sheets),
     ("sounds", group_sounds),

@@ -593,8 +593,8 @@ def plan_ghost_king(pen, p, c, w, h, pose):
     g = h - 6
     y = math.sin(p) * 6 - 10
     cx = w * 0.52
-    aura = gfx.ellipse_mask(pen.size, ((cx - 70) * SS, (g - 230) * SS, (cx + 70) * SS, (g - 10) * SS))
-    gfx.paint(pen.img, gfx.blur(aura, 18 * SS), rgba(c["glow"]), 0.45)
+    aura = gfx.ellipse_mask(pen.size, ((cx - 52) * SS, (g - 215) * SS, (cx + 52) * SS, (g - 30) * SS))
+    gfx.paint(pen.img, gfx.blur(aura, 12 * SS), rgba(c["glow"]), 0.4)
     pen.shadow(cx, g, w * 0.3)
     # cape with a ragged hem
     hem = [(cx + 56 - i * 16, g - 14 + y + (10 if i % 2 else 0) + math.sin(p + i) * 4) for i in range(8)]

@@ -1,0 +1,558 @@
+"""Dialog, shop, sign-in, help/about and result pictures.
+
+Every panel uses widgets.panel; titles are ribbons; buttons are raised pills
+or round icon buttons sized so neighbouring buttons never touch (result
+buttons stand 113.6 units apart and are 100 wide; shop buy buttons 170 apart
+and 140 wide).
+"""
+import math
+
+from PIL import ImageDraw
+
+import gfx
+import hud
+import widgets
+from gfx import PAL, rgba, lighten, darken
+from title import sparkle
+
+SS = gfx.SS
+INK = PAL["ink"]
+TXT_TOP, TXT_BOT = (255, 255, 255), (255, 232, 180)
+
+
+def caption_pic(text, w, h, top=TXT_TOP, bot=TXT_BOT):
+    img = gfx.canvas(w, h)
+    gfx.caption(img, text, w * SS / 2, h * SS / 2, int(h * SS * 0.78), top, bot, max_w=w * SS * 0.94, max_h=h * SS * 0.95)
+    return gfx.finish(img, w, h)
+
+
+def backdrop_half():
+    """Pausedi.png: one half of the dimmed backdrop, 568 x 640."""
+    img = gfx.Image.new("RGBA", (568, 640), (12, 8, 30, 190))
+    return img
+
+
+def hanging_panel(w=560, h=400):
+    """Pause_Bj.png: a board hanging from the top edge on two ropes."""
+    img = gfx.canvas(w, h)
+    s = SS
+    for x in (90, w - 90):
+        rope = gfx.thick_line_mask(img.size, [(x * s, 0), (x * s, 80 * s)], 6 * s)
+        gfx.paint(img, gfx.grow(rope, 2 * s), rgba(INK))
+        gfx.paint(img, rope, (200, 160, 110, 255))
+    board = widgets.panel(w, h - 50)
+    img.alpha_composite(board.resize((board.width * s, board.height * s), gfx.Image.LANCZOS), (0, 50 * s))
+    return gfx.finish(img, w, h)
+
+
+def bat(w=110, h=70, hang=False):
+    img = gfx.canvas(w, h)
+    s = SS
+    W, H = w * s, h * s
+    cx, cy = W / 2, H * (0.62 if hang else 0.5)
+    wing = []
+    for side in (-1, 1):
+        pts = [(cx, cy - H * 0.1), (cx + side * W * 0.2, cy - H * 0.35), (cx + side * W * 0.48, cy - H * 0.25),
+               (cx + side * W * 0.42, cy + H * 0.05), (cx + side * W * 0.33, cy - H * 0.02), (cx + side * W * 0.25, cy + H * 0.15),
+               (cx + side * W * 0.15, cy + H * 0.05), (cx, cy + H * 0.2)]
+        wing.append(gfx.poly_mask(img.size, pts))
+    wm = gfx.union(*wing)
+    gfx.shape(img, wm, (110, 70, 170), INK, 2.5 * s, shade=0.25, hilite=0.3)
+    body = gfx.ellipse_mask(img.size, (cx - W * 0.12, cy - H * 0.3, cx + W * 0.12, cy + H * 0.25))
+    gfx.shape(img, body, (80, 50, 130), INK, 2.5 * s, shade=0.2, hilite=0.3)
+    for side in (-1, 1):
+        ear = gfx.poly_mask(img.size, [(cx + side * W * 0.03, cy - H * 0.26), (cx + side * W * 0.1, cy - H * 0.48), (cx + side * W * 0.11, cy - H * 0.2)])
+        gfx.shape(img, ear, (80, 50, 130), INK, 2 * s, shade=0, hilite=0)
+        e = gfx.ellipse_mask(img.size, (cx + side * W * 0.05 - W * 0.03, cy - H * 0.13, cx + side * W * 0.05 + W * 0.03, cy - H * 0.01))
+        gfx.paint(img, e, (255, 240, 120, 255))
+    if hang:
+        thread = gfx.thick_line_mask(img.size, [(cx, 0), (cx, cy - H * 0.3)], 2 * s)
+        gfx.paint(img, thread, (220, 220, 240, 255), 0.8)
+    return gfx.finish(img, w, h)
+
+
+def big_button(w, h, colour, icon):
+    """Pause dialog buttons: an icon in the upper part; the caption sits at the centre as a child."""
+    img = gfx.canvas(w, h)
+    m = 3 * SS
+    fb = widgets.raised(img, (m, m, w * SS - m, h * SS - m), int(h * SS * 0.25), colour)
+    cx = (fb[0] + fb[2]) / 2
+    icon(img, cx, fb[1] + (fb[3] - fb[1]) * 0.24, (fb[3] - fb[1]) * 0.2)
+    return gfx.finish(img, w, h)
+
+
+def result_panel(w, h, win=True):
+    img = gfx.canvas(w, h)
+    p = widgets.panel(w, h, colour=((150, 110, 230), (70, 46, 140)) if win else ((120, 120, 150), (50, 50, 80)))
+    img.alpha_composite(p.resize(img.size, gfx.Image.LANCZOS))
+    s = SS
+    W, H = img.size
+    if win:
+        # golden rays and a trophy in the middle
+        rays = gfx.mask(img.size)
+        d = ImageDraw.Draw(rays)
+        cx, cy = W / 2, H * 0.44
+        for k in range(14):
+            a0, a1 = math.radians(k * 360 / 14), math.radians(k * 360 / 14 + 10)
+            d.polygon([(cx, cy), (cx + math.cos(a0) * W, cy + math.sin(a0) * W), (cx + math.cos(a1) * W, cy + math.sin(a1) * W)], fill=255)
+        inner = gfx.shrink(gfx.rrect_mask(img.size, (30 * s, 30 * s, W - 30 * s, H - 30 * s), 20 * s), 2)
+        fade = gfx.rgrad(img.size, (cx, cy), H * 0.45, [(0, (0, 0, 0, 255)), (1, (0, 0, 0, 0))]).getchannel("A")
+        gfx.paint(img, gfx.intersect(gfx.intersect(rays, inner), fade), (255, 220, 120, 255), 0.35)
+        trophy(img, cx, cy, H * 0.15)
+        caption_y = H * 0.65
+        gfx.caption(img, "Victory!", W / 2, caption_y, int(H * 0.1), (255, 250, 200), (255, 180, 40), max_w=W * 0.6)
+    else:
+        cx, cy = W / 2, H * 0.44
+        broken_net(img, cx, cy, H * 0.15)
+        gfx.caption(img, "Time's up!", W / 2, H * 0.65, int(H * 0.1), (230, 240, 255), (150, 170, 230), max_w=W * 0.6)
+    return gfx.finish(img, w, h)
+
+
+def trophy(img, cx, cy, r):
+    s = SS
+    cup = gfx.union(gfx.poly_mask(img.size, [(cx - r * 0.7, cy - r * 0.7), (cx + r * 0.7, cy - r * 0.7), (cx + r * 0.5, cy),
+                                              (cx + r * 0.15, cy + r * 0.25), (cx - r * 0.15, cy + r * 0.25), (cx - r * 0.5, cy)]),
+                    gfx.ellipse_mask(img.size, (cx - r * 0.6, cy - r * 0.4, cx + r * 0.6, cy + r * 0.25)))
+    handles = gfx.mask(img.size)
+    d = ImageDraw.Draw(handles)
+    for side in (-1, 1):
+        d.ellipse((cx + side * r * 0.62 - r * 0.28, cy - r * 0.6, cx + side * r * 0.62 + r * 0.28, cy - r * 0.05), outline=255, width=int(r * 0.12))
+    stem = gfx.rrect_mask(img.size, (cx - r * 0.12, cy + r * 0.2, cx + r * 0.12, cy + r * 0.6), 2)
+    base = gfx.rrect_mask(img.size, (cx - r * 0.5, cy + r * 0.55, cx + r * 0.5, cy + r * 0.8), int(r * 0.08))
+    m = gfx.union(cup, handles, stem, base)
+    gfx.drop_shadow(img, m, 0, 5 * s, 6 * s)
+    gfx.shape(img, m, gfx.hgrad(img.size, [(0, PAL["gold_lo"]), (0.35, PAL["gold_hi"]), (0.6, PAL["gold"]), (1, PAL["gold_lo"])],
+                                cx - r, cx + r), INK, 3 * s, shade=0.15, hilite=0.4, fill_is_grad=True)
+    st = gfx.poly_mask(img.size, gfx.star_points(cx, cy - r * 0.3, r * 0.25, r * 0.11))
+    gfx.paint(img, st, (255, 255, 240, 255))
+    sparkle(img, cx + r * 0.8, cy - r * 0.9, r * 0.2)
+    sparkle(img, cx - r * 0.9, cy - r * 0.2, r * 0.15)
+
+
+def broken_net(img, cx, cy, r):
+    s = SS
+    m = gfx.ellipse_mask(img.size, (cx - r, cy - r, cx + r, cy + r))
+    ropes = gfx.mask(img.size)
+    d = ImageDraw.Draw(ropes)
+    for k in range(-4, 5):
+        d.line([(cx + k * r * 0.3 - r, cy - r), (cx + k * r * 0.3 + r, cy + r)], fill=255, width=int(2.5 * s))
+        d.line([(cx + k * r * 0.3 + r, cy - r), (cx + k * r * 0.3 - r, cy + r)], fill=255, width=int(2.5 * s))
+    hole = gfx.ellipse_mask(img.size, (cx - r * 0.1, cy - r * 0.5, cx + r * 0.7, cy + r * 0.3))
+    ropes = gfx.subtract(gfx.intersect(ropes, m), hole)
+    gfx.paint(img, gfx.grow(ropes, s), rgba(INK))
+    gfx.paint(img, ropes, (220, 210, 180, 255))
+    # a tiny monster escaping through the hole, waving
+    e = gfx.ellipse_mask(img.size, (cx + r * 0.5, cy - r * 0.75, cx + r * 1.0, cy - r * 0.25))
+    gfx.shape(img, e, (230, 240, 255), INK, 2 * s, shade=0.2, hilite=0.3)
+    for dx in (0.65, 0.85):
+        ey = gfx.ellipse_mask(img.size, (cx + r * dx - r * 0.05, cy - r * 0.6, cx + r * dx + r * 0.05, cy - r * 0.48))
+        gfx.paint(img, ey, rgba(INK))
+
+
+def level_caption():
+    """LevelStr.png: a ribbon whose centre medallion holds the level number."""
+    w, h = 330, 90
+    img = gfx.canvas(w, h)
+    rib = widgets.ribbon(w, 70, " ", colour=((255, 130, 110), (180, 40, 60)))
+    img.alpha_composite(rib.resize((w * SS, 70 * SS), gfx.Image.LANCZOS), (0, 10 * SS))
+    cx, cy = w * SS / 2, h * SS / 2
+    r = 40 * SS
+    m = gfx.ellipse_mask(img.size, (cx - r, cy - r, cx + r, cy + r))
+    gfx.drop_shadow(img, m, 0, 3 * SS, 3 * SS)
+    gfx.shape(img, m, gfx.rgrad(img.size, (cx - r * 0.3, cy - r * 0.3), r * 1.4, [(0, PAL["gold_hi"]), (0.5, PAL["gold"]), (1, PAL["gold_lo"])]),
+              INK, 3 * SS, shade=0.2, hilite=0.4)
+    inner = gfx.ellipse_mask(img.size, (cx - r * 0.78, cy - r * 0.78, cx + r * 0.78, cy + r * 0.78))
+    gfx.paint(img, inner, gfx.vgrad(img.size, [(0, (70, 40, 110)), (1, (40, 20, 70))]))
+    for side in (-1, 1):
+        gfx.caption(img, "Level", cx + side * 95 * SS, cy, 26 * SS, TXT_TOP, TXT_BOT) if side < 0 else None
+        st = gfx.poly_mask(img.size, gfx.star_points(cx + side * 95 * SS, cy, 14 * SS, 6 * SS)) if side > 0 else None
+        if st is not None:
+            gfx.shape(img, st, PAL["gold"], INK, 2 * SS, shade=0.1, hilite=0.4)
+    return gfx.finish(img, w, h)
+
+
+def round_icon_button(colour, icon, d=100):
+    return widgets.round_button(d, colour, icon)
+
+
+def icon_check(img, cx, cy, r):
+    m = gfx.thick_line_mask(img.size, [(cx - r * 0.45, cy), (cx - r * 0.1, cy + r * 0.35), (cx + r * 0.5, cy - r * 0.4)], r * 0.24)
+    gfx.paint(img, gfx.grow(m, max(2, int(r * 0.08))), rgba(INK))
+    gfx.paint(img, m, (255, 255, 255, 255))
+
+
+def icon_map(img, cx, cy, r):
+    pts = [(cx - r * 0.55, cy - r * 0.35), (cx - r * 0.2, cy - r * 0.5), (cx + r * 0.2, cy - r * 0.35), (cx + r * 0.55, cy - r * 0.5),
+           (cx + r * 0.55, cy + r * 0.4), (cx + r * 0.2, cy + r * 0.55), (cx - r * 0.2, cy + r * 0.4), (cx - r * 0.55, cy + r * 0.55)]
+    m = gfx.poly_mask(img.size, pts)
+    gfx.paint(img, gfx.grow(m, max(2, int(r * 0.08))), rgba(INK))
+    gfx.paint(img, m, (255, 250, 230, 255))
+    path = gfx.thick_line_mask(img.size, [(cx - r * 0.4, cy + r * 0.3), (cx - r * 0.05, cy), (cx + r * 0.1, cy + r * 0.15), (cx + r * 0.35, cy - r * 0.25)], r * 0.08)
+    gfx.paint(img, path, (230, 80, 80, 255))
+    st = gfx.poly_mask(img.size, gfx.star_points(cx + r * 0.35, cy - r * 0.25, r * 0.16, r * 0.07))
+    gfx.paint(img, st, rgba(PAL["gold"]))
+
+
+def shop_panel():
+    return widgets.panel(580, 520)
+
+
+def close_button():
+    return widgets.round_button(66, "red", widgets.icon_close)
+
+
+def buy_button(label="Buy", w=140, h=58, colour="green"):
+    return widgets.button(w, h, colour, label)
+
+
+def net_corner(w=220, h=220):
+    """wang2.png: a cobweb net in the top-left corner."""
+    img = gfx.canvas(w, h)
+    s = SS
+    m = gfx.mask(img.size)
+    d = ImageDraw.Draw(m)
+    lw = int(2.2 * s)
+    for k in range(7):
+        a = math.radians(k * 15)
+        d.line([(0, 0), (math.cos(a) * w * s * 1.1, math.sin(a) * h * s * 1.1)], fill=255, width=lw)
+    for ring in range(1, 6):
+        rr = ring * w * s * 0.17
+        pts = []
+        for k in range(7):
+            a = math.radians(k * 15)
+            sag = 0.92 if k % 2 else 1.0
+            pts.append((math.cos(a) * rr * sag, math.sin(a) * rr * sag))
+        d.line(pts, fill=255, width=lw)
+    gfx.paint(img, gfx.blur(m, 3 * s), (150, 200, 255, 255), 0.5)
+    gfx.paint(img, m, (230, 240, 255, 255), 0.9)
+    return gfx.finish(img, w, h)
+
+
+def net_top(w=620, h=110):
+    """wang.png: a fishing net with floats hanging from the top edge."""
+    img = gfx.canvas(w, h)
+    s = SS
+    W, H = w * s, h * s
+    m = gfx.mask(img.size)
+    d = ImageDraw.Draw(m)
+    lw = int(2.4 * s)
+    n = 14
+    pts_low = []
+    for k in range(n + 1):
+        x = k * W / n
+        sag = H * (0.55 + 0.3 * math.sin(math.pi * k / n))
+        pts_low.append((x, sag))
+    for k in range(n + 1):
+        x = k * W / n
+        d.line([(x, 0), pts_low[k]], fill=255, width=lw)
+    for row in range(1, 5):
+        t = row / 5.0
+        d.line([(p[0], p[1] * t) for p in pts_low], fill=255, width=lw)
+    for k in range(n):
+        a = pts_low[k]
+        b = pts_low[k + 1]
+        d.line([(a[0], 0), b], fill=120, width=lw)
+        d.line([(b[0], 0), a], fill=120, width=lw)
+    gfx.paint(img, gfx.grow(m, s), rgba(INK), 0.7)
+    gfx.paint(img, m, (220, 200, 150, 255))
+    for k in range(1, n, 2):
+        x, y = pts_low[k]
+        f = gfx.ellipse_mask(img.size, (x - 8 * s, y - 6 * s, x + 8 * s, y + 10 * s))
+        gfx.shape(img, f, (255, 120, 80), INK, 2 * s, shade=0.2, hilite=0.4)
+    return gfx.finish(img, w, h)
+
+
+def thread(w=120, h=280):
+    """xianshu.png: a spider's thread from the top edge down to 40 units left of its centre."""
+    img = gfx.canvas(w, h)
+    s = SS
+    pts = gfx.bezier((w * s / 2, 0), (w * s / 2, h * s * 0.5), (w * s / 2 - 40 * s, h * s * 0.6), (w * s / 2 - 40 * s, h * s))
+    m = gfx.thick_line_mask(img.size, pts, 2.2 * s)
+    gfx.paint(img, gfx.blur(m, 2 * s), (180, 220, 255, 255), 0.6)
+    gfx.paint(img, m, (240, 245, 255, 255))
+    return gfx.finish(img, w, h)
+
+
+def spider(d=96):
+    img = gfx.canvas(d, d)
+    s = d * SS
+    c = s / 2
+    for side in (-1, 1):
+        for k in range(4):
+            a = math.radians(-40 + k * 30)
+            kx = c + side * math.cos(a) * s * 0.3
+            ky = c + math.sin(a) * s * 0.25
+            fx = c + side * math.cos(a) * s * 0.46
+            fy = ky + s * 0.15
+            leg = gfx.thick_line_mask(img.size, [(c, c + s * 0.05), (kx, ky - s * 0.08), (fx, fy)], s * 0.04)
+            gfx.paint(img, gfx.grow(leg, SS), rgba(INK))
+            gfx.paint(img, leg, (90, 60, 140, 255))
+    body = gfx.ellipse_mask(img.size, (c - s * 0.22, c - s * 0.14, c + s * 0.22, c + s * 0.32))
+    gfx.shape(img, body, (110, 70, 170), INK, 2.5 * SS, shade=0.3, hilite=0.4)
+    head = gfx.ellipse_mask(img.size, (c - s * 0.16, c - s * 0.32, c + s * 0.16, c - s * 0.02))
+    gfx.shape(img, head, (130, 90, 200), INK, 2.5 * SS, shade=0.2, hilite=0.4)
+    for side in (-1, 1):
+        e = gfx.ellipse_mask(img.size, (c + side * s * 0.07 - s * 0.06, c - s * 0.24, c + side * s * 0.07 + s * 0.06, c - s * 0.1))
+        gfx.paint(img, e, (255, 255, 255, 255))
+        p = gfx.ellipse_mask(img.size, (c + side * s * 0.06 - s * 0.03, c - s * 0.2, c + side * s * 0.06 + s * 0.03, c - s * 0.13))
+        gfx.paint(img, p, rgba(INK))
+    smile = gfx.mask(img.size)
+    ImageDraw.Draw(smile).arc((c - s * 0.07, c - s * 0.14, c + s * 0.07, c - s * 0.04), 20, 160, fill=255, width=int(1.5 * SS))
+    gfx.paint(img, smile, rgba(INK))
+    gfx.paint(img, gfx.ellipse_mask(img.size, (c - s * 0.1, c + s * 0.05, c + s * 0.1, c + s * 0.2)), (255, 200, 80, 255), 0.8)
+    return gfx.finish(img, d, d)
+
+
+def offer_card(w, h, draw, label, colour=((90, 70, 160), (50, 36, 100))):
+    img = gfx.canvas(w, h)
+    s = SS
+    widgets.raised(img, (3 * s, 3 * s, (w - 3) * s, (h - 3) * s), 18 * s, colour, lip=4 * s, gloss=0.25)
+    glowm = gfx.ellipse_mask(img.size, (w * s * 0.15, h * s * 0.1, w * s * 0.85, h * s * 0.7))
+    gfx.paint(img, gfx.blur(glowm, 12 * s), (255, 230, 150, 255), 0.35)
+    draw(img, w * s / 2, h * s * 0.42, min(w, h) * s * 0.3)
+    if label:
+        gfx.caption(img, label, w * s / 2, h * s * 0.82, int(h * s * 0.16), TXT_TOP, (255, 220, 120), max_w=w * s * 0.85)
+    return gfx.finish(img, w, h)
+
+
+def coin_pile(img, cx, cy, r, n=6):
+    pos = [(-0.5, 0.35), (0.5, 0.35), (0, 0.35), (-0.25, 0.0), (0.25, 0.0), (0, -0.35), (-0.6, -0.1), (0.6, -0.1), (0, -0.7)]
+    for k in range(min(n, len(pos))):
+        dx, dy = pos[k]
+        widgets.coin(img, cx + dx * r, cy + dy * r, r * 0.42)
+
+
+def signin_day(i):
+    w, h = 130, 112
+    rewards = ["5000", "x50", "x50", "x50", "x50", "x50", "x500"]
+    colour = ((120, 90, 210), (60, 40, 130)) if i < 6 else ((255, 170, 60), (200, 90, 20))
+
+    def draw(img, cx, cy, r):
+        if i == 0:
+            coin_pile(img, cx, cy + r * 0.1, r * 0.9, 6)
+        else:
+            hud.ammo_crate(img, cx, cy + r * 0.1, r * (0.9 if i < 6 else 1.05), hud.GUNS[min(i, 5)][0])
+    img = gfx.canvas(w, h)
+    card = offer_card(w, h, draw, rewards[i], colour)
+    img.alpha_composite(card.resize(img.size, gfx.Image.LANCZOS))
+    tag = gfx.rrect_mask(img.size, (6 * SS, 6 * SS, 62 * SS, 30 * SS), 10 * SS)
+    gfx.paint(img, gfx.grow(tag, 2 * SS), rgba(INK))
+    gfx.paint(img, tag, (255, 90, 110, 255))
+    gfx.caption(img, "Day %d" % (i + 1), 34 * SS, 17 * SS, 17 * SS, TXT_TOP, TXT_BOT, max_w=52 * SS, shadow=False)
+    return gfx.finish(img, w, h)
+
+
+def stamp():
+    d = 64
+    img = gfx.canvas(d, d)
+    s = d * SS
+    c = s / 2
+    ring = gfx.subtract(gfx.ellipse_mask(img.size, (3 * SS, 3 * SS, s - 3 * SS, s - 3 * SS)),
+                        gfx.ellipse_mask(img.size, (9 * SS, 9 * SS, s - 9 * SS, s - 9 * SS)))
+    disc = gfx.ellipse_mask(img.size, (3 * SS, 3 * SS, s - 3 * SS, s - 3 * SS))
+    gfx.paint(img, disc, (60, 200, 90, 255), 0.55)
+    gfx.paint(img, ring, (40, 160, 70, 255))
+    icon_check(img, c, c, s * 0.42)
+    return gfx.finish(img, d, d).rotate(-12, resample=3)
+
+
+def signin_panel():
+    return widgets.panel(620, 340)
+
+
+def moon_sign():
+    """qianyue.png: a crescent moon with a 'Daily' tag."""
+    w, h = 200, 130
+    img = gfx.canvas(w, h)
+    s = SS
+    cx, cy, r = 62 * s, 64 * s, 52 * s
+    moon = gfx.subtract(gfx.ellipse_mask(img.size, (cx - r, cy - r, cx + r, cy + r)),
+                        gfx.ellipse_mask(img.size, (cx - r * 0.5, cy - r * 1.1, cx + r * 1.3, cy + r * 0.8)))
+    gfx.paint(img, gfx.blur(gfx.grow(moon, 4 * s), 8 * s), (255, 240, 170, 255), 0.6)
+    gfx.shape(img, moon, gfx.rgrad(img.size, (cx - r * 0.5, cy), r * 1.2, [(0, (255, 255, 230)), (1, (250, 200, 90))]), INK, 3 * s,
+              shade=0.1, hilite=0.3, fill_is_grad=True)
+    gfx.caption(img, "Daily", 132 * s, 66 * s, 44 * s, (255, 255, 255), (255, 220, 130), max_w=120 * s)
+    sparkle(img, 112 * s, 24 * s, 9 * s)
+    sparkle(img, 176 * s, 100 * s, 7 * s)
+    return gfx.finish(img, w, h)
+
+
+def info_page(w, h, title, lines):
+    img = gfx.canvas(w, h)
+    p = widgets.panel(w, h, title_h=0)
+    img.alpha_composite(p.resize(img.size, gfx.Image.LANCZOS))
+    s = SS
+    gfx.caption(img, title, w * s / 2, 52 * s, 40 * s, (255, 250, 200), (255, 190, 60), max_w=w * s * 0.6)
+    y = 100 * s
+    px = 19 * s
+    for ln in lines:
+        while gfx.font(px, gfx.BOLD_FONT).getlength(ln) > (w - 96) * s:
+            px -= s // 2 or 1
+    for ln in lines:
+        m = gfx.text_mask(img.size, ln, 44 * s, y, px, gfx.BOLD_FONT, anchor="lm")
+        gfx.paint(img, m, (240, 236, 255, 255))
+        y += 34 * s
+    return gfx.finish(img, w, h)
+
+
+HELP_LINES = [
+    "Tap the field to fire a net where you touch.",
+    "Each shot costs gold: the gun's cost x the bet.",
+    "Bigger monsters pay more gold but slip away more often.",
+    "Stronger guns catch better; they use ammunition.",
+    "Skills: piercing shots, triple shots and the giant bull.",
+    "Finish the three tasks to win a level with three stars.",
+    "Free gold waits in the chest every five minutes.",
+]
+
+ABOUT_LINES = [
+    "TORQAL - a night of friendly monster catching.",
+    "Pictures, music and sounds are made by the game's own",
+    "art generator.",
+    "Caption font: Leckerli One by Gesine Todt,",
+    "SIL Open Font License 1.1 (see fonts/).",
+    "Thank you for playing!",
+]
+
+
+def level_up_banner():
+    w, h = 640, 300
+    img = gfx.canvas(w, h)
+    s = SS
+    W, H = img.size
+    rays = gfx.mask(img.size)
+    d = ImageDraw.Draw(rays)
+    cx, cy = W / 2, H / 2
+    for k in range(18):
+        a0, a1 = math.radians(k * 20), math.radians(k * 20 + 9)
+        d.polygon([(cx, cy), (cx + math.cos(a0) * W, cy + math.sin(a0) * W), (cx + math.cos(a1) * W, cy + math.sin(a1) * W)], fill=255)
+    fade = gfx.rgrad(img.size, (cx, cy), H * 0.5, [(0, (0, 0, 0, 255)), (1, (0, 0, 0, 0))]).getchannel("A")
+    gfx.paint(img, gfx.intersect(rays, fade), (255, 230, 120, 255), 0.7)
+    rib = widgets.ribbon(560, 130, " ", colour=((120, 230, 110), (30, 140, 60)))
+    img.alpha_composite(rib.resize((560 * s, 130 * s), gfx.Image.LANCZOS), (40 * s, 120 * s))
+    gfx.caption(img, "Level Up!", cx, 178 * s, 86 * s, (255, 255, 230), (255, 200, 40), max_w=440 * s)
+    widgets.star(img, cx, 70 * s, 50 * s)
+    widgets.star(img, cx - 110 * s, 92 * s, 32 * s)
+    widgets.star(img, cx + 110 * s, 92 * s, 32 * s)
+    for (x, y) in ((90, 60), (550, 70), (120, 270), (520, 265)):
+        sparkle(img, x * s, y * s, 14 * s)
+    return gfx.finish(img, w, h)
+
+
+def level_up_caption():
+    """shengjiwz.png: the level-up notice; the gold amount stands at x 120 on its right."""
+    w, h = 118, 34
+    img = gfx.canvas(w, h)
+    s = SS
+    widgets.coin(img, 16 * s, 17 * s, 13 * s)
+    gfx.caption(img, "Bonus +", 70 * s, 17 * s, 26 * s, (255, 255, 255), (255, 220, 120), max_w=84 * s)
+    return gfx.finish(img, w, h)
+
+
+def skill_card(kind, count):
+    def draw(img, cx, cy, r):
+        icon = hud.skill_icon(kind, 90)
+        icon = icon.resize((int(r * 2.2), int(r * 2.2)), gfx.Image.LANCZOS)
+        img.alpha_composite(icon, (int(cx - icon.width / 2), int(cy - icon.height / 2)))
+    names = ["Pierce", "Triple", "Giant"]
+    img = gfx.canvas(150, 230)
+    card = offer_card(150, 230, draw, "x%d" % count)
+    img.alpha_composite(card.resize(img.size, gfx.Image.LANCZOS))
+    gfx.caption(img, names[kind], 75 * SS, 30 * SS, 26 * SS, (255, 255, 255), (200, 240, 255), max_w=120 * SS)
+    return gfx.finish(img, 150, 230)
+
+
+def ammo_offers():
+    """zidan.png: five ammunition crates placed over their buy buttons, 520 x 300."""
+    w, h = 520, 300
+    img = gfx.canvas(w, h)
+    s = SS
+    left, top = 454.4 - w / 2, 256 + h / 2
+    spots = [(284, 345), (454.4, 345), (624.8, 345), (340.8, 172), (568, 172)]
+    for k, (x, y) in enumerate(spots):
+        px, py = (x - left) * s, (top - y) * s
+        card = gfx.rrect_mask(img.size, (px - 70 * s, py - 62 * s, px + 70 * s, py + 58 * s), 16 * s)
+        gfx.paint(img, gfx.grow(card, 2 * s), rgba(INK), 0.8)
+        gfx.paint(img, card, gfx.vgrad(img.size, [(0, (90, 70, 160)), (1, (50, 36, 100))], py - 62 * s, py + 58 * s))
+        hud.ammo_crate(img, px - 12 * s, py - 8 * s, 42 * s, hud.GUNS[k + 1][0])
+        g = hud.little_gun(k + 1, 46)
+        g = g.resize((46 * s, 46 * s), gfx.Image.LANCZOS)
+        img.alpha_composite(g, (int(px + 22 * s), int(py - 58 * s)))
+        gfx.caption(img, "x150", px + 30 * s, py + 30 * s, 26 * s, TXT_TOP, (255, 220, 120), max_w=70 * s)
+    return gfx.finish(img, w, h)
+
+
+def gold_offer(amount, coins):
+    def draw(img, cx, cy, r):
+        coin_pile(img, cx, cy + r * 0.2, r * 1.0, coins)
+    return offer_card(200, 180, draw, amount)
+
+
+def gift_contents():
+    w, h = 480, 250
+    img = gfx.canvas(w, h)
+    s = SS
+    card = gfx.rrect_mask(img.size, (4 * s, 4 * s, (w - 4) * s, (h - 4) * s), 20 * s)
+    gfx.paint(img, gfx.grow(card, 2 * s), rgba(INK), 0.8)
+    gfx.paint(img, card, gfx.vgrad(img.size, [(0, (90, 70, 160)), (1, (50, 36, 100))]))
+    coin_pile(img, 90 * s, 100 * s, 60 * s, 9)
+    gfx.caption(img, "5000", 90 * s, 200 * s, 34 * s, TXT_TOP, (255, 220, 120))
+    for k in range(5):
+        x = (200 + k * 58) * s
+        hud.ammo_crate(img, x, 100 * s, 30 * s, hud.GUNS[k + 1][0])
+    gfx.caption(img, "x50 each gun", 345 * s, 200 * s, 32 * s, TXT_TOP, (255, 220, 120), max_w=260 * s)
+    plus = gfx.mask(img.size)
+    widgets.icon_plus(img, 170 * s, 100 * s, 16 * s)
+    return gfx.finish(img, w, h)
+
+
+def build(out):
+    out["Pausedi.png"] = backdrop_half()
+    out["Pause_Bj.png"] = hanging_panel()
+    out["Pause_Bianfu.png"] = bat()
+    out["Pause_BiaoTi.png"] = widgets.ribbon(300, 76, "Paused", colour=((150, 120, 255), (80, 50, 190)))
+    out["Btn_Pause_1.png"] = big_button(150, 118, "orange", widgets.icon_retry)
+    out["Btn_Pause_2.png"] = big_button(150, 118, "green", widgets.icon_play)
+    out["Btn_Pause_3.png"] = big_button(150, 118, "blue", widgets.icon_home)
+    out["ChongFu.png"] = caption_pic("Restart", 126, 40)
+    out["JiXu.png"] = caption_pic("Resume", 126, 40)
+    out["Menu.png"] = caption_pic("Map", 126, 40)
+    out["shengli.png"] = result_panel(560, 420, True)
+    out["LoseBg.png"] = result_panel(560, 420, False)
+    out["LevelStr.png"] = level_caption()
+    out["bianfu.png"] = bat(120, 150, hang=True)
+    out["queding.png"] = round_icon_button("green", icon_check)
+    out["chonglai.png"] = round_icon_button("orange", widgets.icon_retry)
+    out["btnback.png"] = round_icon_button("blue", icon_map)
+    out["GoldBg.png"] = shop_panel()
+    out["BtnClose.png"] = close_button()
+    out["BtnBuy.png"] = buy_button()
+    out["18btnbuy.png"] = buy_button("Claim", 210, 72, "orange")
+    out["wang.png"] = net_top()
+    out["wang2.png"] = net_corner()
+    out["xianshu.png"] = thread()
+    out["zhizhu.png"] = spider()
+    out["zidanshop.png"] = widgets.ribbon(320, 76, "Ammo Shop", colour=((110, 200, 255), (36, 90, 200)))
+    out["coinshop.png"] = widgets.ribbon(320, 76, "Gold Shop", colour=((255, 210, 90), (210, 120, 20)))
+    out["CZLBBT.png"] = widgets.ribbon(320, 76, "Gift Pack", colour=((255, 120, 160), (180, 40, 90)))
+    out["SkillBT.png"] = widgets.ribbon(320, 76, "Skills", colour=((190, 140, 255), (96, 50, 180)))
+    out["QiandaoBiaoTi.png"] = widgets.ribbon(320, 64, "Daily Reward", colour=((255, 130, 110), (180, 40, 60)))
+    out["zidan.png"] = ammo_offers()
+    out["Gold1.png"] = gold_offer("500", 4)
+    out["Gold2.png"] = gold_offer("1500", 9)
+    out["czlbnr.png"] = gift_contents()
+    out["SkillItem0.png"] = skill_card(2, 2)
+    out["SkillItem1.png"] = skill_card(1, 3)
+    out["SkillItem2.png"] = skill_card(0, 2)
+    for i in range(7):
+        out["QiandaoItem%d.png" % i] = signin_day(i)
+    out["xueshou.png"] = stamp()
+    out["qiandaodi.png"] = signin_panel()
+    out["qianyue.png"] = moon_sign()
+    out["BtnQianDao.png"] = widgets.button(210, 72, "green")
+    out["QianDaoWZ.png"] = caption_pic("Sign in", 150, 46)
+    out["Helpbg.png"] = info_page(560, 420, "How to play", HELP_LINES)
+    out["mzsm.png"] = info_page(560, 400, "About", ABOUT_LINES)
+    out["exit.png"] = close_button()
+    out["Levelup.png"] = level_up_banner()
+    out["shengjiwz.png"] = level_up_caption()

@@ -1,0 +1,536 @@
+"""Battle display: bars, boxes, HUD buttons, guns, bullets, muzzle fire, skill
+buttons and the seventeen task icons.
+
+Sizes follow the battle layout: gun slots stand 80 units apart (slot pictures
+74 wide, the turning selection ring 80), skill buttons 90.88 apart (84 wide).
+"""
+import math
+
+from PIL import ImageDraw
+
+import gfx
+import monsters
+import widgets
+from gfx import PAL, rgba, lighten, darken
+from title import sparkle
+
+SS = gfx.SS
+INK = PAL["ink"]
+
+
+def _ink(img, m, w=2):
+    gfx.paint(img, gfx.grow(m, w * SS), rgba(INK))
+
+
+# ----------------------------------------------------------------- frames
+def base_overlay():
+    """uidi.png: full-screen, transparent except the console along the bottom."""
+    W, H = 1136, 640
+    img = gfx.canvas(W, H, 2)
+    s = 2
+    sw, sh = img.size
+    strip = gfx.mask(img.size)
+    d = ImageDraw.Draw(strip)
+    d.rounded_rectangle((-40 * s, sh - 82 * s, sw + 40 * s, sh + 40 * s), radius=30 * s, fill=255)
+    gfx.paint(img, gfx.blur(gfx.shift(strip, 0, -6 * s), 8 * s), (0, 0, 0, 255), 0.5)
+    gfx.paint(img, gfx.grow(strip, 3 * s), rgba(INK))
+    gfx.paint(img, strip, gfx.vgrad(img.size, [(0, (78, 58, 130, 235)), (1, (30, 20, 60, 245))], sh - 82 * s, sh))
+    rim = gfx.subtract(strip, gfx.shift(strip, 0, 4 * s))
+    gfx.paint(img, rim, (190, 170, 255, 255), 0.7)
+    # rivets along the strip
+    for x in range(30, 1136, 120):
+        cx, cy = x * s, sh - 70 * s
+        widgets.stud(img, cx, cy, 4 * s)
+    out = img.resize((W, H), gfx.Image.LANCZOS)
+    return gfx.clean_alpha(out)
+
+
+def top_bar():
+    w, h = 300, 66
+    img = gfx.canvas(w, h)
+    W, H = w * SS, h * SS
+    pts = [(0, 0), (W, 0), (W - 30 * SS, H - 4 * SS), (30 * SS, H - 4 * SS)]
+    m = gfx.poly_mask(img.size, pts)
+    m = gfx.shrink(gfx.grow(m, 6 * SS), 6 * SS)
+    body = gfx.subtract(m, gfx.rrect_mask(img.size, (-10, -10, W + 10, 3 * SS), 1))
+    gfx.drop_shadow(img, m, 0, 4 * SS, 4 * SS)
+    gfx.paint(img, m, rgba(INK))
+    inner = gfx.shrink(m, 3 * SS)
+    gfx.paint(img, inner, gfx.vgrad(img.size, [(0, (60, 40, 110)), (1, (110, 80, 190))]))
+    slot = gfx.rrect_mask(img.size, (70 * SS, 10 * SS, 230 * SS, 54 * SS), 14 * SS)
+    gfx.paint(img, slot, (20, 14, 40, 255), 0.85)
+    gfx.paint(img, gfx.subtract(inner, gfx.shift(inner, 0, -3 * SS)), (200, 180, 255, 255), 0.5)
+    # little clock icons at the sides
+    for cx in (40 * SS, 260 * SS):
+        c = gfx.ellipse_mask(img.size, (cx - 13 * SS, 19 * SS, cx + 13 * SS, 45 * SS))
+        _ink(img, c)
+        gfx.paint(img, c, (255, 246, 220, 255))
+        hands = gfx.union(gfx.thick_line_mask(img.size, [(cx, 32 * SS), (cx, 23 * SS)], 3 * SS),
+                          gfx.thick_line_mask(img.size, [(cx, 32 * SS), (cx + 7 * SS, 34 * SS)], 3 * SS))
+        gfx.paint(img, hands, rgba(INK))
+    return gfx.finish(img, w, h)
+
+
+def gold_box():
+    w, h = 196, 52
+    img = gfx.canvas(w, h)
+    widgets.raised(img, (3 * SS, 3 * SS, (w - 3) * SS, (h - 3) * SS), 22 * SS, ((70, 50, 120), (40, 26, 80)),
+                   lip=3 * SS, gloss=0.25)
+    slot = gfx.rrect_mask(img.size, (60 * SS, 10 * SS, (w - 10) * SS, (h - 12) * SS), 12 * SS)
+    gfx.paint(img, slot, (18, 12, 36, 255), 0.85)
+    widgets.coin(img, 30 * SS, 25 * SS, 19 * SS)
+    return gfx.finish(img, w, h)
+
+
+def plus_button(colour="green", d=54):
+    return widgets.round_button(d, colour, widgets.icon_plus)
+
+
+def pause_button():
+    return widgets.round_button(72, "purple", widgets.icon_pause)
+
+
+def double_button():
+    """Multiplier button: the number ('0%d') sits in the left window, an 'x' bet arrow at the right."""
+    w, h = 150, 60
+    img = gfx.canvas(w, h)
+    fb = widgets.raised(img, (3 * SS, 3 * SS, (w - 3) * SS, (h - 3) * SS), 24 * SS, "orange", lip=5 * SS)
+    win = gfx.rrect_mask(img.size, (16 * SS, 10 * SS, 90 * SS, 46 * SS), 12 * SS)
+    gfx.paint(img, win, (60, 24, 10, 255), 0.7)
+    gfx.caption(img, "x", 104 * SS, 26 * SS, 30 * SS, (255, 255, 255), (255, 230, 180))
+    arrow = gfx.poly_mask(img.size, [(124 * SS, 34 * SS), (134 * SS, 14 * SS), (144 * SS, 34 * SS)])
+    _ink(img, arrow)
+    gfx.paint(img, arrow, (120, 240, 90, 255))
+    return gfx.finish(img, w, h)
+
+
+def weapon_slot(selected=False):
+    if selected:
+        d = 80
+        img = gfx.canvas(d, d)
+        s = d * SS
+        c = s / 2
+        ring = gfx.subtract(gfx.ellipse_mask(img.size, (4 * SS, 4 * SS, s - 4 * SS, s - 4 * SS)),
+                            gfx.ellipse_mask(img.size, (10 * SS, 10 * SS, s - 10 * SS, s - 10 * SS)))
+        gfx.paint(img, gfx.blur(gfx.grow(ring, 2 * SS), 4 * SS), (255, 220, 80, 255), 0.8)
+        _ink(img, ring, 1.5)
+        gfx.paint(img, ring, gfx.rgrad(img.size, (c, c), c, [(0, PAL["gold_hi"]), (0.8, PAL["gold"]), (1, PAL["gold_lo"])]))
+        # four sparkles: the ring turns by quarter turns, so it looks the same in every step
+        for k in range(4):
+            a = math.radians(45 + k * 90)
+            sparkle(img, c + math.cos(a) * (s / 2 - 8 * SS), c + math.sin(a) * (s / 2 - 8 * SS), 7 * SS)
+        return gfx.finish(img, d, d)
+    d = 74
+    img = gfx.canvas(d, d)
+    s = d * SS
+    m = gfx.rrect_mask(img.size, (4 * SS, 4 * SS, s - 4 * SS, s - 4 * SS), 18 * SS)
+    gfx.paint(img, gfx.grow(m, 2 * SS), rgba(INK))
+    gfx.paint(img, m, gfx.vgrad(img.size, [(0, (70, 56, 130)), (1, (34, 24, 70))]))
+    inner = gfx.rrect_mask(img.size, (9 * SS, 9 * SS, s - 9 * SS, s - 9 * SS), 14 * SS)
+    gfx.paint(img, inner, gfx.rgrad(img.size, (s / 2, s * 0.4), s * 0.5, [(0, (60, 60, 130)), (1, (22, 16, 50))]))
+    gfx.paint(img, gfx.subtract(m, gfx.shift(m, 0, 3 * SS)), (190, 170, 255, 255), 0.5)
+    return gfx.finish(img, d, d)
+
+
+def cost_base():
+    """Game_UI_Box_WpnCost.png: the turret platform on the bottom edge under the cannon."""
+    w, h = 220, 70
+    img = gfx.canvas(w, h)
+    W, H = w * SS, h * SS
+    m = gfx.ellipse_mask(img.size, (0 + 4 * SS, 8 * SS, W - 4 * SS, H * 2))
+    gfx.paint(img, gfx.grow(m, 3 * SS), rgba(INK))
+    gfx.paint(img, m, gfx.vgrad(img.size, [(0, (150, 130, 210)), (0.4, (90, 70, 160)), (1, (40, 30, 80))], 8 * SS, H))
+    inner = gfx.ellipse_mask(img.size, (26 * SS, 24 * SS, W - 26 * SS, H * 2 - 20 * SS))
+    gfx.paint(img, inner, gfx.vgrad(img.size, [(0, (50, 36, 96)), (1, (30, 20, 60))], 24 * SS, H))
+    gfx.paint(img, gfx.subtract(m, gfx.shift(m, 0, 4 * SS)), (220, 200, 255, 255), 0.6)
+    for k in range(7):
+        a = math.radians(200 + k * 23.3)
+        cx, cy = W / 2 + math.cos(a) * (W / 2 - 14 * SS), H + math.sin(a) * (H - 14 * SS) + 6 * SS
+        widgets.stud(img, cx, cy, 4 * SS)
+    return gfx.finish(img, w, h)
+
+
+def cost_plate():
+    w, h = 84, 30
+    img = gfx.canvas(w, h)
+    m = gfx.rrect_mask(img.size, (2 * SS, 2 * SS, (w - 2) * SS, (h - 2) * SS), 13 * SS)
+    gfx.paint(img, gfx.grow(m, 2 * SS), rgba(INK))
+    gfx.paint(img, m, gfx.vgrad(img.size, [(0, (30, 20, 60)), (1, (60, 40, 110))]))
+    widgets.coin(img, 14 * SS, 15 * SS, 9 * SS)
+    return gfx.finish(img, w, h)
+
+
+# ----------------------------------------------------------------- guns
+GUNS = [  # body colour, accent, barrels, barrel width factor
+    ((110, 200, 255), (40, 90, 200), 1, 0.8),
+    ((120, 230, 120), (30, 140, 60), 1, 0.95),
+    ((255, 200, 80), (210, 110, 20), 2, 0.8),
+    ((255, 120, 160), (190, 40, 90), 2, 0.95),
+    ((190, 140, 255), (100, 50, 200), 3, 0.85),
+    ((255, 90, 70), (150, 20, 30), 3, 1.0),
+]
+
+
+def gun(i, w=110, h=160):
+    """Cannon i (0..5), pointing up; the picture centre is the turning point."""
+    body, acc, barrels, bw = GUNS[i]
+    img = gfx.canvas(w, h)
+    W, H = w * SS, h * SS
+    cx, cy = W / 2, H / 2
+    # barrels
+    spread = 16 * SS
+    bwid = (18 + i * 2) * SS * bw
+    top = 6 * SS
+    xs = [cx] if barrels == 1 else ([cx - spread, cx + spread] if barrels == 2 else [cx - spread * 1.4, cx, cx + spread * 1.4])
+    for k, x in enumerate(xs):
+        t = top + (0 if x == cx else 14 * SS)
+        m = gfx.rrect_mask(img.size, (x - bwid / 2, t, x + bwid / 2, cy), int(bwid * 0.3))
+        gfx.shape(img, m, gfx.hgrad(img.size, [(0, darken(body, 0.25)), (0.35, lighten(body, 0.35)), (1, darken(body, 0.35))],
+                                    x - bwid / 2, x + bwid / 2), INK, 2.5 * SS, shade=0, hilite=0, fill_is_grad=True)
+        muzzle = gfx.rrect_mask(img.size, (x - bwid * 0.68, t - 2 * SS, x + bwid * 0.68, t + 14 * SS), 5 * SS)
+        gfx.shape(img, muzzle, gfx.hgrad(img.size, [(0, darken(acc, 0.2)), (0.4, lighten(acc, 0.4)), (1, darken(acc, 0.3))],
+                                         x - bwid, x + bwid), INK, 2.5 * SS, shade=0, hilite=0, fill_is_grad=True)
+        band = gfx.rrect_mask(img.size, (x - bwid * 0.56, cy - 44 * SS, x + bwid * 0.56, cy - 34 * SS), 3 * SS)
+        gfx.paint(img, band, rgba(acc))
+    # turret hub
+    r = 40 * SS
+    hub = gfx.ellipse_mask(img.size, (cx - r, cy - r, cx + r, cy + r))
+    gfx.drop_shadow(img, hub, 0, 4 * SS, 5 * SS)
+    gfx.shape(img, hub, gfx.rgrad(img.size, (cx - r * 0.3, cy - r * 0.4), r * 1.5,
+                                  [(0, lighten(body, 0.5)), (0.5, rgba(body)), (1, darken(body, 0.45))]),
+              INK, 3 * SS, shade=0.2, hilite=0.4)
+    r2 = 22 * SS
+    core = gfx.ellipse_mask(img.size, (cx - r2, cy - r2, cx + r2, cy + r2))
+    gfx.shape(img, core, gfx.rgrad(img.size, (cx - r2 * 0.3, cy - r2 * 0.3), r2 * 1.4,
+                                   [(0, lighten(acc, 0.5)), (1, darken(acc, 0.3))]), INK, 2 * SS, shade=0, hilite=0.4)
+    # power gem, one more point per gun
+    pts = gfx.star_points(cx, cy, 13 * SS, 6 * SS, n=3 + i)
+    g = gfx.poly_mask(img.size, pts)
+    gfx.paint(img, gfx.blur(gfx.grow(g, 2 * SS), 4 * SS), (255, 250, 200, 255), 0.7)
+    gfx.paint(img, g, (255, 250, 220, 255))
+    # side handles
+    for side in (-1, 1):
+        hm = gfx.rrect_mask(img.size, (cx + side * r - 9 * SS, cy + 4 * SS, cx + side * r + 9 * SS, cy + 30 * SS), 6 * SS)
+        gfx.shape(img, hm, rgba(acc), INK, 2 * SS, shade=0.2, hilite=0.2)
+    return gfx.finish(img, w, h)
+
+
+def little_gun(i, d=58):
+    big = gun(i)
+    s = min(d / big.width, d / big.height) * 1.0
+    icon = big.resize((int(big.width * s), int(big.height * s)), gfx.Image.LANCZOS).rotate(-30, resample=3, expand=True)
+    out = gfx.Image.new("RGBA", (d, d))
+    k = min(d / icon.width, d / icon.height)
+    icon = icon.resize((max(1, int(icon.width * k)), max(1, int(icon.height * k))), gfx.Image.LANCZOS)
+    out.alpha_composite(icon, ((d - icon.width) // 2, (d - icon.height) // 2))
+    return out
+
+
+BULLETS = ["wdp_bullet.png", "jgp_bullet.png", "xrzc_bullet.png", "dmg_bullet.png", "xgts_bullet.png", "cgp_bullet.png"]
+
+
+def bullet(i):
+    body, acc, _, _ = GUNS[i]
+    w, h = 30 + i * 3, 50 + i * 4
+    img = gfx.canvas(w, h)
+    W, H = w * SS, h * SS
+    cx = W / 2
+    # comet tail pointing down (the bullet flies up, rotated by the game)
+    tail = gfx.poly_mask(img.size, [(cx - W * 0.3, H * 0.45), (cx, H), (cx + W * 0.3, H * 0.45)])
+    gfx.paint(img, gfx.blur(tail, W * 0.08), rgba(body), 0.7)
+    r = W * 0.32
+    cy = H * 0.34
+    orb = gfx.ellipse_mask(img.size, (cx - r, cy - r * 1.15, cx + r, cy + r))
+    gfx.paint(img, gfx.blur(gfx.grow(orb, r * 0.3), r * 0.4), rgba(lighten(body, 0.3)), 0.9)
+    _ink(img, orb, 1.5)
+    gfx.paint(img, orb, gfx.rgrad(img.size, (cx - r * 0.3, cy - r * 0.4), r * 1.4,
+                                  [(0, (255, 255, 255)), (0.35, lighten(body, 0.4)), (1, rgba(acc))]))
+    # a folded net inside the shell
+    for k in (-1, 0, 1):
+        ln = gfx.thick_line_mask(img.size, [(cx + k * r * 0.45, cy - r * 0.7), (cx + k * r * 0.45, cy + r * 0.7)], SS * 1.2)
+        gfx.paint(img, gfx.intersect(ln, orb), (255, 255, 255, 255), 0.5)
+    if i >= 2:
+        sparkle(img, cx + r * 0.9, cy - r * 0.9, r * 0.45)
+    return gfx.finish(img, w, h)
+
+
+def muzzle(n):
+    """paohuo1..5: 50 x 51 flash, growing then fading."""
+    w, h = 50, 51
+    img = gfx.canvas(w, h)
+    W, H = w * SS, h * SS
+    t = n / 5.0
+    cx, cy = W / 2, H * 0.62
+    r = W * (0.18 + 0.28 * math.sin(min(1.0, t * 1.3) * math.pi / 2))
+    alpha = 1.0 if n <= 3 else (0.6 if n == 4 else 0.3)
+    pts = gfx.star_points(cx, cy, r * 1.35, r * 0.55, n=7, rot=-90 + n * 11)
+    star = gfx.poly_mask(img.size, pts)
+    gfx.paint(img, gfx.blur(gfx.grow(star, 3 * SS), 4 * SS), (255, 150, 40, 255), 0.9 * alpha)
+    gfx.paint(img, star, (255, 210, 80, 255), alpha)
+    core = gfx.ellipse_mask(img.size, (cx - r * 0.6, cy - r * 0.6, cx + r * 0.6, cy + r * 0.6))
+    gfx.paint(img, gfx.blur(core, r * 0.2), (255, 255, 230, 255), alpha)
+    flame = gfx.poly_mask(img.size, [(cx - r * 0.5, cy), (cx, cy - r * 2.3), (cx + r * 0.5, cy)])
+    gfx.paint(img, gfx.blur(flame, r * 0.15), (255, 240, 180, 255), 0.9 * alpha)
+    return gfx.finish(img, w, h)
+
+
+# ----------------------------------------------------------------- side buttons
+def chest_icon(img, cx, cy, r, open_=True):
+    body = gfx.rrect_mask(img.size, (cx - r * 0.7, cy - r * 0.1, cx + r * 0.7, cy + r * 0.6), int(r * 0.12))
+    lid = gfx.rrect_mask(img.size, (cx - r * 0.74, cy - r * 0.55, cx + r * 0.74, cy - r * 0.05), int(r * 0.25))
+    if open_:
+        glowm = gfx.ellipse_mask(img.size, (cx - r * 0.7, cy - r * 0.9, cx + r * 0.7, cy + r * 0.1))
+        gfx.paint(img, gfx.blur(glowm, r * 0.2), (255, 240, 140, 255), 0.9)
+        for k in range(3):
+            widgets.coin(img, cx - r * 0.3 + k * r * 0.3, cy - r * 0.22 - (k % 2) * r * 0.12, r * 0.2)
+    for m in (body, lid):
+        gfx.shape(img, m, gfx.vgrad(img.size, [(0, PAL["wood_hi"]), (1, PAL["wood_lo"])], cy - r * 0.6, cy + r * 0.6),
+                  INK, max(2, r * 0.07), shade=0.2, hilite=0.3, fill_is_grad=True)
+    band = gfx.rrect_mask(img.size, (cx - r * 0.12, cy - r * 0.5, cx + r * 0.12, cy + r * 0.6), int(r * 0.05))
+    gfx.paint(img, band, rgba(PAL["gold"]))
+    lock = gfx.rrect_mask(img.size, (cx - r * 0.14, cy - r * 0.15, cx + r * 0.14, cy + r * 0.15), int(r * 0.05))
+    gfx.paint(img, gfx.grow(lock, max(2, r * 0.04)), rgba(INK))
+    gfx.paint(img, lock, rgba(PAL["gold_hi"]))
+
+
+def take_gold_button():
+    return widgets.round_button(92, "gold", lambda img, cx, cy, r: chest_icon(img, cx, cy + r * 0.05, r * 0.85))
+
+
+def ammo_crate(img, cx, cy, r, colour=(120, 200, 255)):
+    box = gfx.rrect_mask(img.size, (cx - r * 0.75, cy - r * 0.25, cx + r * 0.75, cy + r * 0.6), int(r * 0.1))
+    shells = []
+    for k in range(4):
+        x = cx - r * 0.5 + k * r * 0.33
+        shells.append(gfx.rrect_mask(img.size, (x - r * 0.12, cy - r * 0.75, x + r * 0.12, cy - r * 0.1), int(r * 0.12)))
+    sm = gfx.union(*shells)
+    gfx.shape(img, sm, gfx.hgrad(img.size, [(0, darken(colour, 0.2)), (0.5, lighten(colour, 0.4)), (1, darken(colour, 0.3))],
+                                 cx - r, cx + r), INK, max(2, r * 0.06), shade=0, hilite=0.3, fill_is_grad=True)
+    gfx.shape(img, box, gfx.vgrad(img.size, [(0, (150, 160, 90)), (1, (80, 90, 50))], cy - r * 0.25, cy + r * 0.6),
+              INK, max(2, r * 0.07), shade=0.2, hilite=0.3, fill_is_grad=True)
+    st = gfx.poly_mask(img.size, gfx.star_points(cx, cy + r * 0.18, r * 0.25, r * 0.11))
+    gfx.paint(img, st, (255, 240, 180, 255))
+
+
+def ammo_bag_button():
+    return widgets.round_button(92, "teal", lambda img, cx, cy, r: ammo_crate(img, cx, cy + r * 0.05, r * 0.85))
+
+
+def gift_icon(img, cx, cy, r, colour=(255, 90, 120)):
+    box = gfx.rrect_mask(img.size, (cx - r * 0.62, cy - r * 0.2, cx + r * 0.62, cy + r * 0.62), int(r * 0.08))
+    lid = gfx.rrect_mask(img.size, (cx - r * 0.72, cy - r * 0.42, cx + r * 0.72, cy - r * 0.12), int(r * 0.08))
+    for m in (box, lid):
+        gfx.shape(img, m, rgba(colour), INK, max(2, r * 0.07), shade=0.25, hilite=0.35)
+    rib = gfx.union(gfx.rrect_mask(img.size, (cx - r * 0.11, cy - r * 0.42, cx + r * 0.11, cy + r * 0.62), 2),
+                    gfx.rrect_mask(img.size, (cx - r * 0.62, cy + r * 0.12, cx + r * 0.62, cy + r * 0.28), 2))
+    gfx.paint(img, rib, rgba(PAL["gold"]))
+    for side in (-1, 1):
+        bow = gfx.ellipse_mask(img.size, (cx + side * r * 0.42 - r * 0.26, cy - r * 0.78, cx + side * r * 0.42 + r * 0.26, cy - r * 0.38))
+        gfx.shape(img, bow, rgba(PAL["gold"]), INK, max(2, r * 0.06), shade=0.2, hilite=0.4)
+
+
+def gift_bag_button():
+    return widgets.round_button(92, "red", lambda img, cx, cy, r: gift_icon(img, cx, cy + r * 0.05, r * 0.8, (150, 110, 255)))
+
+
+def buy_skill_button():
+    def icon(img, cx, cy, r):
+        bolt = gfx.poly_mask(img.size, [(cx + r * 0.1, cy - r * 0.7), (cx - r * 0.45, cy + r * 0.1), (cx - r * 0.02, cy + r * 0.1),
+                                        (cx - r * 0.15, cy + r * 0.7), (cx + r * 0.45, cy - r * 0.12), (cx + r * 0.02, cy - r * 0.12)])
+        gfx.paint(img, gfx.blur(gfx.grow(bolt, r * 0.08), r * 0.15), (255, 255, 160, 255), 0.7)
+        gfx.shape(img, bolt, rgba(PAL["gold"]), INK, max(2, r * 0.07), shade=0.2, hilite=0.5)
+        widgets.icon_plus(img, cx + r * 0.5, cy + r * 0.45, r * 0.4)
+    return widgets.round_button(92, "purple", icon)
+
+
+# ----------------------------------------------------------------- level bar
+def level_box():
+    w, h = 230, 34
+    img = gfx.canvas(w, h)
+    m = gfx.rrect_mask(img.size, (2 * SS, 2 * SS, (w - 2) * SS, (h - 2) * SS), 15 * SS)
+    gfx.drop_shadow(img, m, 0, 3 * SS, 3 * SS)
+    gfx.paint(img, gfx.grow(m, 2 * SS), rgba(INK))
+    gfx.paint(img, m, gfx.vgrad(img.size, [(0, (130, 110, 200)), (1, (70, 50, 130))]))
+    gfx.paint(img, gfx.subtract(m, gfx.shift(m, 0, 3 * SS)), (230, 220, 255, 255), 0.5)
+    return gfx.finish(img, w, h)
+
+
+def level_groove():
+    w, h = 212, 22
+    img = gfx.canvas(w, h)
+    m = gfx.rrect_mask(img.size, (1 * SS, 1 * SS, (w - 1) * SS, (h - 1) * SS), 10 * SS)
+    gfx.paint(img, m, gfx.vgrad(img.size, [(0, (10, 6, 24)), (1, (40, 30, 70))]))
+    sh = gfx.subtract(m, gfx.shift(m, 0, 4 * SS))
+    gfx.paint(img, gfx.intersect(gfx.blur(sh, 2 * SS), m), (0, 0, 0, 255), 0.7)
+    return gfx.finish(img, w, h)
+
+
+def level_fill():
+    w, h = 208, 18
+    img = gfx.canvas(w, h)
+    m = gfx.rrect_mask(img.size, (0, 0, w * SS, h * SS), 9 * SS)
+    gfx.paint(img, m, gfx.vgrad(img.size, [(0, (190, 255, 160)), (0.5, (90, 220, 90)), (1, (30, 140, 60))]))
+    gl = gfx.rrect_mask(img.size, (6 * SS, 2 * SS, (w - 6) * SS, 7 * SS), 3 * SS)
+    gfx.paint(img, gl, (255, 255, 255, 255), 0.45)
+    for x in range(14, w, 22):
+        st = gfx.poly_mask(img.size, [(x * SS, h * SS), ((x + 8) * SS, 0), ((x + 14) * SS, 0), ((x + 6) * SS, h * SS)])
+        gfx.paint(img, gfx.intersect(st, m), (255, 255, 255, 255), 0.15)
+    return gfx.finish(img, w, h)
+
+
+def level_badge():
+    d = 70
+    img = gfx.canvas(d, d)
+    s = d * SS
+    pts = gfx.star_points(s / 2, s / 2, s * 0.47, s * 0.38, n=10)
+    m = gfx.poly_mask(img.size, pts)
+    m = gfx.shrink(gfx.grow(m, 3 * SS), 2 * SS)
+    gfx.drop_shadow(img, m, 0, 3 * SS, 3 * SS)
+    gfx.shape(img, m, gfx.rgrad(img.size, (s * 0.4, s * 0.35), s * 0.6, [(0, PAL["gold_hi"]), (0.6, PAL["gold"]), (1, PAL["gold_lo"])]),
+              INK, 2.5 * SS, shade=0.2, hilite=0.4)
+    inner = gfx.ellipse_mask(img.size, (s * 0.2, s * 0.2, s * 0.8, s * 0.8))
+    gfx.paint(img, gfx.grow(inner, 2 * SS), rgba(PAL["gold_lo"]))
+    gfx.paint(img, inner, gfx.vgrad(img.size, [(0, (70, 50, 130)), (1, (36, 24, 70))]))
+    return gfx.finish(img, d, d)
+
+
+def lv_tag():
+    w, h = 30, 24
+    img = gfx.canvas(w, h)
+    gfx.caption(img, "Lv", w * SS / 2, h * SS / 2, int(h * SS * 0.85), (255, 255, 255), (200, 240, 255), max_w=w * SS * 0.95)
+    return gfx.finish(img, w, h)
+
+
+def infinity():
+    w, h = 34, 20
+    img = gfx.canvas(w, h)
+    m = gfx.mask(img.size)
+    d = ImageDraw.Draw(m)
+    lw = int(4 * SS)
+    d.ellipse((3 * SS, 3 * SS, 17 * SS, 17 * SS), outline=255, width=lw)
+    d.ellipse((17 * SS, 3 * SS, 31 * SS, 17 * SS), outline=255, width=lw)
+    _ink(img, m, 1.5)
+    gfx.paint(img, m, gfx.vgrad(img.size, [(0, (255, 255, 200)), (1, (255, 190, 40))]))
+    return gfx.finish(img, w, h)
+
+
+# ----------------------------------------------------------------- skills
+def skill_base():
+    return widgets.round_button(84, ((90, 80, 150), (40, 30, 80)))
+
+
+def skill_icon(kind, d=60):
+    img = gfx.canvas(d, d)
+    s = d * SS
+    c = s / 2
+    if kind == 0:  # pierce: an arrow through three rings
+        for k in range(3):
+            ring = gfx.subtract(gfx.ellipse_mask(img.size, (c - s * 0.16 + (k - 1) * s * 0.22, c - s * 0.2, c + s * 0.16 + (k - 1) * s * 0.22, c + s * 0.2)),
+                                gfx.ellipse_mask(img.size, (c - s * 0.09 + (k - 1) * s * 0.22, c - s * 0.12, c + s * 0.09 + (k - 1) * s * 0.22, c + s * 0.12)))
+            _ink(img, ring, 1.2)
+            gfx.paint(img, ring, (140, 230, 255, 255))
+        shaft = gfx.thick_line_mask(img.size, [(s * 0.1, c), (s * 0.78, c)], s * 0.08)
+        head = gfx.poly_mask(img.size, [(s * 0.72, c - s * 0.15), (s * 0.95, c), (s * 0.72, c + s * 0.15)])
+        a = gfx.union(shaft, head)
+        _ink(img, a, 1.5)
+        gfx.paint(img, a, gfx.hgrad(img.size, [(0, (255, 255, 255)), (1, (255, 200, 60))]))
+    elif kind == 1:  # scatter: three bullets fanning out
+        for ang in (-30, 0, 30):
+            a = math.radians(ang - 90)
+            x, y = c + math.cos(a) * s * 0.26, c + s * 0.18 + math.sin(a) * s * 0.26
+            tr = gfx.thick_line_mask(img.size, [(c, c + s * 0.3), (x, y)], s * 0.05)
+            gfx.paint(img, tr, (255, 255, 255, 255), 0.6)
+            orb = gfx.ellipse_mask(img.size, (x - s * 0.11, y - s * 0.13, x + s * 0.11, y + s * 0.11))
+            _ink(img, orb, 1.5)
+            gfx.paint(img, orb, gfx.rgrad(img.size, (x - s * 0.03, y - s * 0.05), s * 0.14, [(0, (255, 255, 255)), (1, (255, 120, 60))]))
+    else:  # giant: bull head
+        head = gfx.ellipse_mask(img.size, (c - s * 0.26, c - s * 0.22, c + s * 0.26, c + s * 0.3))
+        horns = gfx.union(gfx.poly_mask(img.size, [(c - s * 0.2, c - s * 0.12), (c - s * 0.46, c - s * 0.38), (c - s * 0.1, c - s * 0.2)]),
+                          gfx.poly_mask(img.size, [(c + s * 0.2, c - s * 0.12), (c + s * 0.46, c - s * 0.38), (c + s * 0.1, c - s * 0.2)]))
+        gfx.shape(img, horns, (255, 240, 200), INK, 1.5 * SS, shade=0.1, hilite=0.3)
+        gfx.shape(img, head, (140, 100, 220), INK, 1.5 * SS, shade=0.2, hilite=0.3)
+        snout = gfx.ellipse_mask(img.size, (c - s * 0.17, c + s * 0.06, c + s * 0.17, c + s * 0.3))
+        gfx.shape(img, snout, (240, 180, 200), INK, 1.2 * SS, shade=0.1, hilite=0.2)
+        for side in (-1, 1):
+            e = gfx.ellipse_mask(img.size, (c + side * s * 0.11 - s * 0.05, c - s * 0.1, c + side * s * 0.11 + s * 0.05, c))
+            gfx.paint(img, e, (255, 255, 255, 255))
+            p = gfx.ellipse_mask(img.size, (c + side * s * 0.1 - s * 0.025, c - s * 0.07, c + side * s * 0.1 + s * 0.025, c - s * 0.02))
+            gfx.paint(img, p, rgba(INK))
+    return gfx.finish(img, d, d)
+
+
+def cooldown_overlay():
+    d = 76
+    img = gfx.canvas(d, d)
+    s = d * SS
+    m = gfx.ellipse_mask(img.size, (2 * SS, 2 * SS, s - 2 * SS, s - 2 * SS))
+    gfx.paint(img, m, gfx.vgrad(img.size, [(0, (120, 230, 255, 150)), (1, (40, 120, 255, 170))]))
+    rim = gfx.subtract(m, gfx.shrink(m, 3 * SS))
+    gfx.paint(img, rim, (200, 250, 255, 255), 0.8)
+    return gfx.finish(img, d, d)
+
+
+# ----------------------------------------------------------------- task icons
+def task_icon(kind, w=80, h=60):
+    """icon1..17: the kind's walking frame in a round badge at the left of the picture."""
+    img = gfx.canvas(w, h)
+    d = h - 2
+    cx, cy = (d / 2 + 1) * SS, h * SS / 2
+    r = d * SS / 2
+    m = gfx.ellipse_mask(img.size, (cx - r + 2 * SS, cy - r + 2 * SS, cx + r - 2 * SS, cy + r - 2 * SS))
+    gfx.drop_shadow(img, m, 0, 2 * SS, 2 * SS)
+    gfx.paint(img, gfx.grow(m, 2 * SS), rgba(INK))
+    gfx.paint(img, m, gfx.rgrad(img.size, (cx, cy - r * 0.3), r * 1.2, [(0, (110, 90, 190)), (1, (40, 26, 80))]))
+    frame = monsters.walk_frame(kind, 1)
+    bb = frame.getbbox()
+    frame = frame.crop(bb)
+    k = (d - 10) * SS / max(frame.width, frame.height)
+    frame = frame.resize((max(1, int(frame.width * k)), max(1, int(frame.height * k))), gfx.Image.LANCZOS)
+    layer = gfx.Image.new("RGBA", img.size)
+    layer.alpha_composite(frame, (int(cx - frame.width / 2), int(cy - frame.height / 2)))
+    inside = gfx.shrink(m, SS)
+    a = gfx.ImageChops.multiply(layer.getchannel("A"), gfx.grow(inside, 3 * SS))
+    layer.putalpha(a)
+    img.alpha_composite(layer)
+    ring = gfx.subtract(gfx.grow(m, 2 * SS), gfx.shrink(m, 1 * SS))
+    gfx.paint(img, ring, rgba(PAL["gold"]))
+    return gfx.finish(img, w, h)
+
+
+def build(out, sub):
+    out["uidi.png"] = base_overlay()
+    out["TopBg.png"] = top_bar()
+    out["Game_UI_Box_Gold.png"] = gold_box()
+    out["addGold.png"] = plus_button("green")
+    out["Game_UI_Btn_Pause.png"] = pause_button()
+    out["Game_UI_Btn_Double.png"] = double_button()
+    out["Game_UI_Box_Weapon_Unselect.png"] = weapon_slot(False)
+    out["Game_UI_Box_Weapon_Selected.png"] = weapon_slot(True)
+    out["Game_UI_Box_WpnCost.png"] = cost_base()
+    out["ui_gun_beishu.png"] = cost_plate()
+    out["Game_UI_Btn_TakeGold.png"] = take_gold_button()
+    out["zidanbag.png"] = ammo_bag_button()
+    out["giftbag.png"] = gift_bag_button()
+    out["BtnBuySkill.png"] = buy_skill_button()
+    out["Game_UI_Box_Level.png"] = level_box()
+    out["Game_UI_Box_Level22.png"] = level_groove()
+    out["Game_UI_Bar_Level.png"] = level_fill()
+    out["LevelDi.png"] = level_badge()
+    out["lv.png"] = lv_tag()
+    out["wuxian.png"] = infinity()
+    out["skillDi.png"] = skill_base()
+    out["CCSkill.png"] = skill_icon(0)
+    out["SDSkill.png"] = skill_icon(1)
+    out["JRSkill.png"] = skill_icon(2)
+    out["CDSprite.png"] = cooldown_overlay()
+    for i in range(6):
+        for name, img in (("gun%d.png" % (i + 1), gun(i)), ("littlegun%d.png" % (i + 1), little_gun(i)),
+                          (BULLETS[i], bullet(i))):
+            out[name] = img
+            sub[name] = "Gun"
+    for n in range(1, 6):
+        out["paohuo%d.png" % n] = muzzle(n)
+        sub["paohuo%d.png" % n] = "Gun"
+    for k in range(17):
+        out["icon%d.png" % (k + 1)] = task_icon(k)
+        sub["icon%d.png" % (k + 1)] = "renwuicon"
