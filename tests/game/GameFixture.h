@@ -1,0 +1,29 @@
+// The game's own assets and search paths, a virtual clock, and a clean engine afterwards.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include "engine/assets/FileUtils.h"
+#include "engine/assets/SpriteFrameCache.h"
+#include "engine/assets/TextureCache.h"
+#include "engine/base/Clock.h"
+#include "engine/base/Log.h"
+#include "engine/scene/Director.h"
+
+class GameTest : public ::testing::Test {
+protected:
+    void SetUp() override {
+        engine::files::setRoot(TORQAL_SOURCE_ASSETS);
+        for (const char* path : {"Gun", "npc", "renwuicon"}) engine::files::addSearchPath(path);
+        engine::clock::useVirtual(1767225600LL * 1000000);
+        engine::log::setCapture(true);
+        engine::log::takeCaptured();
+    }
+    void TearDown() override {
+        engine::director::end();
+        engine::frames::clear();
+        engine::textures::clear();
+        engine::log::setCapture(false);
+        engine::clock::useSystem();
+    }
+};
