@@ -1,5 +1,17 @@
 #include "battle/GameTables.h"
 
+const std::array<Gun, kGuns>& guns() {
+    static const std::array<Gun, kGuns> table = {{
+        {"gun1.png", "wdp_bullet.png", 1, 1, nullptr},
+        {"gun2.png", "jgp_bullet.png", 5, 2, "gunButtle1"},
+        {"gun3.png", "xrzc_bullet.png", 10, 3, "gunButtle2"},
+        {"gun4.png", "dmg_bullet.png", 15, 4, "gunButtle3"},
+        {"gun5.png", "xgts_bullet.png", 20, 5, "gunButtle4"},
+        {"gun6.png", "cgp_bullet.png", 30, 6, "gunButtle5"},
+    }};
+    return table;
+}
+
 const std::array<MonsterKind, kMonsterKinds>& monsterKinds() {
     static const std::array<MonsterKind, kMonsterKinds> kinds = {{
         {"mugu000%d.png", 109, 135, "mugus000%d.png", 155, 135, 1, 25, 1},

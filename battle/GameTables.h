@@ -13,6 +13,17 @@ struct MonsterKind {
     int experience;              // experience of one capture
 };
 
+struct Gun {
+    const char* cannonPicture;  // the cannon while this gun is chosen
+    const char* bulletPicture;  // its bullets
+    int cost;                   // gold of one shot, before the multiplier
+    int power;                  // factor in the capture test
+    const char* ammoKey;        // saved ammunition, or nullptr for gold only
+};
+
+inline constexpr int kGuns = 6;
+const std::array<Gun, kGuns>& guns();                           // Guns 0..5
+
 inline constexpr int kMonsterKinds = 17;
 inline constexpr int kMonsterFrames = 6;
 inline constexpr int kLevels = 8;

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/danli.h"
-#include "engine/base/Log.h"
+#include "battle/GameLayer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/store/SettingsStore.h"
@@ -93,7 +93,7 @@ void ChooseLevelScene::BtnCallBack(Node* sender, ui::TouchEventType type) {
     }
     if (tag - 1 > settings().getInt("MaxLevel")) return;  // locked: no effect at all
     danli::getInter()->currentLevel = tag - 1;
-    log::writef("level %d chosen", tag - 1);
+    director::replaceScene(GameLayer::CreateScene());
 }
 
 void ChooseLevelScene::BackMenu() { director::replaceScene(StartLayer::CreateScene()); }

@@ -1,0 +1,304 @@
+#include "battle/GameLayer.h"
+
+#include <cstdio>
+#include <string>
+
+#include "app/GameTime.h"
+#include "app/danli.h"
+#include "battle/AddNum.h"
+#include "battle/GameStat.h"
+#include "battle/GameTables.h"
+#include "battle/Gold.h"
+#include "battle/HitEffect.h"
+#include "battle/MyButtle.h"
+#include "battle/NPC.h"
+#include "battle/PaoHuo.h"
+#include "battle/Player.h"
+#include "dialogs/GameOver.h"
+#include "dialogs/ShiBai.h"
+#include "engine/audio/Audio.h"
+#include "engine/input/Touch.h"
+#include "engine/scene/Director.h"
+#include "engine/store/SettingsStore.h"
+#include "hud/GameUI.h"
+#include "hud/RenWu.h"
+#include "screens/ChooseLevelScene.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kLevelSeconds = 300;
+constexpr int kSpecialWaveSeconds = 600;
+constexpr int kSpecialKind = 11;
+
+std::string formatInt(const char* format, int value) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, format, value);
+    return buf;
+}
+
+Ptr<CharMapLabel> addLabel(Node* parent, const std::string& text, const char* font, int w, int h, char first,
+                           float x, float y, int z) {
+    auto label = CharMapLabel::create(text, font, w, h, first);
+    label->setPosition(x, y);
+    parent->addChild(label, z);
+    return label;
+}
+
+// x of the i-th skill column: computed in double precision, then single.
+float skillX(double base, int i) { return static_cast<float>(1136.0 * (base + 0.08 * i)); }
+
+}  // namespace
+
+GameLayer::GameLayer() = default;
+GameLayer::~GameLayer() = default;
+
+Ptr<Scene> GameLayer::CreateScene() {
+    auto scene = Scene::create();
+    if (auto layer = create()) scene->addChild(layer);
+    return scene;
+}
+
+Ptr<GameLayer> GameLayer::create() { return createNode<GameLayer>(); }
+
+bool GameLayer::init() {
+    if (!Layer::init()) return false;
+    InitUI();
+    InitTouchInfo();
+    scheduleUpdate();
+    return true;
+}
+
+// ----------------------------------------------------------------------------------------------
+// Building the battle
+
+void GameLayer::InitUI() {
+    danli* d = danli::getInter();
+    SettingsStore& store = settings();
+    if (d->musicOn) audio::playMusic("changjing2.mp3", true);
+    GameStat = "Gameing";
+    npcKindCount = d->GetCurrLevelRandom(d->currentLevel);
+    BeiShu = 1;
+    gunIndex = 0;
+    gold = store.getInt("Meney");
+
+    auto background = Sprite::create(formatInt("map%d.png", d->currentLevel));
+    background->setPosition(568, 320);
+    addChild(background, 0);
+    fireLayer = Layer::create();
+    addChild(fireLayer, 0);
+    player = Player::create();
+    player->setPosition(568, 51.2f);
+    addChild(player, 0);
+    gameUI = GameUI::create();
+    gameUI->setPosition(0, 0);
+    addChild(gameUI, 5);
+
+    goldLabel = addLabel(this, std::to_string(gold), "GYShuzi.png", 17, 30, '0', 79.52f, 32, 5);
+    goldLabel->setAnchorPoint({0, 0.5f});
+    costLabel = addLabel(this, std::to_string(ShotCost()), "shuziziti.png", 36, 54, '0', 568, 25.6f, 5);
+    costLabel->setScale(0.4f);
+
+    levelNowTime = getTime();
+    levelEndTime = levelNowTime + kLevelSeconds;
+    levelTimeLabel = addLabel(this, d->GetTimeString(levelNowTime, levelEndTime), "timenumm.png", 25, 33, '/',
+                              568, 608, 6);
+
+    int saved = store.getInt("LQTime");
+    giftReadyTime = saved == 0 ? getTime() : saved;
+    nowTime = getTime();
+    specialWaveTime = nowTime + kSpecialWaveSeconds;
+    giftTimeLabel = addLabel(this, d->GetTimeString(nowTime, giftReadyTime), "shuzuziti1.png", 36, 54, '/', 56.8f,
+                             460.8f, 5);
+    giftTimeLabel->setScale(0.35f);
+    giftTimeLabel->setVisible(giftReadyTime >= nowTime);
+
+    beiShuLabel = addLabel(this, formatInt("0%d", BeiShu), "HeiNum.png", 48, 67, '0', 391.92f, 38.4f, 5);
+    beiShuLabel->setScale(0.5f);
+
+    npcLayer = Layer::create();
+    addChild(npcLayer, 1);
+    spawnTicks = 0;
+    CreateNPC();
+
+    InitButtlesData();
+    specialWavePhase = 0;
+
+    playerLevel = store.getInt("Level");
+    experience = store.getInt("jingyan");
+    experienceNeeded = playerLevel * 200 + 100;
+    gameUI->SetDengJI(playerLevel);
+    gameUI->SetJingYan(static_cast<float>(experience) / static_cast<float>(experienceNeeded) * 100.0f);
+
+    // The daily sign-in check comes with the sign-in calendar.
+
+    for (int i = 0; i < 3; ++i) {
+        auto bar = ProgressTimer::create(Sprite::create("CDSprite.png"));
+        bar->setMidpoint({0, 0});
+        bar->setBarChangeRate({0, 1});
+        bar->setPercentage(0);
+        bar->setPosition(skillX(0.78, i), 128);
+        addChild(bar, 5);
+        skillTimers.push_back(bar);
+        skillCount[static_cast<size_t>(i)] = store.getInt(formatInt("skill%dnum", i + 1));
+        auto count = addLabel(this, std::to_string(skillCount[static_cast<size_t>(i)]), "shuziziti.png", 36, 54,
+                              '0', skillX(0.8, i), 102.4f, 5);
+        count->setScale(0.3f);
+        skillCountLabels.push_back(count);
+        auto seconds = addLabel(this, "10", "HuangNum.png", 17, 30, '0', skillX(0.78, i), 140.8f, 5);
+        seconds->setVisible(false);
+        skillCdLabels.push_back(seconds);
+        skillCd[static_cast<size_t>(i)] = 0;
+    }
+
+    LevelTasks row = d->getGuanKaData(store.getInt("MaxLevel"));
+    for (int k = 1; k <= 3; ++k) {
+        int kind = row[static_cast<size_t>(2 * (k - 1))];
+        taskTarget[static_cast<size_t>(k)] = row[static_cast<size_t>(2 * (k - 1) + 1)];
+        taskRemaining[static_cast<size_t>(k)] =
+            taskTarget[static_cast<size_t>(k)] - store.getInt(formatInt("RenWu%d", k));
+        if (kind != -1) CreateRenWuSp(k - 1, kind, taskRemaining[static_cast<size_t>(k)]);
+    }
+}
+
+void GameLayer::InitButtlesData() {
+    SettingsStore& store = settings();
+    for (int i = 0; i < 5; ++i) {
+        ammo[static_cast<size_t>(i)] = store.getInt(formatInt("gunButtle%d", i + 1));
+        auto sign = Sprite::create("wuxian.png");
+        sign->setPosition(80.0f * i + 738.88f, 60.8f);
+        addChild(sign, 6);
+        auto label = addLabel(this, "", "shuziziti.png", 36, 54, '0', 80.0f * i + 795.68f, 25.6f, 6);
+        label->setScale(0.3f);
+        label->setAnchorPoint({1, 0.5f});
+        bool unlimited = ammo[static_cast<size_t>(i)] == -1;
+        label->setString(unlimited ? "0" : std::to_string(ammo[static_cast<size_t>(i)]));
+        label->setVisible(!unlimited);
+        sign->setVisible(unlimited);
+        unlimitedSigns.push_back(sign);
+        ammoLabels.push_back(label);
+    }
+}
+
+void GameLayer::InitTouchInfo() {
+    auto listener = TouchListener::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [this](const Touch& touch) { return TouchBegan(touch.getLocation()); };
+    touch::addListener(listener, this);
+}
+
+// ----------------------------------------------------------------------------------------------
+// The frame
+
+void GameLayer::update(float) {
+    danli* d = danli::getInter();
+    nowTime = getTime();
+    if (nowTime < giftReadyTime) {
+        giftTimeLabel->setString(d->GetTimeString(nowTime, giftReadyTime));
+        giftTimeLabel->setVisible(true);
+    } else {
+        giftTimeLabel->setVisible(false);
+    }
+
+    if (GameStat == "jixu") {
+        levelEndTime = getTime() + pausedRemaining;
+        GameStat = "Gameing";
+        GameHuifu();
+    } else if (GameStat == "backChooseMap") {
+        touch::removeListenersForTarget(this);
+        BackStartLayer();
+    } else if (GameStat == "Gameing") {
+        ActiveFrame();
+    } else if (GameStat == "shengji") {
+        levelEndTime = getTime() + pausedRemaining;
+        GameStat = "Gameing";
+        GameHuifu();
+        int bonus = playerLevel * 15 + 100;
+        gold = settings().getInt("Meney") + bonus;
+        settings().setInt("Meney", gold);
+    }
+}
+
+void GameLayer::ActiveFrame() {
+    danli* d = danli::getInter();
+    SettingsStore& store = settings();
+    levelNowTime = getTime();
+    if (levelNowTime >= levelEndTime) {
+        GameStat = "TimeOver";
+        int stars = BackPingFen();
+        if (stars >= 1) {
+            d->levelStars = stars;
+            addChild(GameOver::create(), 10);
+        } else {
+            addChild(ShiBai::create(), 9);
+        }
+    }
+    // Past the end (back from the background, say) the clock reads zero, never a negative time.
+    levelTimeLabel->setString(levelNowTime >= levelEndTime ? "00/00"
+                                                           : d->GetTimeString(levelNowTime, levelEndTime));
+
+    if (specialWaveTime == nowTime) {
+        specialWavePhase = 1;
+        spawnTicks = 0;
+        d->npcSpeedFactor = 3;
+    }
+
+    gold = store.getInt("Meney");
+    goldLabel->setString(std::to_string(gold));
+    for (size_t i = 0; i < 5; ++i) {
+        ammo[i] = store.getInt(formatInt("gunButtle%d", static_cast<int>(i) + 1));
+        ammoLabels[i]->setString(std::to_string(ammo[i]));
+    }
+
+    Buttleupdate();
+    NPCupdate();
+    GoldUpdate();
+    AddNumUpdate();
+    EffectUpdate();
+    PaoHuoUpdate();
+    UpdateCD();
+
+    if (specialWavePhase == 1 && npcs.empty()) {
+        if (auto special = NPC::CreateNPC(1, kSpecialKind)) {
+            special->setPosition(-300, 220);
+            npcLayer->addChild(special, 250 - 220);
+            npcs.push_back(special);
+        }
+        d->npcSpeedFactor = 1;
+        specialWavePhase = 2;
+    }
+    if (specialWavePhase == 2 && npcs.empty()) {
+        specialWavePhase = 0;
+        specialWaveTime = nowTime + kSpecialWaveSeconds;
+    }
+}
+
+void GameLayer::UpdateCD() {}  // the skills come with their own build
+
+// ----------------------------------------------------------------------------------------------
+// Pausing, resuming, leaving
+
+void GameLayer::GamePause() {
+    for (size_t i = npcs.size(); i-- > 0;) npcs[i]->pause();
+    for (auto& net : hitEffects) net->pause();
+    for (auto& fire : paoHuos) fire->pause();
+}
+
+void GameLayer::GameHuifu() {
+    for (size_t i = npcs.size(); i-- > 0;) npcs[i]->resume();
+    for (auto& net : hitEffects) net->resume();
+    for (auto& fire : paoHuos) fire->resume();
+}
+
+void GameLayer::OpenDialog(const char* mode, const NodePtr& dialog, int z) {
+    GameStat = mode;
+    pausedRemaining = levelEndTime - nowTime;
+    GamePause();
+    if (dialog) addChild(dialog, z);
+}
+
+void GameLayer::BackStartLayer() {
+    if (danli::getInter()->musicOn) audio::stopMusic(false);
+    director::replaceScene(ChooseLevelScene::CreateScene());
+}

@@ -1,0 +1,129 @@
+// The battle: one layer, alone in its scene, holding the background, the cannon, the display,
+// the monsters, bullets, nets, coins and every timer of a level. Its per-frame update is the
+// game's main loop, steered by the mode word GameStat.
+//
+// The class is large, so its definition is split by concern:
+//   GameLayer.cpp          set-up, the frame, pausing and resuming, leaving
+//   GameLayerInput.cpp     touch dispatch, display buttons, shots, bullets, muzzle fire
+//   GameLayerMonsters.cpp  spawning and walking monsters
+//   GameLayerCapture.cpp   hits, nets, the capture steps, coins and rising numbers
+//   GameLayerTasks.cpp     the level tasks, victory and the star count
+#pragma once
+
+#include <array>
+#include <vector>
+
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/text/Labels.h"
+#include "engine/ui/ProgressTimer.h"
+
+class AddNum;
+class GameUI;
+class Gold;
+class HitEffect;
+class MyButtle;
+class NPC;
+class PaoHuo;
+class Player;
+class RenWu;
+
+class GameLayer : public engine::Layer {
+public:
+    GameLayer();
+    ~GameLayer() override;
+    static engine::Ptr<engine::Scene> CreateScene();  // A scene holding a new battle of danli's currentLevel
+    static engine::Ptr<GameLayer> create();           // The battle layer, or nullptr
+    const char* typeName() const override { return "GameLayer"; }
+    bool init() override;
+
+    // --- Set-up, frame, pause (GameLayer.cpp) ---------------------------------------------
+    void InitUI();                       // Build the battle
+    void InitTouchInfo();                // The battle's swallowing touch listener
+    void InitButtlesData();              // Ammunition counts and their read-outs
+    void update(float dt) override;      // The main loop
+    void ActiveFrame();                  // One frame of the running battle ("Gameing")
+    void GamePause();                    // Hold monsters, nets and muzzle fires
+    void GameHuifu();                    // Let them go on
+    void BackStartLayer();               // Leave for the level map
+    void OpenDialog(const char* mode, const engine::NodePtr& dialog, int z);  // Mode, saved time, pause, add
+
+    // --- Input, cannon, bullets (GameLayerInput.cpp) ---------------------------------------
+    bool TouchBegan(engine::Vec2 location);            // The battle's touch dispatch (always claims)
+    void ButtonAction(int tag);                        // What a display button does
+    void CreateButtle(engine::Vec2 target);            // One shot toward a point
+    int BackZDHaveNPC(MyButtle* bullet, NPC* npc);     // 1 when the bullet already netted this monster
+    void GunMucis();                                   // The shot sound of the chosen gun
+    void CreatePaoHuo(float x, float y, float rotation);  // A muzzle fire
+    void PaoHuoUpdate();                               // Remove the first finished muzzle fire
+    int ShotCost() const;                              // Cost of one shot of the chosen gun, before BeiShu
+
+    // --- Monsters (GameLayerMonsters.cpp) -------------------------------------------------
+    void CreateNPC();                                  // Spawn one random monster
+    void NPCupdate();                                  // Walk, remove one finished, spawn
+
+    // --- Hits, capture, coins (GameLayerCapture.cpp) ---------------------------------------
+    void Buttleupdate();                               // Move bullets, then the hit pass
+    void Capture(NPC* npc);                            // The capture steps of a netted monster
+    void CreateEffect(engine::Vec2 point);             // A net opening at a point
+    void EffectUpdate();                               // Remove finished nets
+    void HitMucis(int bulletKind);                     // The net burst sound
+    void CreateGold(engine::Vec2 point, int amount);   // A coin drop
+    void GoldUpdate();                                 // Coins rest, fly to the gold box, pay
+    void CreateAddNum(int amount);                     // A rising gold number
+    void AddNumUpdate();                               // Move and remove rising numbers
+    void AddExperience(int amount);                    // Experience of one capture
+
+    // --- Skills (next to come) ------------------------------------------------------------
+    void UpdateCD();                                   // Cooldowns of the skills
+
+    // --- Tasks, victory, stars (GameLayerTasks.cpp) ---------------------------------------
+    void CreateRenWuSp(int task, int kind, int remaining);  // One task read-out
+    void PanDuanIsRenWu(int kind);                     // The task step of a capture
+    int IsWanCheng();                                  // First unfinished task, -1 when all done
+    void GoShengLi();                                  // Win with three stars
+    int BackPingFen();                                 // Finished tasks: the stars at the end of the time
+
+    // --- The state record -----------------------------------------------------------------
+    engine::Ptr<Player> player;
+    std::vector<engine::Ptr<MyButtle>> bullets;
+    engine::Ptr<GameUI> gameUI;
+    std::vector<engine::Ptr<NPC>> npcs;
+    int spawnTicks = 0;
+    engine::Ptr<engine::Layer> npcLayer;
+    std::vector<engine::Ptr<Gold>> golds;
+    std::vector<engine::Ptr<AddNum>> addNums;
+    std::vector<engine::Ptr<HitEffect>> hitEffects;
+    engine::Ptr<engine::Layer> fireLayer;
+    std::vector<engine::Ptr<PaoHuo>> paoHuos;
+    int gunIndex = 0;
+    int gold = 0;
+    engine::Ptr<engine::CharMapLabel> goldLabel;
+    engine::Ptr<engine::CharMapLabel> costLabel;
+    engine::Ptr<engine::CharMapLabel> giftTimeLabel;
+    engine::Ptr<engine::CharMapLabel> beiShuLabel;
+    int nowTime = 0;
+    int giftReadyTime = 0;
+    std::array<int, 5> ammo{};
+    std::vector<engine::Ptr<engine::CharMapLabel>> ammoLabels;
+    std::vector<engine::Ptr<engine::Sprite>> unlimitedSigns;
+    int specialWaveTime = 0;
+    int pausedRemaining = 0;
+    int specialWavePhase = 0;
+    int playerLevel = 0;
+    int experience = 0;
+    int experienceNeeded = 0;
+    std::vector<engine::Ptr<engine::ProgressTimer>> skillTimers;
+    std::vector<engine::Ptr<engine::CharMapLabel>> skillCountLabels;
+    std::vector<engine::Ptr<engine::CharMapLabel>> skillCdLabels;
+    std::array<int, 3> skillCd{};
+    std::array<int, 3> skillCount{};
+    engine::NodePtr giant;
+    engine::Ptr<engine::CharMapLabel> levelTimeLabel;
+    int levelNowTime = 0;
+    int levelEndTime = 0;
+    std::vector<engine::Ptr<RenWu>> renWus;
+    std::array<int, 4> taskRemaining{};  // index 1..3 = task 1..3
+    std::array<int, 4> taskTarget{};     // index 1..3 = task 1..3
+    int npcKindCount = 0;
+};

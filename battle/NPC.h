@@ -1,0 +1,29 @@
+// A monster: walks straight across the field, flashes when a net misses, plays its capture
+// frames when caught.
+#pragma once
+
+#include <cstdint>
+#include <vector>
+
+#include "engine/scene/Sprite.h"
+
+class NPC : public engine::Sprite {
+public:
+    static engine::Ptr<NPC> CreateNPC(int fromLeft, int kind);  // A monster of a kind, or nullptr
+    const char* typeName() const override { return "NPC"; }
+    virtual bool init(int fromLeft, int kind);
+    void Move();        // One frame of walking
+    void HitTest();     // The net missed: a red flash
+    void DeleOver();    // Caught: play the capture frames, then finish
+
+    std::vector<engine::Ptr<engine::SpriteFrame>> walkFrames;
+    std::vector<engine::Ptr<engine::SpriteFrame>> captureFrames;
+    int npcState = 0;   // 0 walking, 1 being captured, 2 finished
+    int walkStep = 1;
+    int fromLeft = 0;
+    int npcKind = 0;
+    int goldValue = 0;
+    int catchOdds = 0;
+    int expValue = 0;
+    uint64_t npcId = 0;  // never reused, so a bullet can tell monsters apart for good
+};
