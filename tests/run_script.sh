@@ -8,7 +8,7 @@
 #
 # usage: run_script.sh TORQAL SCRIPT [--update]
 set -euo pipefail
-torqal=$1
+torqal=$(realpath "$1")
 script=$2
 expected=${script%.script}.expected
 work=$(mktemp -d)
@@ -28,7 +28,10 @@ actual="$work/actual"
 for run in $(ls "$work"/run*.script | sort -V); do
   base=${run%.script}
   args=(--clock 1767225600)
-  if [[ -s "$base.args" ]]; then read -r -a args < "$base.args"; fi
+  if [[ -f "$base.args" ]]; then
+    read -r -a given < "$base.args" || true
+    [[ ${#given[@]} -gt 0 ]] && args=("${given[@]}")
+  fi
   set +e
   (cd "$work" && TZ=UTC SDL_AUDIODRIVER=dummy "$torqal" --headless --script "$run" \
       --data-dir "$work/data" "${args[@]}" > "$base.out" 2> "$base.err")
