@@ -54,11 +54,7 @@ float skillX(double base, int i) { return static_cast<float>(1136.0 * (base + 0.
 GameLayer::GameLayer() = default;
 GameLayer::~GameLayer() = default;
 
-Ptr<Scene> GameLayer::CreateScene() {
-    auto scene = Scene::create();
-    if (auto layer = create()) scene->addChild(layer);
-    return scene;
-}
+Ptr<Scene> GameLayer::CreateScene() { return createSceneWith<GameLayer>(); }
 
 Ptr<GameLayer> GameLayer::create() { return createNode<GameLayer>(); }
 

@@ -24,11 +24,7 @@ constexpr Stop kStops[8] = {{113.6f, 480},    {170.4f, 256},   {374.88f, 160},  
 
 }  // namespace
 
-Ptr<Scene> ChooseLevelScene::CreateScene() {
-    auto scene = Scene::create();
-    if (auto layer = create()) scene->addChild(layer);
-    return scene;
-}
+Ptr<Scene> ChooseLevelScene::CreateScene() { return createSceneWith<ChooseLevelScene>(); }
 
 Ptr<ChooseLevelScene> ChooseLevelScene::create() { return createNode<ChooseLevelScene>(); }
 

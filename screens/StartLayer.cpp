@@ -33,11 +33,7 @@ void registerFrames(const char* pattern, int w, int h) {
 
 }  // namespace
 
-Ptr<Scene> StartLayer::CreateScene() {
-    auto scene = Scene::create();
-    if (auto layer = create()) scene->addChild(layer);
-    return scene;
-}
+Ptr<Scene> StartLayer::CreateScene() { return createSceneWith<StartLayer>(); }
 
 Ptr<StartLayer> StartLayer::create() { return createNode<StartLayer>(); }
 

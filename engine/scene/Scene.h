@@ -21,4 +21,13 @@ public:
     Node* getLayer() const;                                     // The layer it holds, or nullptr
 };
 
+// A new scene holding one new layer of type T (created with T::create()); the scene is empty
+// when the layer cannot be built.
+template <class T>
+Ptr<Scene> createSceneWith() {
+    auto scene = Scene::create();
+    if (auto layer = T::create()) scene->addChild(layer);
+    return scene;
+}
+
 }  // namespace engine
