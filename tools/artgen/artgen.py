@@ -19,6 +19,7 @@ import sheets  # noqa: E402
 import sounds  # noqa: E402
 import hud  # noqa: E402
 import dialogs  # noqa: E402
+import contact  # noqa: E402
 
 # where each picture goes inside assets/ (default: the root)
 SUBDIR = {}
@@ -74,6 +75,13 @@ def group_dialogs(out):
     dialogs.build(out)
 
 
+def group_contact(out):
+    page = contact.build()
+    # a review picture: 256 colours keep it small enough to commit
+    page.quantize(256, dither=gfx.Image.Dither.FLOYDSTEINBERG).save(os.path.join(gfx.ASSETS, "contact_sheet.png"), optimize=True)
+    print("  contact sheet %dx%d" % page.size)
+
+
 GROUPS = [
     ("fonts", group_fonts),
     ("title", group_title),
@@ -84,6 +92,7 @@ GROUPS = [
     ("monsters", group_monsters),
     ("sheets", group_sheets),
     ("sounds", group_sounds),
+    ("contact", group_contact),  # last: it shows what the groups above wrote
 ]
 
 

@@ -243,13 +243,15 @@ def plan_pumpkin(pen, p, c, w, h, pose):
         pen.flat(gfx.intersect(gfx.blur(rib, 3 * SS), body), darken(c["main"], 0.3), 0.5)
     pen.limb([(cx + 2, g - 110 + y), (cx + 8, g - 124 + y), (cx + 18, g - 128 + y)], 8, c["vine"])
     # carved glowing face
-    face = gfx.union(gfx.poly_mask(pen.size, pen._s([(cx - 38, g - 88 + y), (cx - 20, g - 98 + y), (cx - 24, g - 80 + y)])),
-                     gfx.poly_mask(pen.size, pen._s([(cx - 8, g - 88 + y), (cx + 10, g - 98 + y), (cx + 8, g - 80 + y)])),
-                     gfx.poly_mask(pen.size, pen._s([(cx - 42, g - 66 + y), (cx + 16, g - 66 + y), (cx + 8, g - 54 + y),
-                                                     (cx - 4, g - 60 + y), (cx - 16, g - 52 + y), (cx - 30, g - 58 + y)])))
+    face = gfx.union(gfx.poly_mask(pen.size, pen._s([(cx - 44, g - 80 + y), (cx - 30, g - 102 + y), (cx - 16, g - 80 + y)])),
+                     gfx.poly_mask(pen.size, pen._s([(cx - 8, g - 80 + y), (cx + 6, g - 102 + y), (cx + 20, g - 80 + y)])),
+                     gfx.poly_mask(pen.size, pen._s([(cx - 46, g - 68 + y), (cx + 22, g - 68 + y), (cx + 12, g - 50 + y),
+                                                     (cx + 2, g - 58 + y), (cx - 10, g - 48 + y), (cx - 22, g - 58 + y),
+                                                     (cx - 34, g - 48 + y)])))
     gfx.paint(pen.img, gfx.blur(gfx.grow(face, 3 * SS), 6 * SS), rgba(c["glow"]), 0.8)
-    pen.flat(face, (90, 30, 0))
-    pen.flat(gfx.shift(gfx.shrink(face, SS * 2), 0, SS * 2), c["glow"])
+    pen.flat(gfx.grow(face, SS * 1.5), (90, 30, 0))
+    pen.flat(face, c["glow"])
+    pen.flat(gfx.intersect(face, gfx.shift(face, 0, -SS * 3)), lighten(c["glow"], 0.5))
 
 
 def plan_crab(pen, p, c, w, h, pose):
@@ -669,7 +671,8 @@ MONSTERS = [
 def walk_frame(kind, n):
     stem, (w, h), _, plan, col = MONSTERS[kind]
     pen = Pen(w, h)
-    plan(pen, 2 * math.pi * (n - 1) / 6.0, col, w, h, "walk")
+    # a twelfth of a turn off the zero crossings, so no two frames share a pose
+    plan(pen, 2 * math.pi * (n - 1) / 6.0 + math.pi / 12, col, w, h, "walk")
     return pen.img
 
 
