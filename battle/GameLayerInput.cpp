@@ -1,12 +1,208 @@
-#include "battle/GameLayer.h"
-#include "battle/GameTables.h"
+// The player's hand in the battle: the touch dispatch (display buttons, else a shot), the
+// display buttons' actions, the shot with its bullets and muzzle fire, and the fire's removal.
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <string>
 
-// Placeholder until the cannon and the shots are built.
-bool GameLayer::TouchBegan(engine::Vec2) { return true; }
-void GameLayer::ButtonAction(int) {}
-void GameLayer::CreateButtle(engine::Vec2) {}
-int GameLayer::BackZDHaveNPC(MyButtle*, NPC*) { return 0; }
-void GameLayer::GunMucis() {}
-void GameLayer::CreatePaoHuo(float, float, float) {}
-void GameLayer::PaoHuoUpdate() {}
+#include "app/GameTime.h"
+#include "app/danli.h"
+#include "battle/GameLayer.h"
+#include "battle/GameStat.h"
+#include "battle/GameTables.h"
+#include "battle/MyButtle.h"
+#include "battle/NPC.h"
+#include "battle/PaoHuo.h"
+#include "battle/Player.h"
+#include "engine/audio/Audio.h"
+#include "engine/store/SettingsStore.h"
+#include "hud/GameUI.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr float kRadToDeg = 57.29577951308232f;
+constexpr float kScatterAngle = 0.5235988f;  // 30 degrees either side of the main bullet
+constexpr int kMaxBeiShu = 6;
+constexpr int kGiftSeconds = 300;
+constexpr int kGiftGold = 100;
+constexpr float kGiftDropBelow = 50;
+
+// Button tags of the display (the list and its pictures are GameUI's).
+enum Tag {
+    kTagGoldShop = 0,
+    kTagPause = 1,
+    kTagFirstGun = 2,
+    kTagLastGun = 7,
+    kTagBeiShu = 8,
+    kTagGift = 9,
+    kTagAmmoShop = 10,
+    kTagGiftPack = 11,
+    kTagSkill1 = 12,
+    kTagSkill3 = 14,
+    kTagSkillShop = 15,
+};
+
+std::string formatInt(const char* format, int value) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, format, value);
+    return buf;
+}
+
+// Unit vector of v; a zero vector (a target on the cannon itself) points straight up.
+Vec2 unit(Vec2 v) {
+    float len = std::sqrt(v.x * v.x + v.y * v.y);
+    if (len == 0) return {0, 1};
+    return {v.x / len, v.y / len};
+}
+
+// Engine rotation (clockwise from straight up) of a direction.
+float rotationOf(Vec2 v) { return 90.0f - std::atan2(v.y, v.x) * kRadToDeg; }
+
+}  // namespace
+
+// ----------------------------------------------------------------------------------------------
+// Touch dispatch
+
+bool GameLayer::TouchBegan(Vec2 location) {
+    if (gameUI) {
+        for (const auto& button : gameUI->getBtnList()) {
+            if (button->getBoundingBox().containsPoint(location)) {
+                ButtonAction(button->getTag());
+                return true;
+            }
+        }
+    }
+    if (!(location.y > player->getPositionY())) return true;  // at or below the cannon
+
+    int cost = ShotCost() * BeiShu;
+    // Not enough gold, or an empty gun: the gold and ammunition shops are opened here once
+    // they exist; until then such a tap fires nothing and leaves the battle running.
+    if (gold < cost) return true;
+    if (gunIndex != 0) {
+        size_t slot = static_cast<size_t>(gunIndex - 1);
+        if (ammo[slot] != -1) {
+            if (ammo[slot] < 1) return true;
+            ammo[slot] -= 1;
+            ammoLabels[slot]->setString(formatInt("%d", ammo[slot]));
+            settings().setInt(formatInt("gunButtle%d", gunIndex), ammo[slot]);
+        }
+    }
+    player->SetPlayerAngle(location);
+    CreateButtle(location);
+    gold -= cost;
+    settings().setInt("Meney", gold);
+    return true;
+}
+
+void GameLayer::ButtonAction(int tag) {
+    if (tag >= kTagFirstGun && tag <= kTagLastGun) {
+        int gun = tag - kTagFirstGun;
+        gameUI->SetGunFG(gun);
+        player->ChangeGun(gun);
+        gunIndex = gun;
+        costLabel->setString(formatInt("%d", ShotCost()));
+        return;
+    }
+    switch (tag) {
+    case kTagBeiShu:
+        BeiShu = BeiShu >= kMaxBeiShu ? 1 : BeiShu + 1;
+        beiShuLabel->setString(formatInt("0%d", BeiShu));
+        break;
+    case kTagGift: {
+        if (nowTime < giftReadyTime) break;
+        giftReadyTime = getTime() + kGiftSeconds;
+        settings().setInt("LQTime", giftReadyTime);
+        giftTimeLabel->setVisible(true);
+        const auto& list = gameUI->getBtnList();
+        auto button = std::find_if(list.begin(), list.end(), [](const auto& b) { return b->getTag() == kTagGift; });
+        if (button != list.end()) {
+            Vec2 at = (*button)->getPosition();
+            CreateGold({at.x, at.y - kGiftDropBelow}, kGiftGold);
+        }
+        break;
+    }
+    case kTagGoldShop:
+    case kTagPause:
+    case kTagAmmoShop:
+    case kTagGiftPack:
+    case kTagSkillShop:
+        // The pause dialog and the shops open here once they exist (each through OpenDialog);
+        // until then the tap is taken and nothing happens, so the battle never waits for a
+        // dialog that is not there.
+        break;
+    default:
+        // Skills (tags 12..14) come with their own build; any other tag does nothing.
+        break;
+    }
+}
+
+// ----------------------------------------------------------------------------------------------
+// Shots
+
 int GameLayer::ShotCost() const { return guns()[static_cast<size_t>(gunIndex)].cost; }
+
+void GameLayer::CreateButtle(Vec2 target) {
+    GunMucis();
+    Vec2 p = player->getPosition();
+    Vec2 toTarget = target - p;
+    Vec2 d = unit(toTarget);
+    float h = player->getContentSize().height;
+    float theta = rotationOf(toTarget);
+    Vec2 start = p + d * (h * 0.6f);
+
+    auto addBullet = [&](Vec2 direction, float rotation) {
+        auto bullet = MyButtle::CreateZD(gunIndex, direction);
+        if (!bullet) return;
+        bullet->setPosition(start);
+        bullet->setRotation(rotation);
+        addChild(bullet, 2);
+        bullets.push_back(bullet);
+    };
+    addBullet(d, theta);
+
+    if (skillCd[1] > 0) {  // the scatter skill: two more bullets, 30 degrees either side
+        float dist = std::sqrt(toTarget.x * toTarget.x + toTarget.y * toTarget.y);
+        float alpha = std::atan2(toTarget.y, toTarget.x);
+        for (float side : {kScatterAngle, -kScatterAngle}) {
+            float a = alpha + side;
+            Vec2 aim = p + Vec2(std::cos(a), std::sin(a)) * dist;
+            addBullet(unit(aim - p), rotationOf(aim - p));
+        }
+    }
+
+    Vec2 fire = p + d * (h * 0.4f);
+    CreatePaoHuo(fire.x, fire.y, theta);
+}
+
+int GameLayer::BackZDHaveNPC(MyButtle* bullet, NPC* npc) {
+    if (!bullet || !npc) return 0;
+    const auto& ids = bullet->hitNpcs;
+    return std::find(ids.begin(), ids.end(), npc->npcId) != ids.end() ? 1 : 0;
+}
+
+void GameLayer::GunMucis() {
+    if (!danli::getInter()->musicOn) return;
+    audio::playEffect(formatInt("music/pao%d.mp3", gunIndex + 1), 1.0f, 0.0f, 1.0f);
+}
+
+// ----------------------------------------------------------------------------------------------
+// Muzzle fire
+
+void GameLayer::CreatePaoHuo(float x, float y, float rotation) {
+    auto fire = PaoHuo::create();
+    if (!fire) return;
+    fire->setPosition(x, y);
+    fire->setRotation(rotation);
+    fireLayer->addChild(fire);
+    paoHuos.push_back(fire);
+}
+
+// At most one finished fire goes per frame, the first in the list.
+void GameLayer::PaoHuoUpdate() {
+    auto it = std::find_if(paoHuos.begin(), paoHuos.end(), [](const auto& f) { return f->finished; });
+    if (it == paoHuos.end()) return;
+    (*it)->removeFromParent();
+    paoHuos.erase(it);
+}

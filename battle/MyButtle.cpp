@@ -1,0 +1,32 @@
+#include "battle/MyButtle.h"
+
+#include "battle/GameTables.h"
+
+using namespace engine;
+
+namespace {
+constexpr float kFieldW = 1136.0f;
+constexpr float kFieldH = 640.0f;
+}  // namespace
+
+Ptr<MyButtle> MyButtle::CreateZD(int gun, Vec2 direction) {
+    if (gun < 0 || gun >= kGuns) return nullptr;
+    const Gun& g = guns()[static_cast<size_t>(gun)];
+    auto bullet = std::make_shared<MyButtle>();
+    bullet->initWithFile(g.bulletPicture);
+    bullet->setGetZDTYPE(gun);
+    bullet->finished = false;
+    bullet->velocityX = direction.x * kSpeed;
+    bullet->velocityY = direction.y * kSpeed;
+    bullet->power = g.power;
+    bullet->setScale(0.3f);
+    return bullet;
+}
+
+// Shots always go upward, so there is no test at the bottom edge.
+void MyButtle::Move() {
+    setPosition(getPositionX() + velocityX, getPositionY() + velocityY);
+    Size s = getContentSize();
+    float x = getPositionX(), y = getPositionY();
+    if (x < -s.width / 2 || x > kFieldW + s.width / 2 || y > kFieldH + s.height / 2) finished = true;
+}
