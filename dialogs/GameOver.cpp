@@ -1,4 +1,83 @@
 #include "dialogs/GameOver.h"
 
-// Placeholder until the dialog is built.
-engine::Ptr<GameOver> GameOver::create() { return engine::createNode<GameOver>(); }
+#include <cstdio>
+#include <string>
+
+#include "app/danli.h"
+#include "battle/GameLayer.h"
+#include "engine/audio/Audio.h"
+#include "engine/base/Log.h"
+#include "engine/store/SettingsStore.h"
+#include "screens/ChooseLevelScene.h"
+
+using namespace engine;
+
+namespace {
+constexpr int kTagRetry = 0;
+constexpr int kTagConfirm = 1;
+}  // namespace
+
+Ptr<GameOver> GameOver::create() { return createNode<GameOver>(); }
+
+bool GameOver::init() {
+    if (!DialogLayer::init()) return false;
+    InitUI();
+    InitTouchInfo();
+    return true;
+}
+
+void GameOver::InitUI() {
+    danli* d = danli::getInter();
+    AddBackdrop();
+    AddPicture("shengli.png", 568, 320);
+    AddPicture("LevelStr.png", 568, 448);
+    levelLabel = CharMapLabel::create(std::to_string(d->currentLevel + 1), "HeiNum.png", 48, 67, '0');
+    levelLabel->setPosition(568, 448);
+    levelLabel->setScale(0.7f);
+    addChild(levelLabel, 5);
+    AddPicture("bianfu.png", 795.2f, 640, Vec2{0.5f, 1});
+    AddButton("queding.png", 624.8f, 192, kTagConfirm);
+    AddButton("chonglai.png", 511.2f, 192, kTagRetry);
+    starList.push_back(AddPicture("xing1.png", 516.88f, 502.4f));
+    starList.push_back(AddPicture("xing2.png", 575.952f, 540.8f));
+    starList.push_back(AddPicture("xing1.png", 633.888f, 502.4f));
+
+    ShowStars();
+    SaveResult();
+    ShowAdvert();
+}
+
+void GameOver::ShowStars() {
+    int stars = danli::getInter()->levelStars;
+    for (int i = 0; i < static_cast<int>(starList.size()); ++i) {
+        starList[static_cast<size_t>(i)]->setVisible(false);
+        if (i < stars) starList[static_cast<size_t>(i)]->setVisible(true);
+    }
+}
+
+void GameOver::SaveResult() {
+    danli* d = danli::getInter();
+    SettingsStore& store = settings();
+    char key[16];
+    std::snprintf(key, sizeof key, "Level%d", d->currentLevel);
+    if (d->levelStars > store.getInt(key)) store.setInt(key, d->levelStars);
+
+    // Only a three-star win at the frontier opens the next level; its tasks start from zero.
+    if (d->currentLevel >= store.getInt("MaxLevel") && d->levelStars == 3) {
+        store.setInt("MaxLevel", d->currentLevel + 1);
+        store.setInt("RenWu1", 0);
+        store.setInt("RenWu2", 0);
+        store.setInt("RenWu3", 0);
+    }
+}
+
+void GameOver::OnButton(int tag) {
+    if (tag == kTagRetry) {
+        log::write("chonglai");
+        ReplaceScene(GameLayer::CreateScene());  // danli's currentLevel is unchanged
+    } else if (tag == kTagConfirm) {
+        log::write("xiayiguan");
+        audio::stopMusic();  // whether or not music is on
+        ReplaceScene(ChooseLevelScene::CreateScene());
+    }
+}

@@ -1,4 +1,53 @@
 #include "dialogs/ShiBai.h"
 
-// Placeholder until the dialog is built.
-engine::Ptr<ShiBai> ShiBai::create() { return engine::createNode<ShiBai>(); }
+#include <string>
+
+#include "app/danli.h"
+#include "battle/GameLayer.h"
+#include "engine/audio/Audio.h"
+#include "engine/base/Log.h"
+#include "screens/ChooseLevelScene.h"
+
+using namespace engine;
+
+namespace {
+constexpr int kTagRetry = 0;
+constexpr int kTagBack = 1;
+}  // namespace
+
+Ptr<ShiBai> ShiBai::create() { return createNode<ShiBai>(); }
+
+bool ShiBai::init() {
+    if (!DialogLayer::init()) return false;
+    InitUI();
+    InitTouchInfo();
+    return true;
+}
+
+void ShiBai::InitUI() {
+    AddBackdrop();
+    AddPicture("LoseBg.png", 568, 320);
+    AddPicture("bianfu.png", 795.2f, 640, Vec2{0.5f, 1});
+    AddPicture("LevelStr.png", 568, 448);
+    levelLabel =
+        CharMapLabel::create(std::to_string(danli::getInter()->currentLevel + 1), "HeiNum.png", 48, 67, '0');
+    levelLabel->setAnchorPoint({0.5f, 0.7f});
+    levelLabel->setPosition(568, 454.4f);
+    levelLabel->setScale(0.8f);
+    addChild(levelLabel);
+    AddButton("btnback.png", 624.8f, 192, kTagBack);
+    AddButton("chonglai.png", 511.2f, 192, kTagRetry);
+
+    ShowAdvert();
+}
+
+void ShiBai::OnButton(int tag) {
+    if (tag == kTagRetry) {
+        log::write("chonglai");
+        ReplaceScene(GameLayer::CreateScene());  // danli's currentLevel is unchanged
+    } else if (tag == kTagBack) {
+        log::write("xiayiguan");
+        audio::stopMusic();  // whether or not music is on
+        ReplaceScene(ChooseLevelScene::CreateScene());
+    }
+}

@@ -1,10 +1,20 @@
-// The level-lost dialog: back to the map or retry.
+// The level-lost dialog over the battle (z-order 9): the level number and two buttons: back to
+// the level map (tag 1) or retry the same level (tag 0). It saves nothing.
 #pragma once
 
-#include "engine/scene/Scene.h"
+#include "dialogs/DialogLayer.h"
+#include "engine/text/Labels.h"
 
-class ShiBai : public engine::Layer {
+class ShiBai : public DialogLayer {
 public:
     static engine::Ptr<ShiBai> create();  // The dialog, or nullptr
     const char* typeName() const override { return "ShiBai"; }
+    bool init() override;
+
+    void InitUI();  // Pictures, then the advertisement
+
+    engine::Ptr<engine::CharMapLabel> levelLabel;  // currentLevel + 1
+
+protected:
+    void OnButton(int tag) override;  // 0 retry, 1 back to the map
 };

@@ -1,0 +1,99 @@
+#include "dialogs/DialogLayer.h"
+
+#include "battle/GameStat.h"
+#include "engine/actions/Action.h"
+#include "engine/input/Touch.h"
+#include "engine/scene/Director.h"
+#include "host/JieKou.h"
+
+using namespace engine;
+
+namespace {
+constexpr float kPulseScale = 1.1f;
+}
+
+DialogLayer::DialogLayer(float pulseSeconds) : pulseSeconds_(pulseSeconds) {}
+
+void DialogLayer::InitTouchInfo() {
+    auto listener = TouchListener::create();
+    listener->setSwallowTouches(true);
+    listener->onTouchBegan = [this](const Touch& touch) { return TouchBegan(touch.getLocation()); };
+    touch::addListener(listener, this);
+}
+
+Sprite* DialogLayer::ButtonAt(Vec2 location) const {
+    // The buttons are children of the dialog: test in its coordinates (the same as the design
+    // coordinates while the dialog sits at the origin, as every dialog does).
+    Vec2 local = convertToNodeSpace(location);
+    for (const auto& button : btnList)
+        if (button->getBoundingBox().containsPoint(local)) return button.get();
+    return nullptr;
+}
+
+bool DialogLayer::TouchBegan(Vec2 location) {
+    Sprite* button = ButtonAt(location);
+    // One press at a time: a second tap during the pulse would act twice (twice the goods of a
+    // shop, two new battles), so it is swallowed and does nothing.
+    if (!button || pressing_ || !CanPress(button->getTag())) return true;
+    pressing_ = true;
+    int tag = button->getTag();
+    button->runAction(Sequence::create({ScaleTo::create(pulseSeconds_, kPulseScale),
+                                        ScaleTo::create(pulseSeconds_, 1.0f), CallFunc::create([this, tag] {
+                                            pressing_ = false;
+                                            OnButton(tag);
+                                        })}));
+    return true;
+}
+
+void DialogLayer::Close() {
+    NodePtr keep = self();  // the parent may hold the last reference
+    removeFromParent();
+    touch::removeListenersForTarget(this);
+}
+
+void DialogLayer::AnswerBattle(const char* gameStat) {
+    GameStat = gameStat;
+    Close();
+}
+
+void DialogLayer::ReplaceScene(const Ptr<Scene>& next) {
+    if (Node* below = getParent()) below->unscheduleUpdate();
+    director::replaceScene(next);
+}
+
+void DialogLayer::ShowAdvert() {
+    JieKou::getIntener()->LoadQuanPingGG();
+    JieKou::getIntener()->ShowQuanPingGG();
+}
+
+Ptr<Sprite> DialogLayer::AddPicture(const std::string& picture, float x, float y, int z) {
+    auto sprite = Sprite::create(picture);
+    sprite->setPosition(x, y);
+    addChild(sprite, z);
+    return sprite;
+}
+
+Ptr<Sprite> DialogLayer::AddPicture(const std::string& picture, float x, float y, Vec2 anchor) {
+    auto sprite = Sprite::create(picture);
+    sprite->setAnchorPoint(anchor);
+    sprite->setPosition(x, y);
+    addChild(sprite);
+    return sprite;
+}
+
+Ptr<Sprite> DialogLayer::AddButton(const std::string& picture, float x, float y, int tag) {
+    auto button = AddPicture(picture, x, y);
+    button->setTag(tag);
+    btnList.push_back(button);
+    return button;
+}
+
+Ptr<Sprite> DialogLayer::AddBackdrop() {
+    auto backdrop = Sprite::create();
+    backdrop->setTextureRect({0, 0, 1136, 640});
+    backdrop->setColor({0, 0, 0});
+    backdrop->setOpacity(230);
+    backdrop->setPosition(568, 320);
+    addChild(backdrop);
+    return backdrop;
+}

@@ -1,0 +1,76 @@
+// What every dialog over the battle has in common: a full-screen layer that swallows every
+// touch, an ordered list of sprite buttons hit-tested front to back on touch-began, the press
+// pulse (grow to 1.1, back to 1.0, then act), and closing itself.
+//
+// A dialog derives from DialogLayer, builds its pictures in InitUI() with AddPicture /
+// AddButton / AddBackdrop, calls InitTouchInfo() from its init(), and answers its buttons in
+// OnButton(tag). The base never changes GameStat on its own; a dialog that answers the battle
+// calls AnswerBattle(), one that replaces the scene does so from OnButton().
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+
+class DialogLayer : public engine::Layer {
+public:
+    // pulseSeconds: length of each half of the press pulse (0.1 for the pause dialog, 0.01 for
+    // the others).
+    explicit DialogLayer(float pulseSeconds = 0.01f);
+
+    // Registers the dialog's one-by-one touch listener: swallowing, at the dialog's scene-graph
+    // priority, touch-began only (TouchBegan below).
+    void InitTouchInfo();
+
+    // Touch-began: the first button of btnList (list order, not drawing order) whose bounding
+    // box contains the point runs the pulse, unless CanPress(tag) refuses it or a press is
+    // already pulsing. Always claims the touch, so nothing under the dialog ever sees it.
+    bool TouchBegan(engine::Vec2 location);
+
+    // The first button of btnList whose bounding box contains the point, or nullptr.
+    engine::Sprite* ButtonAt(engine::Vec2 location) const;
+
+    // Removes the dialog from its parent, then every touch listener registered for it. Safe to
+    // call from the dialog's own call-backs, and more than once.
+    void Close();
+
+    // Writes the dialog's answer into GameStat, then closes it.
+    void AnswerBattle(const char* gameStat);
+
+    // Leaves the battle under the dialog for another scene (the level map, or a fresh battle).
+    // The dialog's parent stops its per-frame update first: the old battle would otherwise run
+    // the rest of this tick and read the mode word that a new battle has just written, ending
+    // that new battle's level before it begins.
+    void ReplaceScene(const engine::Ptr<engine::Scene>& next);
+
+    // Asks the host to load, then to show, a full-screen advertisement.
+    static void ShowAdvert();
+
+    bool IsPressing() const { return pressing_; }  // A button's pulse is running
+    float PulseSeconds() const { return pulseSeconds_; }
+
+    // The buttons in the order they were added; this is the hit-test order.
+    std::vector<engine::Ptr<engine::Sprite>> btnList;
+
+protected:
+    // A picture at (x, y) added at z-order z.
+    engine::Ptr<engine::Sprite> AddPicture(const std::string& picture, float x, float y, int z = 0);
+    // A picture hanging at (x, y) by its anchor (e.g. (0.5, 1) from the top edge).
+    engine::Ptr<engine::Sprite> AddPicture(const std::string& picture, float x, float y, engine::Vec2 anchor);
+    // A picture added as a button: tagged, then appended to btnList.
+    engine::Ptr<engine::Sprite> AddButton(const std::string& picture, float x, float y, int tag);
+    // The black backdrop: a blank 1136 x 640 sprite at the centre, colour black, opacity 230.
+    engine::Ptr<engine::Sprite> AddBackdrop();
+
+    // Whether a hit button may press at all (the ammunition shop refuses guns without a
+    // limit). A refused button neither pulses nor acts; the touch is still claimed.
+    virtual bool CanPress(int tag) { return true; }
+    // What the button with this tag does; called from the last step of its pulse.
+    virtual void OnButton(int tag) = 0;
+
+private:
+    float pulseSeconds_;
+    bool pressing_ = false;
+};
