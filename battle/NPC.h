@@ -9,17 +9,23 @@
 
 class NPC : public engine::Sprite {
 public:
+    NPC();                                                     // Takes the next monster id
     static engine::Ptr<NPC> CreateNPC(int fromLeft, int kind);  // A monster of a kind, or nullptr
     const char* typeName() const override { return "NPC"; }
-    virtual bool init(int fromLeft, int kind);
+    using engine::Sprite::init;
+    virtual bool init(int fromLeft, int kind);  // Kind 0..16; false for any other kind
     void Move();        // One frame of walking
     void HitTest();     // The net missed: a red flash
     void DeleOver();    // Caught: play the capture frames, then finish
+    engine::Rect HitBox() const;  // The part a net can catch, in the parent's coordinates
+
+    static constexpr float kFrameSeconds = 0.1f;  // walking and capture frames alike
+    static constexpr float kFieldWidth = 1136.0f;
 
     std::vector<engine::Ptr<engine::SpriteFrame>> walkFrames;
     std::vector<engine::Ptr<engine::SpriteFrame>> captureFrames;
     int npcState = 0;   // 0 walking, 1 being captured, 2 finished
-    int walkStep = 1;
+    int walkStep = 1;   // +1 walks left (entered from the right), -1 walks right
     int fromLeft = 0;
     int npcKind = 0;
     int goldValue = 0;
