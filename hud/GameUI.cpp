@@ -1,9 +1,99 @@
 #include "hud/GameUI.h"
 
-// Placeholder until the display is built.
-engine::Ptr<GameUI> GameUI::create() { return engine::createNode<GameUI>(); }
-bool GameUI::init() { return Layer::init(); }
-void GameUI::InitUI() {}
-void GameUI::SetGunFG(int index) { selectedGun = index; }
-void GameUI::SetDengJI(int) {}
-void GameUI::SetJingYan(float) {}
+#include <cstdio>
+#include <string>
+
+#include "engine/actions/Action.h"
+
+using namespace engine;
+
+namespace {
+
+// Centre of gun slot i, from 681.6 on the left in steps of 80.
+float slotX(int i) { return static_cast<float>(80.0 * i + 681.6); }
+
+std::string formatInt(const char* format, int value) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, format, value);
+    return buf;
+}
+
+}  // namespace
+
+Ptr<GameUI> GameUI::create() { return createNode<GameUI>(); }
+
+bool GameUI::init() {
+    if (!Layer::init()) return false;
+    InitUI();
+    return true;
+}
+
+void GameUI::InitUI() {
+    // Adds a picture at the default z-order; a tag of kInvalidTag leaves it out of btnList.
+    auto add = [this](const std::string& picture, float x, float y, int tag = kInvalidTag) {
+        auto sprite = Sprite::create(picture);
+        sprite->setPosition(x, y);
+        addChild(sprite);
+        if (tag != kInvalidTag) {
+            sprite->setTag(tag);
+            btnList.push_back(sprite);
+        }
+        return sprite;
+    };
+    // A skill button with its picture centred on the round base.
+    auto addSkill = [&add](const char* picture, float x, int tag) {
+        auto base = add("skillDi.png", x, 140.8f, tag);
+        auto icon = Sprite::create(picture);
+        Size size = base->getContentSize();
+        icon->setPosition(size.width / 2, size.height / 2);
+        base->addChild(icon);
+    };
+
+    add("uidi.png", 568, 320);
+    add("TopBg.png", 568, 640)->setAnchorPoint({0.5f, 1});
+    selectedGun = 0;
+    add("Game_UI_Box_Gold.png", 113.6f, 38.4f);
+    add("addGold.png", 249.92f, 38.4f, 0);
+    add("Game_UI_Btn_Pause.png", 1079.2f, 595.2f, 1);
+    add("Game_UI_Btn_Double.png", 414.64f, 38.4f, 8);
+    for (int i = 0; i < 6; ++i) add("Game_UI_Box_Weapon_Unselect.png", slotX(i), 44.8f, i + 2);
+    for (int i = 0; i < 6; ++i) add(formatInt("littlegun%d.png", i + 1), slotX(i), 44.8f);
+    gunFrame = add("Game_UI_Box_Weapon_Selected.png", slotX(0), 44.8f);
+    gunFrame->runAction(RepeatForever::create(RotateBy::create(0.5f, 90)));
+    add("Game_UI_Box_WpnCost.png", 568, 0)->setAnchorPoint({0.5f, 0});
+    add("ui_gun_beishu.png", 568, 25.6f);
+    add("Game_UI_Btn_TakeGold.png", 56.8f, 384, 9);
+    add("zidanbag.png", 1079.2f, 268.8f, 10);
+    add("giftbag.png", 1079.2f, 416, 11);
+    add("Game_UI_Box_Level.png", 181.76f, 576);
+    add("Game_UI_Box_Level22.png", 181.76f, 576);
+
+    expBar = ProgressTimer::create(Sprite::create("Game_UI_Bar_Level.png"));
+    expBar->setMidpoint({0, 0});
+    expBar->setBarChangeRate({1, 0});
+    expBar->setPercentage(0);
+    expBar->setPosition(181.76f, 576);
+    addChild(expBar);
+
+    add("LevelDi.png", 45.44f, 576);
+    levelLabel = CharMapLabel::create("0", "HeiNum.png", 48, 67, '0');
+    levelLabel->setAnchorPoint({0, 0.5f});
+    levelLabel->setScale(0.45f);
+    levelLabel->setPosition(34.08f, 576);
+    addChild(levelLabel);
+
+    addSkill("CCSkill.png", 886.08f, 12);
+    addSkill("SDSkill.png", 976.96f, 13);
+    addSkill("JRSkill.png", 1067.84f, 14);
+    add("BtnBuySkill.png", 56.8f, 268.8f, 15);
+    add("lv.png", 22.72f, 576);
+}
+
+void GameUI::SetGunFG(int index) {
+    selectedGun = index;
+    gunFrame->setPosition(slotX(index), 44.8f);
+}
+
+void GameUI::SetDengJI(int level) { levelLabel->setString(formatInt(level <= 9 ? "0%d" : "%d", level)); }
+
+void GameUI::SetJingYan(float percent) { expBar->setPercentage(percent); }
