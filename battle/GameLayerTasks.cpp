@@ -1,8 +1,56 @@
-#include "battle/GameLayer.h"
+#include <string>
 
-// Placeholder until the tasks are built.
-void GameLayer::CreateRenWuSp(int, int, int) {}
-void GameLayer::PanDuanIsRenWu(int) {}
-int GameLayer::IsWanCheng() { return 0; }
-void GameLayer::GoShengLi() {}
-int GameLayer::BackPingFen() { return 0; }
+#include "app/danli.h"
+#include "battle/GameLayer.h"
+#include "battle/GameStat.h"
+#include "dialogs/GameOver.h"
+#include "engine/store/SettingsStore.h"
+#include "hud/RenWu.h"
+
+using namespace engine;
+
+void GameLayer::CreateRenWuSp(int task, int kind, int remaining) {
+    auto readOut = RenWu::CreateRenWu(kind, remaining);
+    if (!readOut) return;
+    addChild(readOut, 5);
+    readOut->setPosition(static_cast<float>(1136.0 * (0.65 + 0.1 * task)), 544);
+    renWus.push_back(readOut);
+}
+
+void GameLayer::PanDuanIsRenWu(int kind) {
+    // A battle already decided (won earlier in this frame, or its time just ran out) counts no
+    // more: its result dialog has saved the result and may have cleared the task progress for
+    // the next level, and a second result dialog must not open.
+    if (GameStat == "shengli" || GameStat == "TimeOver") return;
+    for (size_t i = 0; i < renWus.size(); ++i) {
+        RenWu* task = renWus[i].get();
+        if (task->taskKind != kind) continue;
+        task->ChangeNum();
+        // Captures counted so far; the count stops at 0, so this stops at the target.
+        settings().setInt("RenWu" + std::to_string(i + 1), taskTarget[i + 1] - task->remaining);
+    }
+    if (IsWanCheng() == -1) {
+        GameStat = "shengli";
+        GoShengLi();
+    }
+}
+
+int GameLayer::IsWanCheng() {
+    for (size_t i = 0; i < renWus.size(); ++i) {
+        if (renWus[i]->remaining != 0) return static_cast<int>(i);
+    }
+    return -1;
+}
+
+void GameLayer::GoShengLi() {
+    danli::getInter()->levelStars = 3;
+    if (auto dialog = GameOver::create()) addChild(dialog, 10);
+}
+
+int GameLayer::BackPingFen() {
+    int stars = 0;
+    for (const auto& task : renWus) {
+        if (task->remaining == 0) ++stars;
+    }
+    return stars;
+}

@@ -2,10 +2,19 @@
 #pragma once
 
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
+#include "engine/text/Labels.h"
 
 class RenWu : public engine::Layer {
 public:
+    static engine::Ptr<RenWu> CreateRenWu(int kind, int remaining);  // A read-out, or nullptr
     const char* typeName() const override { return "RenWu"; }
-    int taskKind = 0;
-    int remaining = 0;
+    bool init(int kind, int remaining);
+    void InitUI();     // The icon at the origin, the count to its right
+    void ChangeNum();  // One matching capture: one fewer missing, never below 0
+
+    int taskKind = 0;   // the monster kind the task counts
+    int remaining = 0;  // captures still missing
+    engine::Ptr<engine::Sprite> icon;
+    engine::Ptr<engine::TTFLabel> countLabel;
 };
