@@ -8,11 +8,13 @@
 #include "engine/assets/TextureCache.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/platform/Platform.h"
 #include "engine/scene/Director.h"
 
 class GameTest : public ::testing::Test {
 protected:
     void SetUp() override {
+        engine::platform::openHeadless();  // labels and pictures render as in a headless run
         engine::files::setRoot(TORQAL_SOURCE_ASSETS);
         for (const char* path : {"Gun", "npc", "renwuicon"}) engine::files::addSearchPath(path);
         engine::clock::useVirtual(1767225600LL * 1000000);
@@ -25,5 +27,6 @@ protected:
         engine::textures::clear();
         engine::log::setCapture(false);
         engine::clock::useSystem();
+        engine::platform::close();  // also releases the cached fonts
     }
 };
