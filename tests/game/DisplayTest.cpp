@@ -6,7 +6,6 @@
 #include "GameFixture.h"
 #include "app/danli.h"
 #include "battle/GameLayer.h"
-#include "engine/platform/Platform.h"
 #include "engine/scene/Scene.h"
 #include "engine/store/SettingsStore.h"
 #include "hud/GameUI.h"
@@ -140,5 +139,4 @@ TEST_F(GameTest, BattleStartShowsTheSavedLevelAndExperience) {
     settings().setInt("Level", 1);
     settings().setInt("jingyan", 0);
     danli::getInter()->musicOn = 1;
-    platform::close();  // the fonts of the task read-outs
 }

@@ -8,7 +8,6 @@
 #include "battle/GameLayer.h"
 #include "battle/GameStat.h"
 #include "dialogs/GameOver.h"
-#include "engine/platform/Platform.h"
 #include "engine/store/SettingsStore.h"
 #include "hud/RenWu.h"
 #include "screens/StartLayer.h"
@@ -35,7 +34,6 @@ protected:
     void TearDown() override {
         danli::getInter()->musicOn = 1;
         GameTest::TearDown();
-        platform::close();  // the fonts of the count labels
     }
 
     // A battle of level 0 over the given saved progress.
