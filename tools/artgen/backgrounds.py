@@ -189,25 +189,25 @@ PROPS = {
 LEVELS = [
     dict(name="forest", sky=((10, 14, 52), (44, 70, 130)), far=(40, 56, 110), near=(26, 44, 78),
          ground=((40, 78, 70), (16, 34, 40)), back="pine", side="round", glow=(200, 255, 140),
-         path=(70, 104, 80), seed=11),
+         path=(70, 104, 80), seed=11, deco="glow", deco_col=(255, 170, 220)),
     dict(name="graveyard", sky=((22, 10, 44), (90, 60, 120)), far=(60, 44, 92), near=(36, 28, 62),
          ground=((62, 62, 84), (24, 22, 40)), back="dead", side="tomb", glow=(170, 255, 220),
-         path=(80, 76, 98), seed=23, fog=0.45),
+         path=(80, 76, 98), seed=23, fog=0.45, deco="stone"),
     dict(name="swamp", sky=((8, 22, 30), (46, 96, 80)), far=(30, 66, 62), near=(20, 46, 44),
          ground=((44, 72, 46), (16, 30, 22)), back="willow", side="reeds", glow=(230, 255, 120),
-         path=(60, 90, 56), seed=37, water=True, fog=0.35),
+         path=(60, 90, 56), seed=37, water=True, fog=0.35, deco="glow", deco_col=(200, 255, 120)),
     dict(name="ice", sky=((6, 14, 48), (60, 110, 170)), far=(110, 150, 200), near=(70, 110, 170),
          ground=((120, 150, 205), (54, 74, 136)), back="pine", side="ice", glow=(200, 240, 255),
-         path=(200, 220, 245), seed=41, aurora=True, snow=True),
+         path=(200, 220, 245), seed=41, aurora=True, snow=True, deco="shard", deco_col=(170, 230, 255)),
     dict(name="desert", sky=((20, 16, 60), (150, 80, 100)), far=(110, 64, 90), near=(84, 50, 70),
          ground=((140, 96, 84), (66, 38, 48)), back="pyramid", side="cactus", glow=(255, 210, 140),
-         path=(190, 136, 100), seed=53),
+         path=(190, 136, 100), seed=53, deco="stone"),
     dict(name="mushrooms", sky=((30, 8, 50), (110, 40, 120)), far=(80, 40, 110), near=(54, 26, 80),
          ground=((70, 50, 110), (30, 18, 50)), back="mushroom", side="mushroom", glow=(255, 150, 250),
-         path=(100, 76, 140), seed=67, shroomglow=True),
+         path=(100, 76, 140), seed=67, shroomglow=True, deco="glow"),
     dict(name="ruins", sky=((16, 12, 40), (80, 50, 90)), far=(56, 44, 80), near=(38, 30, 56),
          ground=((80, 70, 84), (32, 26, 40)), back="castle", side="pillar", glow=(255, 230, 160),
-         path=(104, 92, 104), seed=79, fog=0.3),
+         path=(104, 92, 104), seed=79, fog=0.3, deco="stone"),
     dict(name="volcano", sky=((16, 6, 16), (120, 40, 30)), far=(70, 30, 36), near=(44, 20, 26),
          ground=((70, 40, 40), (26, 12, 16)), back="volcano", side="rock", glow=(255, 150, 60),
          path=(96, 56, 50), seed=97, lava=True),
@@ -307,6 +307,11 @@ def level_background(i):
     near_y = sh * 0.60
     near = ridge_mask(size, near_y, sh * 0.035, L["seed"] + 2, 3, 3)
     layer(img, near, L["near"], darken(L["near"], 0.2), rim=lighten(L["near"], 0.35), rim_strength=0.4)
+    # a row of smaller silhouettes on the near ridge, for depth
+    mid_kind = L.get("mid", back if back not in ("pyramid", "castle", "volcano") else "rock")
+    xs = [rnd.uniform(-0.02, 1.02) * sw for _ in range(16)]
+    mm = props_mask(size, mid_kind, rnd, xs, lambda x: near_y + sh * 0.012, sh * 0.035, sh * 0.07)
+    layer(img, mm, mix(L["near"], L["far"], 0.3), darken(L["near"], 0.15), rim=lighten(L["sky"][1], 0.3), rim_strength=0.3)
     # the ground plane
     ground_y = sh * 0.62
     g = ridge_mask(size, ground_y, sh * 0.012, L["seed"] + 3, 3, 4)
@@ -329,6 +334,40 @@ def level_background(i):
         r = rnd.uniform(1, 3.5) * BS * (0.6 + (y - ground_y) / (sh - ground_y))
         dx.ellipse((x - r * 1.6, y - r, x + r * 1.6, y + r), fill=rnd.randint(60, 160))
     gfx.paint(img, tex, darken(gbot, 0.3), 0.5)
+    # grass tufts and pebbles catching the moonlight
+    tufts = gfx.mask(size)
+    dtf = ImageDraw.Draw(tufts)
+    for _ in range(420):
+        x = rnd.uniform(0, sw)
+        y = ground_y + (sh - ground_y) * (rnd.random() ** 0.9)
+        k = 0.5 + (y - ground_y) / (sh - ground_y)
+        hgt = rnd.uniform(4, 9) * BS * k
+        for dxx in (-3, 0, 3):
+            dtf.line((x, y, x + dxx * BS * k, y - hgt * (1.0 if dxx == 0 else 0.7)), fill=255, width=max(1, int(1.2 * BS)))
+    gfx.paint(img, tufts, lighten(gtop, 0.25), 0.35)
+    # soft moonlight on the ground, on the moon's side
+    shine = gfx.ellipse_mask(size, (mx - sw * 0.35, sh * 0.63, mx + sw * 0.35, sh * 0.8))
+    gfx.paint(img, gfx.blur(shine, sh * 0.05), (255, 250, 220, 255), 0.08)
+    # small glowing details scattered over the ground
+    deco = L.get("deco")
+    if deco:
+        dm = gfx.mask(size)
+        dd = ImageDraw.Draw(dm)
+        for _ in range(34):
+            x = rnd.uniform(0, sw)
+            y = ground_y + (sh - ground_y) * rnd.uniform(0.08, 0.95)
+            r = rnd.uniform(2.5, 5.0) * BS * (0.6 + (y - ground_y) / (sh - ground_y))
+            if deco == "shard":
+                dd.polygon([(x - r, y), (x - r * 0.2, y - r * 3.2), (x + r * 0.6, y)], fill=255)
+            elif deco == "stone":
+                dd.ellipse((x - r * 1.6, y - r * 0.9, x + r * 1.6, y + r * 0.5), fill=255)
+            else:
+                dd.ellipse((x - r, y - r, x + r, y + r), fill=255)
+        dcol = rgba(L.get("deco_col", L["glow"]))
+        if deco in ("glow", "shard"):
+            gfx.paint(img, gfx.blur(gfx.grow(dm, 2 * BS), 5 * BS), dcol, 0.6)
+        gfx.paint(img, gfx.shift(dm, BS, 2 * BS), (0, 0, 0, 255), 0.3)
+        gfx.paint(img, dm, dcol if deco != "stone" else lighten(gtop, 0.15), 0.9)
     if L.get("water"):
         for cx, cy, rw in ((0.2, 0.9, 0.16), (0.8, 0.86, 0.12), (0.55, 0.97, 0.2)):
             wm = gfx.ellipse_mask(size, (sw * (cx - rw), sh * (cy - 0.03), sw * (cx + rw), sh * (cy + 0.03)))

@@ -517,6 +517,23 @@ def plan_tree(pen, p, c, w, h, pose):
         pen.flat_ell(cx + lx, g + ly + y, 7, 7, c["fruit"])
 
 
+def bat_wing(pen, root, span, lift, col):
+    """A webbed wing from root, reaching span to the right and lift upward, with a scalloped edge."""
+    rx, ry = root
+    tip = (rx + span * 0.55, ry - lift)
+    fingers = [(rx + span * 0.95, ry - lift * 0.72), (rx + span * 1.0, ry - lift * 0.35), (rx + span * 0.8, ry - lift * 0.05)]
+    pts = [root, tip] + fingers[:1]
+    prev = fingers[0]
+    for f in fingers[1:]:
+        mid = ((prev[0] + f[0]) / 2 - span * 0.08, (prev[1] + f[1]) / 2)
+        pts += [mid, f]
+        prev = f
+    pts += [(rx + span * 0.45, ry + lift * 0.02)]
+    m = pen.poly(pts, col, smooth=2, shade=0.3, hilite=0.3)
+    for f in [tip] + fingers:
+        pen.flat(gfx.intersect(gfx.thick_line_mask(pen.size, pen._s([root, f]), 3 * SS), m), darken(col, 0.35), 0.9)
+
+
 def plan_dragon(pen, p, c, w, h, pose):
     g = h - 6
     y = bob(p, 5)
@@ -527,8 +544,7 @@ def plan_dragon(pen, p, c, w, h, pose):
               (w * 0.98 + 10, g - 96 + y + swing(p, 12, 1))], c["spike"])
     # far wing
     flap = swing(p, 16)
-    pen.poly([(w * 0.52, g - 130 + y), (w * 0.66, g - 200 + y + flap), (w * 0.84, g - 210 + y + flap), (w * 0.74, g - 140 + y)],
-             darken(c["wing"], 0.25), smooth=3)
+    bat_wing(pen, (w * 0.56, g - 132 + y), w * 0.30, 70 + flap * 0.5, darken(c["wing"], 0.25))
     for k, off in enumerate((math.pi, 0, 0, math.pi)):
         hx = w * (0.34 + k * 0.1)
         leg(pen, (hx, g - 70 + y), 60, swing(p, 0.4, off), 22, darken(c["main"], 0.1 if k % 2 else 0.25), foot=c["claw"], knee=0.45)
@@ -539,8 +555,7 @@ def plan_dragon(pen, p, c, w, h, pose):
         sx = w * 0.36 + k * 22
         pen.poly([(sx - 9, g - 144 + y), (sx, g - 166 + y), (sx + 9, g - 144 + y)], c["spike"], shade=0, hilite=0.3)
     # near wing
-    pen.poly([(w * 0.44, g - 128 + y), (w * 0.52, g - 214 + y - flap), (w * 0.72, g - 226 + y - flap), (w * 0.64, g - 130 + y)],
-             c["wing"], smooth=3)
+    bat_wing(pen, (w * 0.46, g - 128 + y), w * 0.32, 76 - flap * 0.7, c["wing"])
     # neck and head
     hx, hy = w * 0.16, g - 150 + y + swing(p, 3)
     pen.limb([(w * 0.36, g - 120 + y), (w * 0.24, g - 142 + y), (hx + 10, hy)], 34, c["main"])

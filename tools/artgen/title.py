@@ -15,9 +15,9 @@ def moon(d=400):
     img = gfx.canvas(d, d)
     s = d * SS
     c = s / 2
-    r = s * 0.20
-    halo = gfx.ellipse_mask(img.size, (c - r * 1.6, c - r * 1.6, c + r * 1.6, c + r * 1.6))
-    gfx.paint(img, gfx.blur(halo, r * 0.35), (255, 240, 190, 255), 0.35)
+    r = s * 0.31
+    halo = gfx.ellipse_mask(img.size, (c - r * 1.3, c - r * 1.3, c + r * 1.3, c + r * 1.3))
+    gfx.paint(img, gfx.blur(halo, r * 0.16), (255, 240, 190, 255), 0.3)
     halo2 = gfx.ellipse_mask(img.size, (c - r * 1.15, c - r * 1.15, c + r * 1.15, c + r * 1.15))
     gfx.paint(img, gfx.blur(halo2, r * 0.12), (255, 248, 210, 255), 0.5)
     body = gfx.ellipse_mask(img.size, (c - r, c - r, c + r, c + r))
@@ -36,6 +36,9 @@ def moon(d=400):
     # soft terminator shade at the lower right
     sh = gfx.subtract(body, gfx.ellipse_mask(img.size, (c - r * 1.15, c - r * 1.15, c + r * 0.85, c + r * 0.85)))
     gfx.paint(img, gfx.blur(sh, r * 0.08), (200, 120, 80, 255), 0.35)
+    # the lower rim sinks into the mist above the hills of the title background
+    mist = gfx.vgrad(img.size, [(0, (0, 0, 0, 255)), (1, (0, 0, 0, 40))], c + r * 0.45, c + r * 1.05).getchannel("A")
+    img.putalpha(gfx.ImageChops.multiply(img.getchannel("A"), mist))
     return gfx.finish(img, d, d)
 
 
