@@ -21,6 +21,7 @@ ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 ASSETS = os.path.join(ROOT, "assets")
 SEARCH = ["", "Gun", "npc", "renwuicon"]
 GAME_FOLDERS = ["app", "battle", "hud", "screens", "dialogs", "host"]
+COMMENTS = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
 
 # kind stem, walking w x h, capture w x h
 MONSTER_FRAMES = [
@@ -98,7 +99,8 @@ def game_source_names():
             for f in files:
                 if f.endswith((".cpp", ".h", ".hpp", ".cc")):
                     with open(os.path.join(root, f), encoding="utf-8", errors="replace") as fh:
-                        names.update(pat.findall(fh.read()))
+                        code = COMMENTS.sub("", fh.read())
+                    names.update(pat.findall(code))
     return names
 
 
