@@ -19,7 +19,6 @@
 #include "engine/actions/ActionManager.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Clock.h"
-#include "engine/platform/Platform.h"
 #include "engine/scene/Director.h"
 #include "engine/store/SettingsStore.h"
 #include "screens/StartLayer.h"
@@ -80,7 +79,6 @@ protected:
         audio::setRecording(false);
         danli::getInter()->npcSpeedFactor = 1;
         GameTest::TearDown();
-        platform::close();  // the fonts of the task read-outs
     }
 
     void clearField() {
