@@ -12,7 +12,7 @@ import gfx
 import monsters
 
 WIDTH = 1960
-LABEL = ImageFont.truetype(gfx.BOLD_FONT, 13)
+LABEL = ImageFont.truetype(gfx.BOLD_FONT, 12)
 HEAD = ImageFont.truetype(gfx.DISPLAY_FONT, 34)
 BG = (26, 22, 44)
 
@@ -112,6 +112,6 @@ def build():
     shown.update(n for n, _ in cm)
     rest = [(k, v) for k, v in sorted(pics.items(), key=lambda kv: kv[0].lower()) if k not in shown]
     sheet.heading("Interface pieces")
-    sheet.flow(rest, 150, 150)
+    sheet.flow(rest, 176, 150)
     page = sheet.render()
     return page

@@ -32,7 +32,7 @@ def backdrop_half():
     return img
 
 
-def hanging_panel(w=560, h=400):
+def hanging_panel(w=560, h=440):
     """Pause_Bj.png: a board hanging from the top edge on two ropes."""
     img = gfx.canvas(w, h)
     s = SS

@@ -171,7 +171,7 @@ GUNS = [  # body colour, accent, barrels, barrel width factor
 ]
 
 
-def gun(i, w=110, h=160):
+def gun(i, w=110, h=180):
     """Cannon i (0..5), pointing up; the picture centre is the turning point."""
     body, acc, barrels, bw = GUNS[i]
     img = gfx.canvas(w, h)

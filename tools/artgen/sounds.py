@@ -232,6 +232,12 @@ def music():
     st = np.stack([L2, R2], axis=1)
     st -= st.mean(axis=0)
     st *= 0.8 / np.max(np.abs(st))
+    # a 5 ms raised-cosine edge at the seam: inaudible with a gapless decoder,
+    # and no click where a decoder leaves its frame padding in the loop
+    k = int(0.005 * RATE)
+    ramp = 0.5 - 0.5 * np.cos(np.linspace(0, np.pi, k))
+    st[:k] *= ramp[:, None]
+    st[-k:] *= ramp[::-1][:, None]
     return st
 
 
