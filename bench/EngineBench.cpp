@@ -29,46 +29,17 @@
 #include "engine/scene/Sprite.h"
 #include "engine/text/Labels.h"
 #include "screens/StartLayer.h"
+#include "BenchSupport.h"
 
 using namespace engine;
 
 namespace {
 
+using namespace bench;
+
 // =============================================================================================
 // Shared set-up: the asset folders, the headless screen, timing helpers
 // =============================================================================================
-
-void useSourceAssets() {
-    files::setRoot(TORQAL_SOURCE_ASSETS);  // also forgets every resolved file name
-    for (const char* sub : {"Gun", "npc", "renwuicon"}) files::addSearchPath(sub);
-}
-
-bool openEngine() {
-    static const bool opened = [] {
-        useSourceAssets();
-        return platform::openHeadless();
-    }();
-    return opened;
-}
-
-// Every case: microseconds, a short warm-up, five repetitions, aggregates only (read the median).
-void medianOfRepetitions(benchmark::internal::Benchmark* b) {
-    b->Unit(benchmark::kMicrosecond)->MinWarmUpTime(0.2)->Repetitions(5)->ReportAggregatesOnly(true);
-}
-
-using SteadyClock = std::chrono::steady_clock;
-
-double secondsSince(SteadyClock::time_point start) {
-    return std::chrono::duration<double>(SteadyClock::now() - start).count();
-}
-
-double median(std::vector<double> v) {
-    if (v.empty()) return 0;
-    auto mid = v.begin() + static_cast<long>(v.size() / 2);
-    std::nth_element(v.begin(), mid, v.end());
-    if (v.size() % 2) return *mid;
-    return (*mid + *std::max_element(v.begin(), mid)) / 2;
-}
 
 // =============================================================================================
 // The battle scene shared by the draw and tick cases
@@ -234,27 +205,6 @@ struct RunningBattle {
     RunningBattle() { director::runWithScene(battle.scene); }
     ~RunningBattle() { director::end(); }
 };
-
-void drawEngineFrame() {
-    gfx::beginFrame();
-    director::drawScene();
-    gfx::endFrame();
-}
-
-void drawRawFrame() {
-    gfx::beginFrame();
-    gfx::replayRecorded();
-    gfx::endFrame();
-}
-
-// Draws one engine frame while keeping its SDL calls; returns how many there were.
-int recordEngineFrame() {
-    drawEngineFrame();  // decode every picture first, so the recorded frame is a steady one
-    gfx::setRecording(true);
-    drawEngineFrame();
-    gfx::setRecording(false);
-    return gfx::recordedCount();
-}
 
 // =============================================================================================
 // Drawing: the engine's frame against the same SDL calls replayed raw

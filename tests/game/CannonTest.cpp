@@ -39,7 +39,8 @@ TEST_F(GameTest, ChangingTheGunShowsItsPictureAndKeepsWhereTheCannonStandsAndPoi
     for (int gun = 0; gun < kGuns; ++gun) {
         cannon->ChangeGun(gun);
         EXPECT_EQ(cannon->pictureName(), guns()[static_cast<size_t>(gun)].cannonPicture);
-        EXPECT_EQ(cannon->getContentSize(), Size(110, 160));
+        // The cannon takes the size of its new picture.
+        EXPECT_EQ(cannon->getContentSize(), Sprite::create(guns()[static_cast<size_t>(gun)].cannonPicture)->getContentSize());
         EXPECT_EQ(cannon->getPosition(), Vec2(568, 51.2f));
         EXPECT_FLOAT_EQ(cannon->getRotation(), 30);
     }
