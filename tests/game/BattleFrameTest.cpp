@@ -1,0 +1,161 @@
+// The battle's main loop: the mode word, pausing and resuming the level clock, the special
+// monster's cycle, leaving for the map, and a level that ended while the game was away.
+#include <string>
+
+#include "GameFixture.h"
+#include "app/GameTime.h"
+#include "app/danli.h"
+#include "battle/GameLayer.h"
+#include "battle/GameStat.h"
+#include "battle/NPC.h"
+#include "engine/input/Touch.h"
+#include "engine/store/SettingsStore.h"
+#include "screens/StartLayer.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int64_t kSecond = 1000000;
+
+class BattleFrameTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        StartLayer::CreateScene();  // the monster frames
+        danli* d = danli::getInter();
+        d->currentLevel = 0;
+        d->npcSpeedFactor = 1;
+        d->musicOn = 0;
+        SettingsStore& s = settings();
+        for (const char* key : {"MaxLevel", "RenWu1", "RenWu2", "RenWu3", "jingyan", "LQTime"}) s.setInt(key, 0);
+        s.setInt("Level", 1);
+        s.setInt("Meney", 1000);
+        scene = GameLayer::CreateScene();
+        battle = static_cast<GameLayer*>(scene->getLayer());
+        director::runWithScene(scene);
+    }
+    void TearDown() override {
+        danli::getInter()->musicOn = 1;
+        danli::getInter()->npcSpeedFactor = 1;
+        scene = nullptr;
+        GameTest::TearDown();
+    }
+    static void ticks(int n) {
+        for (int i = 0; i < n; ++i) director::tick();
+    }
+    static void advanceClock(int seconds) { clock::setVirtual(clock::nowMicros() + seconds * kSecond); }
+
+    Ptr<Scene> scene;
+    GameLayer* battle = nullptr;
+};
+
+}  // namespace
+
+TEST_F(BattleFrameTest, TimeSpentPausedDoesNotCountAgainstTheLevel) {
+    ticks(1);
+    advanceClock(100);
+    ticks(1);
+    EXPECT_EQ(battle->levelTimeLabel->getString(), "03/20");
+    battle->OpenDialog("pause", nullptr, 6);
+    EXPECT_EQ(battle->pausedRemaining, 200);
+    EXPECT_TRUE(battle->npcs.front()->isPaused());
+    advanceClock(60);
+    ticks(30);
+    EXPECT_EQ(battle->levelTimeLabel->getString(), "03/20");  // the clock stands while paused
+    GameStat = "jixu";
+    ticks(1);
+    EXPECT_EQ(GameStat, "Gameing");
+    EXPECT_EQ(battle->levelEndTime, getTime() + 200);
+    EXPECT_FALSE(battle->npcs.front()->isPaused());
+    ticks(1);
+    EXPECT_EQ(battle->levelTimeLabel->getString(), "03/20");
+}
+
+TEST_F(BattleFrameTest, LevelUpResumeAddsTheBonusToTheSavedGold) {
+    battle->OpenDialog("pause", nullptr, 8);
+    GameStat = "shengji";
+    settings().setInt("Meney", 500);
+    ticks(1);
+    EXPECT_EQ(GameStat, "Gameing");
+    EXPECT_EQ(settings().getInt("Meney"), 500 + 1 * 15 + 100);
+    EXPECT_EQ(battle->gold, 615);
+}
+
+TEST_F(BattleFrameTest, EveryOtherModeLeavesTheFrameIdleButTheGiftCountsDown) {
+    battle->giftReadyTime = getTime() + 90;
+    for (const char* mode : {"pause", "BuyMeney", "TimeOver", "shengli", "gameing", "startLayer"}) {
+        SCOPED_TRACE(mode);
+        GameStat = mode;
+        float x = battle->npcs.front()->getPositionX();
+        ticks(5);
+        EXPECT_EQ(battle->npcs.front()->getPositionX(), x);
+        EXPECT_EQ(GameStat, mode);
+    }
+    EXPECT_TRUE(battle->giftTimeLabel->isVisible());
+    EXPECT_EQ(battle->giftTimeLabel->getString(), "01/30");
+}
+
+TEST_F(BattleFrameTest, TheFrameReadsGoldAndAmmunitionBackFromTheSavedKeys) {
+    settings().setInt("Meney", 4321);
+    settings().setInt("gunButtle3", 77);
+    ticks(1);
+    EXPECT_EQ(battle->gold, 4321);
+    EXPECT_EQ(battle->goldLabel->getString(), "4321");
+    EXPECT_EQ(battle->ammo[2], 77);
+    EXPECT_EQ(battle->ammoLabels[2]->getString(), "77");
+}
+
+TEST_F(BattleFrameTest, LeavingRemovesTheBattlesListenerThenShowsTheMap) {
+    EXPECT_EQ(touch::listenerCount(battle), 1);
+    GameStat = "backChooseMap";
+    ticks(1);
+    EXPECT_EQ(touch::listenerCount(battle), 0);
+    Node* layer = director::getRunningScene()->getLayer();
+    ASSERT_TRUE(layer);
+    EXPECT_STREQ(layer->typeName(), "ChooseLevelScene");
+}
+
+TEST_F(BattleFrameTest, ALevelThatEndedWhileAwayEndsInTheFirstFrameAndNeverShowsANegativeTime) {
+    ticks(1);
+    advanceClock(400);
+    ticks(1);
+    EXPECT_EQ(GameStat, "TimeOver");
+    EXPECT_EQ(battle->levelTimeLabel->getString(), "00/00");
+}
+
+TEST_F(BattleFrameTest, SpecialMonsterCycleClearsTheFieldThenSendsKindElevenFromTheLeft) {
+    danli* d = danli::getInter();
+    battle->levelEndTime = getTime() + 100000;  // keep the level going for the whole cycle
+    ticks(200);
+    ASSERT_GE(battle->npcs.size(), 2u);
+    battle->specialWaveTime = getTime() + 1;
+    advanceClock(1);
+    ticks(1);
+    EXPECT_EQ(battle->specialWavePhase, 1);
+    EXPECT_EQ(d->npcSpeedFactor, 3);
+    // No new monster while the field clears; the old ones hurry off.
+    size_t before = battle->npcs.size();
+    int guard = 0;
+    while (!battle->npcs.empty() && battle->specialWavePhase == 1 && guard++ < 2000) {
+        ticks(1);
+        EXPECT_LE(battle->npcs.size(), before);
+        before = battle->npcs.size();
+    }
+    ASSERT_EQ(battle->specialWavePhase, 2);
+    ASSERT_EQ(battle->npcs.size(), 1u);
+    NPC* special = battle->npcs.front().get();
+    EXPECT_EQ(special->npcKind, 11);
+    EXPECT_EQ(special->fromLeft, 1);
+    EXPECT_EQ(special->getLocalZOrder(), 30);
+    EXPECT_EQ(d->npcSpeedFactor, 1);
+    EXPECT_LT(special->getPositionX(), -290);  // placed at -300, one frame on at most
+    EXPECT_EQ(special->getPositionY(), 220);
+    // When it has crossed, normal spawning comes back and the next cycle is 600 s away.
+    guard = 0;
+    while (battle->specialWavePhase == 2 && guard++ < 3000) ticks(1);
+    EXPECT_EQ(battle->specialWavePhase, 0);
+    EXPECT_EQ(battle->specialWaveTime, getTime() + 600);
+    ticks(31);
+    EXPECT_FALSE(battle->npcs.empty());
+}
