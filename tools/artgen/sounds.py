@@ -138,13 +138,29 @@ BPM = 120
 BEAT = 60.0 / BPM
 BARS = 16
 # D dorian, a friendly night-time tune: chord roots per bar (semitones from D)
-PROG = [0, 0, 5, 5, 10, 10, 7, 9, 0, 0, 5, 5, 3, 10, 7, 9]
+PROG = [0, 0, 5, 5, 10, 10, 7, 7, 0, 0, 5, 5, 3, 10, 7, 7]
 MELODY = [  # (beat within the 4-bar phrase, semitone above D4, length in beats)
     (0, 12, 1), (1, 14, 0.5), (1.5, 12, 0.5), (2, 9, 1), (3, 7, 1),
     (4, 9, 1.5), (5.5, 12, 0.5), (6, 14, 2),
     (8, 17, 1), (9, 15, 0.5), (9.5, 14, 0.5), (10, 12, 1), (11, 10, 1),
     (12, 9, 1), (13, 7, 1), (14, 9, 1.5),
 ]
+
+
+DORIAN = [0, 2, 3, 5, 7, 9, 10]
+
+
+def diatonic(semi, steps):
+    """Move a note of the D dorian scale by whole scale steps (stays in key)."""
+    octave, deg = divmod(semi, 12)
+    idx = DORIAN.index(deg) + steps
+    o2, i2 = divmod(idx, len(DORIAN))
+    return (octave + o2) * 12 + DORIAN[i2]
+
+
+def chord_of(root):
+    """Triad on a root of the scale, built from scale notes only."""
+    return [diatonic(root, 0), diatonic(root, 2), diatonic(root, 4)]
 
 
 def midi_hz(semi_from_d4):
@@ -186,12 +202,12 @@ def music():
     rnd = np.random.RandomState(400)
     for bar, root in enumerate(PROG):
         b0 = bar * 4 * BEAT
-        chord = [root, root + (3 if root in (0, 7) else 4), root + 7]
+        chord = chord_of(root)
         p = pad([midi_hz(c - 12) for c in chord], 4 * BEAT + 0.8) * 0.05
         add_wrapped(L, int(b0 * RATE), p)
         add_wrapped(R, int(b0 * RATE), p)
         # bass on beats 1 and 3, a walking note on 4
-        for beat, semi in ((0, root), (2, root), (3, root + 7)):
+        for beat, semi in ((0, root), (2, root), (3, diatonic(root, 4))):
             s = pluck(midi_hz(semi - 24), 0.9, 0.8) * 0.35
             add_wrapped(L, int((b0 + beat * BEAT) * RATE), s)
             add_wrapped(R, int((b0 + beat * BEAT) * RATE), s)
@@ -219,8 +235,7 @@ def music():
     for phrase in range(4):
         p0 = phrase * 16 * BEAT
         for beat, semi, ln in MELODY:
-            shift = 0 if phrase % 2 == 0 else (-2 if beat >= 8 else 0)
-            f = midi_hz(semi + shift)
+            f = midi_hz(semi if phrase % 2 == 0 or beat < 8 else diatonic(semi, -1))
             s = bell(f, ln * BEAT + 1.2) * 0.16 if phrase >= 2 else pluck(f, ln * BEAT + 0.6, 0.6) * 0.18
             pos = int((p0 + beat * BEAT) * RATE)
             add_wrapped(L, pos, s * 0.55)
