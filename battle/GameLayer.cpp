@@ -210,9 +210,7 @@ void GameLayer::update(float) {
         levelEndTime = getTime() + pausedRemaining;
         GameStat = "Gameing";
         GameHuifu();
-        int bonus = playerLevel * 15 + 100;
-        gold = settings().getInt("Meney") + bonus;
-        settings().setInt("Meney", gold);
+        LevelUpBonus();
     }
 }
 
@@ -269,8 +267,6 @@ void GameLayer::ActiveFrame() {
         specialWaveTime = nowTime + kSpecialWaveSeconds;
     }
 }
-
-void GameLayer::UpdateCD() {}  // the skills come with their own build
 
 // ----------------------------------------------------------------------------------------------
 // Pausing, resuming, leaving

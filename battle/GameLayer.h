@@ -8,6 +8,9 @@
 //   GameLayerMonsters.cpp  spawning and walking monsters
 //   GameLayerCapture.cpp   hits, nets, the capture steps, coins and rising numbers
 //   GameLayerTasks.cpp     the level tasks, victory and the star count
+//   GameLayerLevels.cpp    player levels: the level-up, its banner and gold bonus
+//   GameLayerSkills.cpp    the three skills and their cooldowns
+//   GameLayerDialogs.cpp   opening the pause dialog and the shops over the paused battle
 #pragma once
 
 #include <array>
@@ -74,8 +77,20 @@ public:
     void AddNumUpdate();                               // Move and remove rising numbers
     void AddExperience(int amount);                    // Experience of one capture
 
-    // --- Skills (next to come) ------------------------------------------------------------
+    // --- Player levels (GameLayerLevels.cpp) -----------------------------------------------
+    void LevelUp();                                    // Experience reached the next level
+    void LevelUpBonus();                               // After the banner: the level-up gold
+
+    // --- Skills (GameLayerSkills.cpp) -----------------------------------------------------
+    void UseSkill(int skill);                          // A skill button (0 pierce, 1 scatter, 2 giant)
     void UpdateCD();                                   // Cooldowns of the skills
+
+    // --- Dialogs over the battle (GameLayerDialogs.cpp) ------------------------------------
+    void OpenPause();                                  // The pause dialog
+    void OpenGoldShop();                               // The gold shop
+    void OpenAmmoShop();                               // The ammunition shop
+    void OpenSkillShop();                              // The skill shop
+    void OpenGiftPack();                               // The gift pack
 
     // --- Tasks, victory, stars (GameLayerTasks.cpp) ---------------------------------------
     void CreateRenWuSp(int task, int kind, int remaining);  // One task read-out

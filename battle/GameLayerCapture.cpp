@@ -126,9 +126,7 @@ void GameLayer::AddNumUpdate() {
 
 void GameLayer::AddExperience(int amount) {
     experience += amount;
-    // The level-up comes with the player levels: when experience >= experienceNeeded it raises
-    // playerLevel, carries the surplus over, saves "Level" and shows the banner, right here,
-    // before the bar and "jingyan" below.
+    if (experience >= experienceNeeded) LevelUp();  // at most one level a capture
     gameUI->SetJingYan(static_cast<float>(experience) / static_cast<float>(experienceNeeded) * 100.0f);
     settings().setInt("jingyan", experience);
 }

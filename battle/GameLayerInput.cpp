@@ -77,13 +77,17 @@ bool GameLayer::TouchBegan(Vec2 location) {
     if (!(location.y > player->getPositionY())) return true;  // at or below the cannon
 
     int cost = ShotCost() * BeiShu;
-    // Not enough gold, or an empty gun: the gold and ammunition shops are opened here once
-    // they exist; until then such a tap fires nothing and leaves the battle running.
-    if (gold < cost) return true;
+    if (gold < cost) {  // not enough gold: the gold shop instead of a shot
+        OpenGoldShop();
+        return true;
+    }
     if (gunIndex != 0) {
         size_t slot = static_cast<size_t>(gunIndex - 1);
         if (ammo[slot] != -1) {
-            if (ammo[slot] < 1) return true;
+            if (ammo[slot] < 1) {  // an empty gun: the ammunition shop instead of a shot
+                OpenAmmoShop();
+                return true;
+            }
             ammo[slot] -= 1;
             ammoLabels[slot]->setString(formatInt("%d", ammo[slot]));
             settings().setInt(formatInt("gunButtle%d", gunIndex), ammo[slot]);
@@ -124,17 +128,23 @@ void GameLayer::ButtonAction(int tag) {
         break;
     }
     case kTagGoldShop:
+        OpenGoldShop();
+        break;
     case kTagPause:
+        OpenPause();
+        break;
     case kTagAmmoShop:
+        OpenAmmoShop();
+        break;
     case kTagGiftPack:
+        OpenGiftPack();
+        break;
     case kTagSkillShop:
-        // The pause dialog and the shops open here once they exist (each through OpenDialog);
-        // until then the tap is taken and nothing happens, so the battle never waits for a
-        // dialog that is not there.
+        OpenSkillShop();
         break;
     default:
-        // Skills (tags 12..14) come with their own build; any other tag does nothing.
-        break;
+        if (tag >= kTagSkill1 && tag <= kTagSkill3) UseSkill(tag - kTagSkill1);
+        break;  // any other tag does nothing
     }
 }
 
