@@ -2,8 +2,5 @@
 
 // Placeholders until the pause dialog and the shops are built: the taps are taken and nothing
 // happens, so the battle never waits for a dialog that is not there.
-void GameLayer::OpenPause() {}
 void GameLayer::OpenGoldShop() {}
-void GameLayer::OpenAmmoShop() {}
-void GameLayer::OpenSkillShop() {}
 void GameLayer::OpenGiftPack() {}

@@ -1,0 +1,65 @@
+#include "dialogs/BuySkill.h"
+
+#include <iterator>
+#include <string>
+
+#include "battle/GameLayer.h"
+#include "engine/store/SettingsStore.h"
+
+using namespace engine;
+
+namespace {
+constexpr int kTagClose = 3;
+constexpr int kSkills = 3;
+
+struct Offer {
+    int skill;    // 1 pierce, 2 scatter, 3 giant
+    int charges;
+};
+// By buy button tag, left to right.
+constexpr Offer kOffers[] = {{3, 2}, {2, 3}, {1, 2}};
+}  // namespace
+
+Ptr<BuySkill> BuySkill::create() { return createNode<BuySkill>(); }
+
+bool BuySkill::init() {
+    if (!DialogLayer::init()) return false;
+    InitUI();
+    InitTouchInfo();
+    return true;
+}
+
+void BuySkill::InitUI() {
+    AddPicture("Pausedi.png", 284, 320);
+    AddPicture("Pausedi.png", 852, 320);
+    AddPicture("GoldBg.png", 568, 320);
+    AddPicture("SkillBT.png", 568, 499.2f);
+    AddPicture("SkillItem0.png", 397.6f, 288);
+    AddPicture("SkillItem1.png", 568, 291.2f);
+    AddPicture("SkillItem2.png", 738.4f, 288);
+    AddButton("BtnBuy.png", 374.88f, 140.8f, 0);
+    AddButton("BtnBuy.png", 568, 140.8f, 1);
+    AddButton("BtnBuy.png", 761.12f, 140.8f, 2);
+    AddButton("BtnClose.png", 840.64f, 454.4f, kTagClose);
+
+    ShowAdvert();
+}
+
+void BuySkill::AddSkill(GameLayer& battle, int skill, int amount) {
+    if (skill < 1 || skill > kSkills) return;
+    auto slot = static_cast<size_t>(skill - 1);
+    battle.skillCount[slot] += amount;
+    settings().setInt("skill" + std::to_string(skill) + "num", battle.skillCount[slot]);
+    if (slot < battle.skillCountLabels.size())
+        battle.skillCountLabels[slot]->setString(std::to_string(battle.skillCount[slot]));
+}
+
+void BuySkill::OnButton(int tag) {
+    if (tag >= 0 && tag < static_cast<int>(std::size(kOffers))) {
+        const Offer& offer = kOffers[tag];
+        if (auto* battle = dynamic_cast<GameLayer*>(getParent())) AddSkill(*battle, offer.skill, offer.charges);
+    } else if (tag != kTagClose) {
+        return;
+    }
+    AnswerBattle("jixu");
+}

@@ -1,0 +1,62 @@
+#include "dialogs/PauseLayer.h"
+
+#include "battle/GameLayer.h"
+
+using namespace engine;
+
+namespace {
+constexpr float kPulseSeconds = 0.1f;  // the pause dialog presses slower than the shops
+constexpr int kTagRestart = 0;
+constexpr int kTagContinue = 1;
+constexpr int kTagBack = 2;
+}  // namespace
+
+PauseLayer::PauseLayer() : DialogLayer(kPulseSeconds) {}
+
+Ptr<PauseLayer> PauseLayer::create() { return createNode<PauseLayer>(); }
+
+bool PauseLayer::init() {
+    if (!DialogLayer::init()) return false;
+    InitUI();
+    return true;
+}
+
+void PauseLayer::InitUI() {
+    AddPicture("Pausedi.png", 284, 320);
+    AddPicture("Pausedi.png", 852, 320);
+    AddPicture("Pause_Bj.png", 568, 640, Vec2{0.5f, 1});
+    AddPicture("Pause_Bianfu.png", 363.52f, 448);
+    AddPicture("Pause_BiaoTi.png", 568, 416);
+    AddCaptionedButton("Btn_Pause_1.png", "ChongFu.png", 397.6f, 288, kTagRestart);
+    AddCaptionedButton("Btn_Pause_2.png", "JiXu.png", 568, 288, kTagContinue);
+    AddCaptionedButton("Btn_Pause_3.png", "Menu.png", 738.4f, 288, kTagBack);
+
+    InitTouchInfo();
+    ShowAdvert();
+}
+
+void PauseLayer::AddCaptionedButton(const char* picture, const char* caption, float x, float y, int tag) {
+    auto button = AddButton(picture, x, y, tag);
+    auto label = Sprite::create(caption);
+    Size size = button->getContentSize();
+    label->setPosition(size.width / 2, size.height / 2);
+    button->addChild(label);
+}
+
+void PauseLayer::OnButton(int tag) {
+    switch (tag) {
+    case kTagRestart:
+        // danli's currentLevel is unchanged, so the new battle plays the same level; it sets
+        // GameStat to "Gameing" itself while it builds.
+        ReplaceScene(GameLayer::CreateScene());
+        break;
+    case kTagContinue:
+        AnswerBattle("jixu");
+        break;
+    case kTagBack:
+        AnswerBattle("backChooseMap");  // the battle's next frame leaves for the level map
+        break;
+    default:
+        break;
+    }
+}
