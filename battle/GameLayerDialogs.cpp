@@ -2,5 +2,3 @@
 
 // Placeholders until the pause dialog and the shops are built: the taps are taken and nothing
 // happens, so the battle never waits for a dialog that is not there.
-void GameLayer::OpenGoldShop() {}
-void GameLayer::OpenGiftPack() {}

@@ -1,0 +1,58 @@
+#include "dialogs/BuyMeneyLayer.h"
+
+#include <string>
+
+#include "battle/GameLayer.h"
+#include "engine/store/SettingsStore.h"
+
+using namespace engine;
+
+namespace {
+constexpr int kTagSmall = 0;
+constexpr int kTagLarge = 1;
+constexpr int kTagClose = 2;
+constexpr int kSmallGold = 500;
+constexpr int kLargeGold = 1500;
+}  // namespace
+
+Ptr<BuyMeneyLayer> BuyMeneyLayer::create() { return createNode<BuyMeneyLayer>(); }
+
+bool BuyMeneyLayer::init() {
+    if (!DialogLayer::init()) return false;
+    InitUI();  // registers the touch listener itself
+    return true;
+}
+
+void BuyMeneyLayer::InitUI() {
+    AddBackdrop();
+    AddPicture("wang.png", 568, 640, Vec2{0.5f, 1});
+    AddPicture("wang2.png", 0, 640, Vec2{0, 1});
+    AddPicture("GoldBg.png", 454.4f, 320);
+    AddButton("BtnBuy.png", 318.08f, 128, kTagSmall);
+    AddButton("BtnBuy.png", 568, 128, kTagLarge);
+    AddButton("BtnClose.png", 738.4f, 448, kTagClose);
+    AddPicture("xianshu.png", 908.8f, 640, Vec2{0.5f, 1});
+    AddPicture("zhizhu.png", 869.04f, 352);
+    AddPicture("Gold1.png", 318.08f, 275.2f);
+    AddPicture("Gold2.png", 590.72f, 275.2f);
+    AddPicture("coinshop.png", 454.4f, 448);
+
+    InitTouchInfo();
+    ShowAdvert();
+}
+
+void BuyMeneyLayer::AddGold(GameLayer& battle, int amount) {
+    battle.gold += amount;
+    if (battle.goldLabel) battle.goldLabel->setString(std::to_string(battle.gold));
+    settings().setInt("Meney", battle.gold);
+}
+
+void BuyMeneyLayer::OnButton(int tag) {
+    if (tag == kTagSmall || tag == kTagLarge) {
+        if (auto* battle = dynamic_cast<GameLayer*>(getParent()))
+            AddGold(*battle, tag == kTagSmall ? kSmallGold : kLargeGold);
+    } else if (tag != kTagClose) {
+        return;
+    }
+    AnswerBattle("jixu");
+}

@@ -1,0 +1,24 @@
+// The gift pack over the battle (z-order 8, opened with "ChaoZhiLibao"): a close button (tag 0)
+// and a buy button (tag 1) that adds 5000 gold, then 50 rounds to each of guns 1 to 5 whose
+// ammunition is limited. Either way the pack answers "jixu".
+#pragma once
+
+#include "dialogs/DialogLayer.h"
+
+class GameLayer;
+
+class LiBao : public DialogLayer {
+public:
+    static engine::Ptr<LiBao> create();  // The gift pack, or nullptr
+    const char* typeName() const override { return "LiBao"; }
+    bool init() override;
+
+    void InitUI();  // Pictures and buttons, then the advertisement
+
+    // Adds ammunition to gun n (1 to 5): its count, its saved "gunButtle<n>" and its read-out.
+    // A gun with unlimited ammunition (-1) is left exactly as it is.
+    static void AddAmmo(GameLayer& battle, int gun, int amount);
+
+protected:
+    void OnButton(int tag) override;  // 0 close, 1 take the pack
+};
