@@ -13,7 +13,9 @@
 #include "engine/scene/Director.h"
 #include "engine/store/SettingsStore.h"
 #include "host/JieKou.h"
+#include "screens/AboutLayer.h"
 #include "screens/ChooseLevelScene.h"
+#include "screens/HelpLayer.h"
 
 using namespace engine;
 
@@ -21,6 +23,11 @@ namespace {
 
 constexpr const char* kSheets[] = {"drop_gold.plist", "wd_bullet_effect.plist", "UpGrade_Dialog_UI.plist",
                                    "guaiwu5.plist"};
+
+constexpr int kTagMusic = 0;
+constexpr int kTagHelp = 1;
+constexpr int kTagAbout = 2;
+constexpr int kOverlayZ = 10;  // above every picture and button of the title
 
 void registerFrames(const char* pattern, int w, int h) {
     char name[64];
@@ -61,10 +68,22 @@ void StartLayer::InitUI() {
     danli::getInter()->musicOn = settings().getInt("ismusic");
     musicBtn = ui::Button::create("SYK.png", "", "");
     musicBtn->setPosition(1022.4f, 576);
-    musicBtn->setTag(0);
+    musicBtn->setTag(kTagMusic);
     musicBtn->addTouchEventListener([this](Node* sender, ui::TouchEventType type) { BtnCallBack(sender, type); });
     addChild(musicBtn);
     if (danli::getInter()->musicOn == 0) musicBtn->loadTextureNormal("SYG.png");
+
+    // Help and about at the top left, across from the sound button.
+    auto addButton = [this](const char* picture, float x, float y, int tag) {
+        auto button = ui::Button::create(picture, "", "");
+        button->setPosition(x, y);
+        button->setTag(tag);
+        button->addTouchEventListener([this](Node* sender, ui::TouchEventType type) { BtnCallBack(sender, type); });
+        addChild(button);
+        return button;
+    };
+    helpBtn = addButton("BtnHelp.png", 113.6f, 576, kTagHelp);
+    aboutBtn = addButton("BtnAbout.png", 227.2f, 576, kTagAbout);
 
     JieKou::getIntener()->LoadQuanPingGG();
     JieKou::getIntener()->ShowQuanPingGG();
@@ -100,7 +119,19 @@ void StartLayer::EnterGame() {
 }
 
 void StartLayer::BtnCallBack(Node* sender, ui::TouchEventType type) {
-    if (type != ui::TouchEventType::ENDED || sender->getTag() != 0) return;
+    if (type != ui::TouchEventType::ENDED) return;
+    switch (sender->getTag()) {
+    case kTagHelp:
+        ShowHelp();
+        return;
+    case kTagAbout:
+        ShowAbout();
+        return;
+    case kTagMusic:
+        break;
+    default:
+        return;
+    }
     danli* d = danli::getInter();
     if (d->musicOn != 0) {
         d->musicOn = 0;
@@ -110,4 +141,12 @@ void StartLayer::BtnCallBack(Node* sender, ui::TouchEventType type) {
         musicBtn->loadTextureNormal("SYK.png");
     }
     settings().setInt("ismusic", d->musicOn);
+}
+
+void StartLayer::ShowHelp() {
+    if (auto overlay = HelpLayer::create()) addChild(overlay, kOverlayZ);
+}
+
+void StartLayer::ShowAbout() {
+    if (auto overlay = AboutLayer::create()) addChild(overlay, kOverlayZ);
 }

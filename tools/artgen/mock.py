@@ -51,6 +51,8 @@ def title_screen():
     put(s, load("logo.png"), 568, 384)
     put(s, load("StartBtn.png"), 568, 96)
     put(s, load("SYK.png"), 1022.4, 576)
+    put(s, load("BtnHelp.png"), 113.6, 576)
+    put(s, load("BtnAbout.png"), 227.2, 576)
     return s
 
 

@@ -57,7 +57,7 @@ SOUNDS = ([("changjing2.mp3", 30.0, 120.0), ("niuniu.mp3", 0.1, 0.6)]
           + [("music/zhongdan%d.mp3" % i, 0.05, 0.6) for i in range(1, 7)])
 
 OTHER_PICTURES = """
-map0.png yueliang.png logo.png StartBtn.png SYK.png SYG.png ChooseMap5.png btnBackMenu.png GKItem.png
+map0.png yueliang.png logo.png StartBtn.png SYK.png SYG.png BtnHelp.png BtnAbout.png ChooseMap5.png btnBackMenu.png GKItem.png
 xing1.png xing2.png suo.png uidi.png TopBg.png Game_UI_Box_Gold.png addGold.png Game_UI_Btn_Pause.png
 Game_UI_Btn_Double.png Game_UI_Box_Weapon_Unselect.png Game_UI_Box_Weapon_Selected.png Game_UI_Box_WpnCost.png
 ui_gun_beishu.png Game_UI_Btn_TakeGold.png zidanbag.png giftbag.png Game_UI_Box_Level.png Game_UI_Box_Level22.png

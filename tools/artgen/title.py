@@ -1,4 +1,4 @@
-"""Title screen and level map pieces: logo, moon, start, sound, back, stops."""
+"""Title screen and level map pieces: logo, moon, start, sound, help, about, back, stops."""
 import math
 import random
 
@@ -113,6 +113,24 @@ def sound_button(on):
     return widgets.round_button(84, "blue" if on else "grey", widgets.icon_speaker(on))
 
 
+def icon_glyph(ch):
+    """A white glyph with an ink outline, drawn like the speaker of the sound button."""
+    def draw(img, cx, cy, r):
+        px = int(r * 1.25)
+        m = gfx.text_mask(img.size, ch, cx, cy + r * 0.02, px, gfx.BOLD_FONT)
+        gfx.paint(img, gfx.grow(m, max(2, int(r * 0.07))), rgba(PAL["ink"]))
+        gfx.paint(img, m, (255, 255, 255, 255))
+    return draw
+
+
+def help_button():
+    return widgets.round_button(84, "green", icon_glyph("?"))
+
+
+def about_button():
+    return widgets.round_button(84, "purple", icon_glyph("i"))
+
+
 def back_button():
     return widgets.round_button(84, "red", widgets.icon_arrow_back)
 
@@ -193,6 +211,8 @@ def build(out):
     out["StartBtn.png"] = start_button()
     out["SYK.png"] = sound_button(True)
     out["SYG.png"] = sound_button(False)
+    out["BtnHelp.png"] = help_button()
+    out["BtnAbout.png"] = about_button()
     out["btnBackMenu.png"] = back_button()
     out["GKItem.png"] = level_stop()
     out["xing1.png"] = star_icon(True)
