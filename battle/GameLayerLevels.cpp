@@ -1,11 +1,41 @@
+// Player levels: the level-up of a capture, its banner, and the gold paid when the banner ends.
 #include "battle/GameLayer.h"
+#include "dialogs/ShengJijiangli.h"
 #include "engine/store/SettingsStore.h"
+#include "hud/GameUI.h"
+#include "hud/LevelUpMeney.h"
 
-// Placeholder until the player levels are built: no level-up yet.
-void GameLayer::LevelUp() {}
+using namespace engine;
 
+namespace {
+constexpr int kBannerZ = 8;
+constexpr int kNoticeZ = 0;  // above the background, under the monsters and the display
+const Vec2 kNoticePosition{113.6f, 89.6f};
+
+int requirement(int level) { return level * 200 + 100; }
+}  // namespace
+
+// One level, whatever the surplus: a surplus that still covers the next level waits for the
+// next capture.
+void GameLayer::LevelUp() {
+    playerLevel += 1;
+    experience -= experienceNeeded;
+    gameUI->SetDengJI(playerLevel);
+    pausedRemaining = levelEndTime - nowTime;
+    experienceNeeded = requirement(playerLevel);
+    settings().setInt("Level", playerLevel);
+    // GameStat stays as it is: the battle runs on under the banner.
+    GamePause();
+    if (auto banner = ShengJijiangli::create()) addChild(banner, kBannerZ);
+}
+
+// The frame has just resumed from "shengji": show and pay the gold of the level reached.
 void GameLayer::LevelUpBonus() {
-    int bonus = playerLevel * 15 + 100;
-    gold = engine::settings().getInt("Meney") + bonus;
-    engine::settings().setInt("Meney", gold);
+    int bonus = ShengJijiangli::Bonus(playerLevel);
+    if (auto notice = LevelUpMeney::CreateMeney(bonus)) {
+        notice->setPosition(kNoticePosition);
+        addChild(notice, kNoticeZ);
+    }
+    gold = settings().getInt("Meney") + bonus;
+    settings().setInt("Meney", gold);
 }
