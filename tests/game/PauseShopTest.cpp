@@ -1,0 +1,472 @@
+// The pause dialog and the ammunition and skill shops over a running battle: the taps that open
+// them, the pausing order, where each pause button leads, the goods of every shop button and
+// their saved keys, the level clock across a dialog, and touches that never reach the battle.
+#include <string>
+#include <vector>
+
+#include "GameFixture.h"
+#include "app/GameTime.h"
+#include "app/danli.h"
+#include "battle/GameLayer.h"
+#include "battle/GameStat.h"
+#include "battle/NPC.h"
+#include "dialogs/BuySkill.h"
+#include "dialogs/ButtleShop.h"
+#include "dialogs/PauseLayer.h"
+#include "engine/base/Clock.h"
+#include "engine/input/Touch.h"
+#include "engine/store/SettingsStore.h"
+#include "screens/StartLayer.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int64_t kSecond = 1000000;
+
+// The display's buttons that open the dialogs.
+constexpr Vec2 kPauseButton{1079.2f, 595.2f};
+constexpr Vec2 kAmmoBag{1079.2f, 268.8f};
+constexpr Vec2 kSkillShopButton{56.8f, 268.8f};
+
+// The pause dialog's buttons.
+constexpr Vec2 kRestart{397.6f, 288};
+constexpr Vec2 kContinue{568, 288};
+constexpr Vec2 kBack{738.4f, 288};
+
+// The ammunition shop's buy buttons by tag (gun tag + 1), and its close button.
+constexpr Vec2 kAmmoBuy[] = {{284, 265.6f}, {454.4f, 265.6f}, {624.8f, 265.6f}, {340.8f, 92.8f}, {568, 92.8f}};
+constexpr Vec2 kAmmoClose{738.4f, 448};
+
+// The skill shop's buy buttons by tag, and its close button.
+constexpr Vec2 kSkillBuy[] = {{374.88f, 140.8f}, {568, 140.8f}, {761.12f, 140.8f}};
+constexpr Vec2 kSkillClose{840.64f, 454.4f};
+
+// Ticks from a tap on a dialog button to its action: two halves of ceil(pulse x 60) ticks.
+constexpr int kPauseActTicks = 12;
+constexpr int kShopActTicks = 2;
+
+void tap(Vec2 p) {
+    touch::deliver(TouchPhase::Began, 1, p);
+    touch::deliver(TouchPhase::Ended, 1, p);
+}
+
+void ticks(int n) {
+    for (int i = 0; i < n; ++i) director::tick();
+}
+
+void advanceClock(int seconds) { clock::setVirtual(clock::nowMicros() + seconds * kSecond); }
+
+template <class T>
+std::vector<T*> childrenOf(Node* parent) {
+    std::vector<T*> found;
+    for (const auto& c : parent->getChildren())
+        if (auto* t = dynamic_cast<T*>(c.get())) found.push_back(t);
+    return found;
+}
+
+template <class T>
+T* childOf(Node* parent) {
+    auto found = childrenOf<T>(parent);
+    return found.empty() ? nullptr : found.front();
+}
+
+int dialogCount(Node* battle) { return static_cast<int>(childrenOf<DialogLayer>(battle).size()); }
+
+std::string ammoKey(int gun) { return "gunButtle" + std::to_string(gun); }
+std::string skillKey(int skill) { return "skill" + std::to_string(skill) + "num"; }
+
+}  // namespace
+
+class PauseShopTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        StartLayer::CreateScene();  // the monster frames
+        danli* d = danli::getInter();
+        d->currentLevel = 3;
+        d->npcSpeedFactor = 1;
+        d->musicOn = 0;
+        SettingsStore& s = settings();
+        for (const char* key : {"MaxLevel", "RenWu1", "RenWu2", "RenWu3", "jingyan", "LQTime"}) s.setInt(key, 0);
+        s.setInt("Level", 1);
+        s.setInt("Meney", 1000);
+        for (int gun = 1; gun <= 5; ++gun) s.setInt(ammoKey(gun), 40 + gun);
+        for (int skill = 1; skill <= 3; ++skill) s.setInt(skillKey(skill), skill);
+        // Signed in on the day of the test clock, so no sign-in calendar opens over the battle.
+        s.setInt("qianyear", 2026);
+        s.setInt("qianmonth", 1);
+        s.setInt("qianday", 1);
+    }
+    void TearDown() override {
+        danli::getInter()->musicOn = 1;
+        scene = nullptr;
+        GameTest::TearDown();
+    }
+
+    // A running battle of danli's currentLevel, as the level map starts it; the scene is held
+    // here so that a battle that was left can still be inspected.
+    GameLayer* startBattle() {
+        scene = GameLayer::CreateScene();
+        director::runWithScene(scene);
+        ticks(1);
+        return static_cast<GameLayer*>(scene->getLayer());
+    }
+
+    static GameLayer* runningBattle() {
+        Scene* running = director::getRunningScene();
+        return running ? dynamic_cast<GameLayer*>(running->getLayer()) : nullptr;
+    }
+
+    Ptr<Scene> scene;
+};
+
+// --- Opening ------------------------------------------------------------------------------
+
+TEST_F(PauseShopTest, EachDisplayButtonOpensItsDialogOverAPausedBattle) {
+    struct Case {
+        Vec2 button;
+        const char* mode;
+        const char* dialog;
+        int z;
+        size_t buttons;
+    };
+    const Case cases[] = {
+        {kPauseButton, "pause", "PauseLayer", 6, 3},
+        {kAmmoBag, "BuyButtle", "ButtleShop", 8, 6},
+        {kSkillShopButton, "buyskill", "BuySkill", 8, 4},
+    };
+    for (const Case& c : cases) {
+        GameLayer* battle = startBattle();
+        ASSERT_TRUE(battle) << c.dialog;
+        advanceClock(100);
+        ticks(1);
+        ASSERT_EQ(battle->levelTimeLabel->getString(), "03/20") << c.dialog;
+        log::takeCaptured();
+
+        tap(c.button);
+        EXPECT_EQ(GameStat, c.mode) << c.dialog;
+        EXPECT_EQ(battle->pausedRemaining, 200) << c.dialog;
+        auto dialogs = childrenOf<DialogLayer>(battle);
+        ASSERT_EQ(dialogs.size(), 1u) << c.dialog;
+        EXPECT_STREQ(dialogs[0]->typeName(), c.dialog);
+        EXPECT_EQ(dialogs[0]->getLocalZOrder(), c.z) << c.dialog;
+        EXPECT_EQ(dialogs[0]->btnList.size(), c.buttons) << c.dialog;
+        EXPECT_EQ(touch::listenerCount(dialogs[0]), 1) << c.dialog;
+        // The advertisement: load, then show (the desktop has no host, so each call logs).
+        EXPECT_EQ(log::takeCaptured().size(), 2u) << c.dialog;
+
+        // The battle stands: monsters held and not walking, the clock stopped, no shot.
+        ASSERT_FALSE(battle->npcs.empty());
+        NPC* npc = battle->npcs.front().get();
+        EXPECT_TRUE(npc->isPaused()) << c.dialog;
+        Vec2 before = npc->getPosition();
+        advanceClock(30);
+        ticks(60);
+        EXPECT_EQ(npc->getPosition().x, before.x) << c.dialog;
+        EXPECT_EQ(npc->getPosition().y, before.y) << c.dialog;
+        EXPECT_EQ(battle->levelTimeLabel->getString(), "03/20") << c.dialog;
+        EXPECT_EQ(GameStat, c.mode) << c.dialog;
+    }
+}
+
+TEST_F(PauseShopTest, AnEmptyGunOpensTheAmmunitionShopUnlessTheGoldIsShort) {
+    struct Case {
+        const char* what;
+        int gold;
+        const char* mode;
+        bool ammoShop;
+    };
+    const Case cases[] = {
+        {"enough gold", 1000, "BuyButtle", true},
+        {"gold short: the gold shop comes first", 9, "BuyMeney", false},
+    };
+    for (const Case& c : cases) {
+        settings().setInt("Meney", c.gold);
+        settings().setInt(ammoKey(2), 0);
+        GameLayer* battle = startBattle();
+        ASSERT_TRUE(battle) << c.what;
+        battle->ButtonAction(4);  // gun 2: 10 gold a shot
+        ASSERT_EQ(battle->gunIndex, 2);
+
+        tap({300, 400});
+        EXPECT_EQ(GameStat, c.mode) << c.what;
+        EXPECT_TRUE(battle->bullets.empty()) << c.what;
+        EXPECT_EQ(settings().getInt("Meney"), c.gold) << c.what;
+        EXPECT_EQ(settings().getInt(ammoKey(2)), 0) << c.what;
+        EXPECT_EQ(childOf<ButtleShop>(battle) != nullptr, c.ammoShop) << c.what;
+    }
+}
+
+// --- The pause dialog -----------------------------------------------------------------------
+
+TEST_F(PauseShopTest, PauseDialogLaysOutItsButtonsWithCentredCaptions) {
+    auto dialog = PauseLayer::create();
+    ASSERT_TRUE(dialog);
+    EXPECT_FLOAT_EQ(dialog->PulseSeconds(), 0.1f);
+    const struct {
+        const char* picture;
+        const char* caption;
+        Vec2 at;
+    } buttons[] = {
+        {"Btn_Pause_1.png", "ChongFu.png", kRestart},
+        {"Btn_Pause_2.png", "JiXu.png", kContinue},
+        {"Btn_Pause_3.png", "Menu.png", kBack},
+    };
+    ASSERT_EQ(dialog->btnList.size(), 3u);
+    for (int tag = 0; tag < 3; ++tag) {
+        Sprite* button = dialog->btnList[static_cast<size_t>(tag)].get();
+        EXPECT_EQ(button->getTag(), tag);
+        EXPECT_EQ(button->pictureName(), buttons[tag].picture);
+        EXPECT_EQ(dialog->ButtonAt(buttons[tag].at), button) << tag;
+        ASSERT_EQ(button->getChildren().size(), 1u) << tag;
+        auto* caption = dynamic_cast<Sprite*>(button->getChildren().front().get());
+        ASSERT_TRUE(caption) << tag;
+        EXPECT_EQ(caption->pictureName(), buttons[tag].caption);
+        EXPECT_FLOAT_EQ(caption->getPositionX(), button->getContentSize().width / 2) << tag;
+        EXPECT_FLOAT_EQ(caption->getPositionY(), button->getContentSize().height / 2) << tag;
+    }
+    // The hanging panel is anchored at its top edge, at the top of the screen.
+    bool panel = false;
+    for (const auto& child : dialog->getChildren())
+        if (auto* s = dynamic_cast<Sprite*>(child.get()); s && s->pictureName() == "Pause_Bj.png") {
+            panel = true;
+            EXPECT_FLOAT_EQ(s->getBoundingBox().maxY(), 640);
+        }
+    EXPECT_TRUE(panel);
+}
+
+TEST_F(PauseShopTest, ContinueAfterSixtySecondsShowsTheSameTimeLeft) {
+    GameLayer* battle = startBattle();
+    ASSERT_TRUE(battle);
+    advanceClock(45);
+    ticks(1);
+    ASSERT_EQ(battle->levelTimeLabel->getString(), "04/15");
+    tap(kPauseButton);
+    PauseLayer* dialog = childOf<PauseLayer>(battle);
+    ASSERT_TRUE(dialog);
+    NodePtr keep = dialog->self();  // still inspectable once it has closed
+    advanceClock(60);
+
+    tap(kContinue);
+    ticks(kPauseActTicks - 1);  // the pulse: still paused, the dialog still there
+    EXPECT_EQ(GameStat, "pause");
+    EXPECT_TRUE(battle->npcs.front()->isPaused());
+    EXPECT_EQ(childOf<PauseLayer>(battle), dialog);
+    ticks(1);
+    EXPECT_EQ(childOf<PauseLayer>(battle), nullptr);
+    EXPECT_EQ(touch::listenerCount(dialog), 0);
+    ticks(1);
+    EXPECT_EQ(GameStat, "Gameing");
+    EXPECT_FALSE(battle->npcs.front()->isPaused());
+    EXPECT_EQ(battle->levelEndTime, getTime() + 255);
+    ticks(1);
+    EXPECT_EQ(battle->levelTimeLabel->getString(), "04/15");
+}
+
+TEST_F(PauseShopTest, RestartBuildsAFreshBattleOfTheSameLevel) {
+    GameLayer* battle = startBattle();
+    ASSERT_TRUE(battle);
+    advanceClock(100);
+    ticks(1);
+    battle->ButtonAction(8);  // the multiplier to 2: a fresh battle starts again at 1
+    tap({300, 400});          // a bullet in flight
+    ASSERT_EQ(battle->bullets.size(), 1u);
+    tap(kPauseButton);
+
+    tap(kRestart);
+    ticks(kPauseActTicks - 1);
+    EXPECT_EQ(runningBattle(), battle);
+    ticks(1);
+    GameLayer* fresh = runningBattle();
+    ASSERT_TRUE(fresh);
+    ASSERT_NE(fresh, battle);
+    ticks(5);  // the old battle must not run on and end the new level
+    EXPECT_EQ(GameStat, "Gameing");
+    EXPECT_EQ(danli::getInter()->currentLevel, 3);
+    EXPECT_EQ(BeiShu, 1);
+    EXPECT_EQ(fresh->levelEndTime - fresh->levelNowTime, 300);
+    EXPECT_TRUE(fresh->bullets.empty());
+    EXPECT_EQ(dialogCount(fresh), 0);
+    EXPECT_EQ(touch::listenerCount(fresh), 1);
+}
+
+TEST_F(PauseShopTest, BackLeavesForTheLevelMapWithoutTheBattlesListener) {
+    GameLayer* battle = startBattle();
+    ASSERT_TRUE(battle);
+    tap(kPauseButton);
+    ASSERT_EQ(touch::listenerCount(battle), 1);
+
+    tap(kBack);
+    ticks(kPauseActTicks);
+    EXPECT_EQ(GameStat, "backChooseMap");
+    EXPECT_EQ(childOf<PauseLayer>(battle), nullptr);
+    ticks(1);  // the battle's frame leaves
+    EXPECT_EQ(touch::listenerCount(battle), 0);
+    ticks(1);
+    Scene* running = director::getRunningScene();
+    ASSERT_TRUE(running);
+    EXPECT_STREQ(running->getLayer()->typeName(), "ChooseLevelScene");
+}
+
+// --- The shops' goods ----------------------------------------------------------------------
+
+TEST_F(PauseShopTest, EachAmmunitionBuyGivesOneGun150RoundsAndSavesThem) {
+    struct Case {
+        int tag;
+        int before;  // saved rounds of gun tag + 1
+        int after;
+    };
+    const Case cases[] = {{0, 41, 191}, {1, 0, 150}, {2, 43, 193}, {3, 7, 157}, {4, 45, 195}};
+    for (const Case& c : cases) {
+        int gun = c.tag + 1;
+        settings().setInt(ammoKey(gun), c.before);
+        GameLayer* battle = startBattle();
+        ASSERT_TRUE(battle);
+        tap(kAmmoBag);
+        ButtleShop* shop = childOf<ButtleShop>(battle);
+        ASSERT_TRUE(shop);
+        NodePtr keep = shop->self();
+        std::vector<int> others;
+        for (int g = 1; g <= 5; ++g) others.push_back(settings().getInt(ammoKey(g)));
+
+        tap(kAmmoBuy[c.tag]);
+        ticks(kShopActTicks);
+        EXPECT_EQ(settings().getInt(ammoKey(gun)), c.after) << "gun " << gun;
+        EXPECT_EQ(battle->ammo[static_cast<size_t>(c.tag)], c.after) << "gun " << gun;
+        EXPECT_EQ(battle->ammoLabels[static_cast<size_t>(c.tag)]->getString(), std::to_string(c.after));
+        for (int g = 1; g <= 5; ++g)
+            if (g != gun) {
+                EXPECT_EQ(settings().getInt(ammoKey(g)), others[static_cast<size_t>(g - 1)]) << "gun " << g;
+            }
+        EXPECT_EQ(childOf<ButtleShop>(battle), nullptr) << "gun " << gun;
+        EXPECT_EQ(touch::listenerCount(shop), 0);
+        EXPECT_EQ(settings().getInt("Meney"), 1000) << "the goods are free";
+        ticks(1);
+        EXPECT_EQ(GameStat, "Gameing") << "gun " << gun;
+        EXPECT_EQ(battle->ammo[static_cast<size_t>(c.tag)], c.after) << "re-read from the saved key";
+    }
+}
+
+TEST_F(PauseShopTest, TheBuyButtonOfAnUnlimitedGunNeitherPressesNorGrants) {
+    settings().setInt(ammoKey(3), -1);
+    GameLayer* battle = startBattle();
+    ASSERT_TRUE(battle);
+    tap(kAmmoBag);
+    ButtleShop* shop = childOf<ButtleShop>(battle);
+    ASSERT_TRUE(shop);
+    Sprite* button = shop->ButtonAt(kAmmoBuy[2]);
+    ASSERT_TRUE(button);
+    ASSERT_EQ(button->getTag(), 2);
+
+    tap(kAmmoBuy[2]);
+    EXPECT_EQ(button->getNumberOfRunningActions(), 0);
+    ticks(10);
+    EXPECT_EQ(settings().getInt(ammoKey(3)), -1);
+    EXPECT_EQ(battle->ammo[2], -1);
+    EXPECT_EQ(GameStat, "BuyButtle");
+    EXPECT_EQ(childOf<ButtleShop>(battle), shop);
+
+    // The ammunition helper leaves an unlimited gun alone too (the gift pack uses it).
+    ButtleShop::AddButtle(*battle, 3, 50);
+    EXPECT_EQ(battle->ammo[2], -1);
+    EXPECT_EQ(settings().getInt(ammoKey(3)), -1);
+
+    tap(kAmmoBuy[1]);  // another gun's button still works
+    ticks(kShopActTicks);
+    EXPECT_EQ(settings().getInt(ammoKey(2)), 192);
+    EXPECT_EQ(settings().getInt(ammoKey(3)), -1);
+    EXPECT_EQ(GameStat, "Gameing");  // answered "jixu", which the same tick's frame took up
+    EXPECT_EQ(childOf<ButtleShop>(battle), nullptr);
+}
+
+TEST_F(PauseShopTest, EachSkillBuyAddsItsChargesToItsSkill) {
+    struct Case {
+        int tag;
+        int skill;  // 1 pierce, 2 scatter, 3 giant
+        int added;
+    };
+    const Case cases[] = {{0, 3, 2}, {1, 2, 3}, {2, 1, 2}};
+    for (const Case& c : cases) {
+        for (int skill = 1; skill <= 3; ++skill) settings().setInt(skillKey(skill), skill);
+        GameLayer* battle = startBattle();
+        ASSERT_TRUE(battle);
+        tap(kSkillShopButton);
+        BuySkill* shop = childOf<BuySkill>(battle);
+        ASSERT_TRUE(shop);
+        NodePtr keep = shop->self();
+
+        tap(kSkillBuy[c.tag]);
+        ticks(kShopActTicks);
+        for (int skill = 1; skill <= 3; ++skill) {
+            int expected = skill + (skill == c.skill ? c.added : 0);  // each skill starts at its number
+            auto slot = static_cast<size_t>(skill - 1);
+            EXPECT_EQ(settings().getInt(skillKey(skill)), expected) << "tag " << c.tag << " skill " << skill;
+            EXPECT_EQ(battle->skillCount[slot], expected) << "tag " << c.tag << " skill " << skill;
+            EXPECT_EQ(battle->skillCountLabels[slot]->getString(), std::to_string(expected))
+                << "tag " << c.tag << " skill " << skill;
+        }
+        EXPECT_EQ(GameStat, "Gameing") << "tag " << c.tag;  // "jixu", taken up in the same tick
+        EXPECT_EQ(childOf<BuySkill>(battle), nullptr) << "tag " << c.tag;
+        EXPECT_EQ(touch::listenerCount(shop), 0);
+    }
+}
+
+TEST_F(PauseShopTest, CloseButtonsGrantNothingAndResume) {
+    struct Case {
+        Vec2 opener, close;
+        const char* shop;
+    };
+    for (const Case& c : {Case{kAmmoBag, kAmmoClose, "ButtleShop"}, Case{kSkillShopButton, kSkillClose, "BuySkill"}}) {
+        GameLayer* battle = startBattle();
+        ASSERT_TRUE(battle);
+        tap(c.opener);
+        ASSERT_EQ(dialogCount(battle), 1) << c.shop;
+        tap(c.close);
+        ticks(kShopActTicks);
+        EXPECT_EQ(GameStat, "Gameing") << c.shop;  // "jixu", taken up in the same tick
+        EXPECT_FALSE(battle->npcs.front()->isPaused()) << c.shop;
+        EXPECT_EQ(dialogCount(battle), 0) << c.shop;
+        for (int g = 1; g <= 5; ++g) EXPECT_EQ(settings().getInt(ammoKey(g)), 40 + g) << c.shop;
+        for (int s = 1; s <= 3; ++s) EXPECT_EQ(settings().getInt(skillKey(s)), s) << c.shop;
+    }
+}
+
+TEST_F(PauseShopTest, TimeInAShopDoesNotCountAgainstTheLevel) {
+    for (Vec2 buy : {kAmmoBuy[0], kSkillBuy[1]}) {
+        GameLayer* battle = startBattle();
+        ASSERT_TRUE(battle);
+        advanceClock(130);
+        ticks(1);
+        ASSERT_EQ(battle->levelTimeLabel->getString(), "02/50");
+        tap(buy.y == kAmmoBuy[0].y ? kAmmoBag : kSkillShopButton);
+        advanceClock(60);
+        ticks(30);
+        tap(buy);
+        ticks(kShopActTicks + 1);
+        EXPECT_EQ(GameStat, "Gameing");
+        EXPECT_EQ(battle->levelEndTime, getTime() + 170);
+        ticks(1);
+        EXPECT_EQ(battle->levelTimeLabel->getString(), "02/50");
+    }
+}
+
+// --- Swallowing -------------------------------------------------------------------------------
+
+TEST_F(PauseShopTest, NoTouchOnAnOpenDialogReachesTheBattle) {
+    // Above the cannon (a shot without a dialog), on the display's own buttons, and on the
+    // empty parts of each dialog.
+    const Vec2 taps[] = {{300, 400}, {1000, 500}, {200, 150}, kPauseButton, kAmmoBag, kSkillShopButton, {568, 600}};
+    for (Vec2 opener : {kPauseButton, kAmmoBag, kSkillShopButton}) {
+        GameLayer* battle = startBattle();
+        ASSERT_TRUE(battle);
+        tap(opener);
+        std::string mode = GameStat;
+        for (Vec2 p : taps) tap(p);
+        ticks(20);
+        EXPECT_TRUE(battle->bullets.empty()) << mode;
+        EXPECT_EQ(settings().getInt("Meney"), 1000) << mode;
+        EXPECT_EQ(GameStat, mode);
+        EXPECT_EQ(dialogCount(battle), 1) << mode;
+    }
+}
