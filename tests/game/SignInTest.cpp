@@ -45,6 +45,10 @@ int64_t noonOf(Date date) {
 class SignInTest : public GameTest {
 protected:
     void SetUp() override {
+        // The calendar cases name UTC dates; the tests after these keep the TZ they had.
+        const char* tz = std::getenv("TZ");
+        hadTz = tz != nullptr;
+        if (hadTz) savedTz = tz;
         setenv("TZ", "UTC", 1);
         tzset();
         GameTest::SetUp();
@@ -65,6 +69,11 @@ protected:
         danli::getInter()->musicOn = 1;
         scene = nullptr;
         GameTest::TearDown();
+        if (hadTz)
+            setenv("TZ", savedTz.c_str(), 1);
+        else
+            unsetenv("TZ");
+        tzset();
     }
 
     static void today(Date date) { clock::setVirtual(noonOf(date) * kSecond); }
@@ -112,6 +121,8 @@ protected:
 
     Ptr<Scene> scene;
     GameLayer* battle = nullptr;
+    bool hadTz = false;
+    std::string savedTz;
 };
 
 // ----------------------------------------------------------------------------------------------
