@@ -23,6 +23,7 @@
 #include "hud/GameUI.h"
 #include "hud/RenWu.h"
 #include "screens/ChooseLevelScene.h"
+#include "screens/QianDaoLayer.h"
 
 using namespace engine;
 
@@ -127,12 +128,8 @@ void GameLayer::InitUI() {
     gameUI->SetDengJI(playerLevel);
     gameUI->SetJingYan(static_cast<float>(experience) / static_cast<float>(experienceNeeded) * 100.0f);
 
-    // The daily sign-in: the first battle of a day opens the calendar over the paused battle
-    // (screens/QianDaoLayer.h, which also decides whether the streak survived).
-    {
-        extern NodePtr QianDaoIfDue();  // the calendar when the sign-in is due, otherwise nullptr
-        if (NodePtr qianDao = QianDaoIfDue()) OpenDialog("qiandao", qianDao, 7);
-    }
+    // The daily sign-in: the first battle of a day opens the calendar over the paused battle.
+    if (NodePtr qianDao = QianDaoIfDue()) OpenDialog("qiandao", qianDao, 7);
 
     for (int i = 0; i < 3; ++i) {
         auto bar = ProgressTimer::create(Sprite::create("CDSprite.png"));

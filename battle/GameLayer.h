@@ -10,7 +10,8 @@
 //   GameLayerTasks.cpp     the level tasks, victory and the star count
 //   GameLayerLevels.cpp    player levels: the level-up, its banner and gold bonus
 //   GameLayerSkills.cpp    the three skills and their cooldowns
-//   GameLayerDialogs.cpp   opening the pause dialog and the shops over the paused battle
+//   GameLayerPauseShops.cpp  opening the pause dialog, the ammunition and skill shops
+//   GameLayerGoldShops.cpp   opening the gold shop and the gift pack
 #pragma once
 
 #include <array>
@@ -85,7 +86,7 @@ public:
     void UseSkill(int skill);                          // A skill button (0 pierce, 1 scatter, 2 giant)
     void UpdateCD();                                   // Cooldowns of the skills
 
-    // --- Dialogs over the battle (GameLayerDialogs.cpp) ------------------------------------
+    // --- Dialogs over the battle (GameLayerPauseShops.cpp, GameLayerGoldShops.cpp) -----------
     void OpenPause();                                  // The pause dialog
     void OpenGoldShop();                               // The gold shop
     void OpenAmmoShop();                               // The ammunition shop

@@ -31,6 +31,7 @@ protected:
         for (const char* key : {"MaxLevel", "RenWu1", "RenWu2", "RenWu3", "jingyan", "LQTime"}) s.setInt(key, 0);
         s.setInt("Level", 1);
         s.setInt("Meney", 1000);
+        markSignedInToday();
         scene = GameLayer::CreateScene();
         battle = static_cast<GameLayer*>(scene->getLayer());
         director::runWithScene(scene);

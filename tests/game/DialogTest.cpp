@@ -73,6 +73,7 @@ protected:
         for (int i = 0; i < 8; ++i) store.setInt(levelKey(i), 0);
         for (const char* key : {"MaxLevel", "RenWu1", "RenWu2", "RenWu3"}) store.setInt(key, 0);
         store.setInt("Meney", 1000);
+        markSignedInToday();
         danli* d = danli::getInter();
         d->currentLevel = 0;
         d->levelStars = 0;

@@ -10,6 +10,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/Director.h"
+#include "engine/store/SettingsStore.h"
 
 class GameTest : public ::testing::Test {
 protected:
@@ -28,5 +29,12 @@ protected:
         engine::log::setCapture(false);
         engine::clock::useSystem();
         engine::platform::close();  // also releases the cached fonts
+    }
+    // Today's sign-in is done, so a battle starts without the daily calendar over it.
+    static void markSignedInToday() {
+        engine::LocalDate today = engine::clock::localDate();
+        engine::settings().setInt("qianyear", today.year);
+        engine::settings().setInt("qianmonth", today.month);
+        engine::settings().setInt("qianday", today.day);
     }
 };

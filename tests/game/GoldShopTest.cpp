@@ -56,10 +56,7 @@ protected:
         d->musicOn = 0;
         SettingsStore& s = settings();
         for (const char* key : {"MaxLevel", "RenWu1", "RenWu2", "RenWu3", "jingyan", "LQTime"}) s.setInt(key, 0);
-        // Today already signed in: the battle starts without the sign-in calendar.
-        s.setInt("qianyear", 2026);
-        s.setInt("qianmonth", 1);
-        s.setInt("qianday", 1);
+        markSignedInToday();
         s.setInt("Level", 1);
         s.setInt("Meney", 1000);
         for (int gun = 1; gun <= 5; ++gun) s.setInt("gunButtle" + std::to_string(gun), 150);

@@ -39,10 +39,7 @@ protected:
         SettingsStore& s = settings();
         for (const char* key : {"MaxLevel", "RenWu1", "RenWu2", "RenWu3", "LQTime", "Level0"}) s.setInt(key, 0);
         s.setInt("Meney", 1000);
-        // Signed in today already (the fixed clock is 2026-01-01): no calendar over the battle.
-        s.setInt("qianyear", 2026);
-        s.setInt("qianmonth", 1);
-        s.setInt("qianday", 1);
+        markSignedInToday();
     }
     void TearDown() override {
         danli::getInter()->musicOn = 1;

@@ -93,10 +93,7 @@ protected:
         s.setInt("Meney", 1000);
         for (int gun = 1; gun <= 5; ++gun) s.setInt(ammoKey(gun), 40 + gun);
         for (int skill = 1; skill <= 3; ++skill) s.setInt(skillKey(skill), skill);
-        // Signed in on the day of the test clock, so no sign-in calendar opens over the battle.
-        s.setInt("qianyear", 2026);
-        s.setInt("qianmonth", 1);
-        s.setInt("qianday", 1);
+        markSignedInToday();
     }
     void TearDown() override {
         danli::getInter()->musicOn = 1;

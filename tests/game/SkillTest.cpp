@@ -52,10 +52,7 @@ protected:
         s.setInt("Level", 1);
         s.setInt("Meney", 1000);
         for (const char* key : {"skill1num", "skill2num", "skill3num"}) s.setInt(key, 2);
-        // Signed in today (the virtual clock reads 2026-01-01), so no calendar opens.
-        s.setInt("qianyear", 2026);
-        s.setInt("qianmonth", 1);
-        s.setInt("qianday", 1);
+        markSignedInToday();
         scene = GameLayer::CreateScene();
         battle = static_cast<GameLayer*>(scene->getLayer());
         director::runWithScene(scene);

@@ -44,6 +44,7 @@ protected:
         store.setInt("Level", 1);
         store.setInt("jingyan", 0);
         store.setInt("Level0", 0);
+        markSignedInToday();
         auto layer = GameLayer::create();
         EXPECT_TRUE(layer);
         return layer;

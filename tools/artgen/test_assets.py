@@ -210,7 +210,8 @@ class Pictures(unittest.TestCase):
             with self.subTest(name=name):
                 if "%" in name:
                     hits = [name.replace("%d", str(i)) for i in range(0, 10) if find(name.replace("%d", str(i)))
-                            or os.path.isfile(os.path.join(ASSETS, name.replace("%d", str(i))))]
+                            or os.path.isfile(os.path.join(ASSETS, name.replace("%d", str(i))))
+                            or self._in_sheet(name.replace("%d", str(i)))]
                     self.assertTrue(hits, "no file matches the pattern")
                 else:
                     self.assertTrue(find(name) or os.path.isfile(os.path.join(ASSETS, name))
