@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/Format.h"
 #include "app/GameTime.h"
 #include "app/danli.h"
 #include "battle/AddNum.h"
@@ -32,12 +33,6 @@ namespace {
 constexpr int kLevelSeconds = 300;
 constexpr int kSpecialWaveSeconds = 600;
 constexpr int kSpecialKind = 11;
-
-std::string formatInt(const char* format, int value) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, format, value);
-    return buf;
-}
 
 Ptr<CharMapLabel> addLabel(Node* parent, const std::string& text, const char* font, int w, int h, char first,
                            float x, float y, int z) {

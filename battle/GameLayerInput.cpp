@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/Format.h"
 #include "app/GameTime.h"
 #include "app/danli.h"
 #include "battle/GameLayer.h"
@@ -43,12 +44,6 @@ enum Tag {
     kTagSkill3 = 14,
     kTagSkillShop = 15,
 };
-
-std::string formatInt(const char* format, int value) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, format, value);
-    return buf;
-}
 
 // Unit vector of v; a zero vector (a target on the cannon itself) points straight up.
 Vec2 unit(Vec2 v) {

@@ -7,6 +7,7 @@
 #include <memory>
 #include <string>
 
+#include "app/Format.h"
 #include "app/danli.h"
 #include "battle/GameLayer.h"
 #include "battle/NPC.h"
@@ -36,12 +37,6 @@ constexpr int kGiant = 2;
 constexpr float kGiantStartX = 1136;
 constexpr float kGiantStartY = 320;
 constexpr int kGiantZ = 4;
-
-std::string formatInt(const char* format, int value) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, format, value);
-    return buf;
-}
 
 // The part of a monster the giant has to touch: the middle 40 % of its picture both ways.
 Rect giantTarget(const NPC& npc) {

@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/Format.h"
 #include "engine/actions/Action.h"
 
 using namespace engine;
@@ -11,12 +12,6 @@ namespace {
 
 // Centre of gun slot i, from 681.6 on the left in steps of 80.
 float slotX(int i) { return static_cast<float>(80.0 * i + 681.6); }
-
-std::string formatInt(const char* format, int value) {
-    char buf[32];
-    std::snprintf(buf, sizeof buf, format, value);
-    return buf;
-}
 
 }  // namespace
 
