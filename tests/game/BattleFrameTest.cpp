@@ -22,16 +22,7 @@ class BattleFrameTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        StartLayer::CreateScene();  // the monster frames
-        danli* d = danli::getInter();
-        d->currentLevel = 0;
-        d->npcSpeedFactor = 1;
-        d->musicOn = 0;
-        SettingsStore& s = settings();
-        for (const char* key : {"MaxLevel", "RenWu1", "RenWu2", "RenWu3", "jingyan", "LQTime"}) s.setInt(key, 0);
-        s.setInt("Level", 1);
-        s.setInt("Meney", 1000);
-        markSignedInToday();
+        prepareBattle(0);
         scene = GameLayer::CreateScene();
         battle = static_cast<GameLayer*>(scene->getLayer());
         director::runWithScene(scene);

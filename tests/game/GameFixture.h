@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/danli.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/SpriteFrameCache.h"
 #include "engine/assets/TextureCache.h"
@@ -11,6 +12,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/scene/Director.h"
 #include "engine/store/SettingsStore.h"
+#include "screens/StartLayer.h"
 
 class GameTest : public ::testing::Test {
 protected:
@@ -28,7 +30,23 @@ protected:
         engine::textures::clear();
         engine::log::setCapture(false);
         engine::clock::useSystem();
+        danli::getInter()->musicOn = 1;
+        danli::getInter()->npcSpeedFactor = 1;
         engine::platform::close();  // also releases the cached fonts
+    }
+    // Ready for a battle of a level: the monster frames registered, sound off, a first
+    // player's progress (level 1, 1000 gold, no tasks counted), signed in for the day.
+    static void prepareBattle(int level) {
+        StartLayer::CreateScene();
+        danli* d = danli::getInter();
+        d->currentLevel = level;
+        d->npcSpeedFactor = 1;
+        d->musicOn = 0;
+        engine::SettingsStore& s = engine::settings();
+        for (const char* key : {"MaxLevel", "RenWu1", "RenWu2", "RenWu3", "jingyan", "LQTime"}) s.setInt(key, 0);
+        s.setInt("Level", 1);
+        s.setInt("Meney", 1000);
+        markSignedInToday();
     }
     // Today's sign-in is done, so a battle starts without the daily calendar over it.
     static void markSignedInToday() {

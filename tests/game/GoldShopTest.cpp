@@ -49,16 +49,8 @@ class GoldShopTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        StartLayer::CreateScene();  // the monster frames
-        danli* d = danli::getInter();
-        d->currentLevel = 0;
-        d->npcSpeedFactor = 1;
-        d->musicOn = 0;
+        prepareBattle(0);
         SettingsStore& s = settings();
-        for (const char* key : {"MaxLevel", "RenWu1", "RenWu2", "RenWu3", "jingyan", "LQTime"}) s.setInt(key, 0);
-        markSignedInToday();
-        s.setInt("Level", 1);
-        s.setInt("Meney", 1000);
         for (int gun = 1; gun <= 5; ++gun) s.setInt("gunButtle" + std::to_string(gun), 150);
     }
     void TearDown() override {

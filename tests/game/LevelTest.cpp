@@ -30,16 +30,9 @@ class LevelTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        StartLayer::CreateScene();  // the monster frames
-        danli* d = danli::getInter();
-        d->currentLevel = 0;
-        d->npcSpeedFactor = 1;
-        d->musicOn = 0;
-        d->levelStars = 0;
-        SettingsStore& s = settings();
-        for (const char* key : {"MaxLevel", "RenWu1", "RenWu2", "RenWu3", "LQTime", "Level0"}) s.setInt(key, 0);
-        s.setInt("Meney", 1000);
-        markSignedInToday();
+        prepareBattle(0);
+        danli::getInter()->levelStars = 0;
+        settings().setInt("Level0", 0);
     }
     void TearDown() override {
         danli::getInter()->musicOn = 1;

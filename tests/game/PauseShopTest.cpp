@@ -82,15 +82,8 @@ class PauseShopTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        StartLayer::CreateScene();  // the monster frames
-        danli* d = danli::getInter();
-        d->currentLevel = 3;
-        d->npcSpeedFactor = 1;
-        d->musicOn = 0;
+        prepareBattle(3);
         SettingsStore& s = settings();
-        for (const char* key : {"MaxLevel", "RenWu1", "RenWu2", "RenWu3", "jingyan", "LQTime"}) s.setInt(key, 0);
-        s.setInt("Level", 1);
-        s.setInt("Meney", 1000);
         for (int gun = 1; gun <= 5; ++gun) s.setInt(ammoKey(gun), 40 + gun);
         for (int skill = 1; skill <= 3; ++skill) s.setInt(skillKey(skill), skill);
         markSignedInToday();

@@ -42,17 +42,8 @@ class SkillTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        StartLayer::CreateScene();  // the monster and giant frames
-        danli* d = danli::getInter();
-        d->currentLevel = 0;
-        d->npcSpeedFactor = 1;
-        d->musicOn = 0;
-        SettingsStore& s = settings();
-        for (const char* key : {"MaxLevel", "RenWu1", "RenWu2", "RenWu3", "jingyan", "LQTime"}) s.setInt(key, 0);
-        s.setInt("Level", 1);
-        s.setInt("Meney", 1000);
-        for (const char* key : {"skill1num", "skill2num", "skill3num"}) s.setInt(key, 2);
-        markSignedInToday();
+        prepareBattle(0);  // also registers the giant's frames
+        for (const char* key : {"skill1num", "skill2num", "skill3num"}) settings().setInt(key, 2);
         scene = GameLayer::CreateScene();
         battle = static_cast<GameLayer*>(scene->getLayer());
         director::runWithScene(scene);
