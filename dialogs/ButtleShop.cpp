@@ -26,13 +26,7 @@ bool ButtleShop::init() {
 }
 
 void ButtleShop::InitUI() {
-    AddBackdrop();
-    AddPicture("wang.png", 568, 640, Vec2{0.5f, 1});
-    AddPicture("wang2.png", 0, 640, Vec2{0, 1});
-    AddPicture("GoldBg.png", 454.4f, 320);
-    AddButton("BtnClose.png", 738.4f, 448, kTagClose);
-    AddPicture("xianshu.png", 908.8f, 640, Vec2{0.5f, 1});
-    AddPicture("zhizhu.png", 869.04f, 352);
+    AddShopFrame(kTagClose);
     AddPicture("zidanshop.png", 454.4f, 448);
     AddPicture("zidan.png", 454.4f, 256);
     AddButton("BtnBuy.png", 284, 265.6f, 0);

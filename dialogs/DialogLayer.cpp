@@ -97,3 +97,13 @@ Ptr<Sprite> DialogLayer::AddBackdrop() {
     addChild(backdrop);
     return backdrop;
 }
+
+void DialogLayer::AddShopFrame(int closeTag) {
+    AddBackdrop();
+    AddPicture("wang.png", 568, 640, Vec2{0.5f, 1});
+    AddPicture("wang2.png", 0, 640, Vec2{0, 1});
+    AddPicture("GoldBg.png", 454.4f, 320);
+    AddButton("BtnClose.png", 738.4f, 448, closeTag);
+    AddPicture("xianshu.png", 908.8f, 640, Vec2{0.5f, 1});
+    AddPicture("zhizhu.png", 869.04f, 352);
+}

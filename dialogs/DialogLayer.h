@@ -63,6 +63,9 @@ protected:
     engine::Ptr<engine::Sprite> AddButton(const std::string& picture, float x, float y, int tag);
     // The black backdrop: a blank 1136 x 640 sprite at the centre, colour black, opacity 230.
     engine::Ptr<engine::Sprite> AddBackdrop();
+    // The shops' common frame, in drawing order: backdrop, the nets hanging from the top, the
+    // panel, its close button (tagged closeTag), the spider's thread and the spider.
+    void AddShopFrame(int closeTag);
 
     // Whether a hit button may press at all (the ammunition shop refuses guns without a
     // limit). A refused button neither pulses nor acts; the touch is still claimed.

@@ -26,13 +26,7 @@ bool LiBao::init() {
 }
 
 void LiBao::InitUI() {
-    AddBackdrop();
-    AddPicture("wang.png", 568, 640, Vec2{0.5f, 1});
-    AddPicture("wang2.png", 0, 640, Vec2{0, 1});
-    AddPicture("GoldBg.png", 454.4f, 320);
-    AddButton("BtnClose.png", 738.4f, 448, kTagClose);
-    AddPicture("xianshu.png", 908.8f, 640, Vec2{0.5f, 1});
-    AddPicture("zhizhu.png", 869.04f, 352);
+    AddShopFrame(kTagClose);
     AddPicture("CZLBBT.png", 454.4f, 448);
     AddPicture("czlbnr.png", 454.4f, 256);
     AddButton("18btnbuy.png", 454.4f, 96, kTagBuy);
