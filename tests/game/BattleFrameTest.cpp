@@ -15,9 +15,6 @@
 using namespace engine;
 
 namespace {
-
-constexpr int64_t kSecond = 1000000;
-
 class BattleFrameTest : public GameTest {
 protected:
     void SetUp() override {
@@ -33,10 +30,6 @@ protected:
         scene = nullptr;
         GameTest::TearDown();
     }
-    static void ticks(int n) {
-        for (int i = 0; i < n; ++i) director::tick();
-    }
-    static void advanceClock(int seconds) { clock::setVirtual(clock::nowMicros() + seconds * kSecond); }
 
     Ptr<Scene> scene;
     GameLayer* battle = nullptr;

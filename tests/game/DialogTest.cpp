@@ -21,7 +21,6 @@
 using namespace engine;
 
 namespace {
-
 constexpr int64_t kStart = 1767225600LL * 1000000;
 constexpr Vec2 kLeftButton{511.2f, 192};   // retry in both dialogs
 constexpr Vec2 kRightButton{624.8f, 192};  // confirm (won) / back (lost)
@@ -30,15 +29,6 @@ std::string levelKey(int level) {
     char key[16];
     std::snprintf(key, sizeof key, "Level%d", level);
     return key;
-}
-
-void tap(Vec2 p) {
-    touch::deliver(TouchPhase::Began, 1, p);
-    touch::deliver(TouchPhase::Ended, 1, p);
-}
-
-void ticks(int n) {
-    for (int i = 0; i < n; ++i) director::tick();
 }
 
 const char* runningLayerType() {
@@ -100,7 +90,6 @@ protected:
 // --- The dialog base, on a small dialog whose buttons overlap ---------------------------------
 
 namespace {
-
 // Two buttons that overlap between x 60 and 100: "first" (tag 7) is listed first but drawn
 // below "second" (tag 3). A third button (tag 9) is refused by CanPress.
 class ProbeDialog : public DialogLayer {

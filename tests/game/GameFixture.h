@@ -9,6 +9,7 @@
 #include "engine/assets/TextureCache.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/input/Touch.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/Director.h"
 #include "engine/store/SettingsStore.h"
@@ -33,6 +34,18 @@ protected:
         danli::getInter()->musicOn = 1;
         danli::getInter()->npcSpeedFactor = 1;
         engine::platform::close();  // also releases the cached fonts
+    }
+    static constexpr int64_t kSecond = 1000000;  // one second of the virtual clock
+    // A touch that begins and ends at a point, delivered now.
+    static void tap(engine::Vec2 p) {
+        engine::touch::deliver(engine::TouchPhase::Began, 1, p);
+        engine::touch::deliver(engine::TouchPhase::Ended, 1, p);
+    }
+    static void ticks(int n) {
+        for (int i = 0; i < n; ++i) engine::director::tick();
+    }
+    static void advanceClock(int seconds) {
+        engine::clock::setVirtual(engine::clock::nowMicros() + seconds * kSecond);
     }
     // Ready for a battle of a level: the monster frames registered, sound off, a first
     // player's progress (level 1, 1000 gold, no tasks counted), signed in for the day.

@@ -20,23 +20,10 @@
 using namespace engine;
 
 namespace {
-
-constexpr int64_t kSecond = 1000000;
 constexpr Vec2 kGoldShopButton{249.92f, 38.4f};  // the battle's gold-shop button
 constexpr Vec2 kGiftPackButton{1079.2f, 416};    // the battle's gift bag
 constexpr Vec2 kPauseButton{1079.2f, 595.2f};    // the battle's pause button
 constexpr Vec2 kShotPoint{300, 300};             // open field above the cannon
-
-void tap(Vec2 p) {
-    touch::deliver(TouchPhase::Began, 1, p);
-    touch::deliver(TouchPhase::Ended, 1, p);
-}
-
-void ticks(int n) {
-    for (int i = 0; i < n; ++i) director::tick();
-}
-
-void advanceClock(int seconds) { clock::setVirtual(clock::nowMicros() + seconds * kSecond); }
 
 template <class T>
 T* childOf(Node* parent) {

@@ -23,7 +23,6 @@
 using namespace engine;
 
 namespace {
-
 constexpr int kBannerTicks = 60;  // 0.5 s growing, 0.5 s fading
 
 class LevelTest : public GameTest {
@@ -67,14 +66,6 @@ protected:
         return found;
     }
     std::vector<ShengJijiangli*> banners() const { return childrenOf<ShengJijiangli>(); }
-
-    static void ticks(int n) {
-        for (int i = 0; i < n; ++i) director::tick();
-    }
-    static void tap(Vec2 p) {
-        touch::deliver(TouchPhase::Began, 1, p);
-        touch::deliver(TouchPhase::Ended, 1, p);
-    }
 
     Ptr<Scene> scene;
     GameLayer* battle = nullptr;

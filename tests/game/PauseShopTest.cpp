@@ -21,9 +21,6 @@
 using namespace engine;
 
 namespace {
-
-constexpr int64_t kSecond = 1000000;
-
 // The display's buttons that open the dialogs.
 constexpr Vec2 kPauseButton{1079.2f, 595.2f};
 constexpr Vec2 kAmmoBag{1079.2f, 268.8f};
@@ -45,17 +42,6 @@ constexpr Vec2 kSkillClose{840.64f, 454.4f};
 // Ticks from a tap on a dialog button to its action: two halves of ceil(pulse x 60) ticks.
 constexpr int kPauseActTicks = 12;
 constexpr int kShopActTicks = 2;
-
-void tap(Vec2 p) {
-    touch::deliver(TouchPhase::Began, 1, p);
-    touch::deliver(TouchPhase::Ended, 1, p);
-}
-
-void ticks(int n) {
-    for (int i = 0; i < n; ++i) director::tick();
-}
-
-void advanceClock(int seconds) { clock::setVirtual(clock::nowMicros() + seconds * kSecond); }
 
 template <class T>
 std::vector<T*> childrenOf(Node* parent) {

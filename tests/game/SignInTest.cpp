@@ -22,8 +22,6 @@
 using namespace engine;
 
 namespace {
-
-constexpr int64_t kSecond = 1000000;
 const Vec2 kButton{403.28f, 96};
 const std::vector<std::string> kRewardKeys{"Meney", "gunButtle1", "gunButtle2", "gunButtle3", "gunButtle4",
                                            "gunButtle5"};
@@ -82,13 +80,6 @@ protected:
         settings().setInt("qianmonth", date.month);
         settings().setInt("qianday", date.day);
         settings().setInt("lianqian", count);
-    }
-    static void ticks(int n) {
-        for (int i = 0; i < n; ++i) director::tick();
-    }
-    static void tap(Vec2 p) {
-        touch::deliver(TouchPhase::Began, 1, p);
-        touch::deliver(TouchPhase::Ended, 1, p);
     }
     static std::map<std::string, int> rewardKeys() {
         std::map<std::string, int> values;

@@ -22,7 +22,6 @@
 using namespace engine;
 
 namespace {
-
 struct SkillCase {
     int skill;
     const char* key;
@@ -55,9 +54,6 @@ protected:
         BeiShu = 1;
         scene = nullptr;
         GameTest::TearDown();
-    }
-    static void ticks(int n) {
-        for (int i = 0; i < n; ++i) director::tick();
     }
     // An empty field that stays empty, with monsters standing where they are put.
     void clearField() {
