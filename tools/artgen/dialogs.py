@@ -163,11 +163,11 @@ def level_caption():
               INK, 3 * SS, shade=0.2, hilite=0.4)
     inner = gfx.ellipse_mask(img.size, (cx - r * 0.78, cy - r * 0.78, cx + r * 0.78, cy + r * 0.78))
     gfx.paint(img, inner, gfx.vgrad(img.size, [(0, (70, 40, 110)), (1, (40, 20, 70))]))
-    for side in (-1, 1):
-        gfx.caption(img, "Level", cx + side * 95 * SS, cy, 26 * SS, TXT_TOP, TXT_BOT) if side < 0 else None
-        st = gfx.poly_mask(img.size, gfx.star_points(cx + side * 95 * SS, cy, 14 * SS, 6 * SS)) if side > 0 else None
-        if st is not None:
-            gfx.shape(img, st, PAL["gold"], INK, 2 * SS, shade=0.1, hilite=0.4)
+    gfx.caption(img, "Level", cx - 95 * SS, cy, 26 * SS, TXT_TOP, TXT_BOT)
+    # A round gem balances the caption; no star here, so the ribbon never reads as a star earned.
+    gr = 11 * SS
+    gem = gfx.ellipse_mask(img.size, (cx + 95 * SS - gr, cy - gr, cx + 95 * SS + gr, cy + gr))
+    gfx.shape(img, gem, PAL["gold"], INK, 2 * SS, shade=0.1, hilite=0.4)
     return gfx.finish(img, w, h)
 
 
