@@ -37,6 +37,9 @@ struct State {
     std::map<std::pair<std::string, int>, std::unique_ptr<Pitched>> pitched;  // (name, pitch x 1000)
     std::unordered_set<std::string> logged;
 
+    int musicVolume = 100;      // 0..100
+    int effectsVolume = 100;    // 0..100
+
     int frequency = 44100;
     Uint16 format = MIX_DEFAULT_FORMAT;
     int channels = 2;
@@ -127,6 +130,9 @@ Mix_Chunk* pitchedFor(const std::string& name, Mix_Chunk* base, float pitch) {
     return out;
 }
 
+// A 0..100 volume as SDL_mixer's 0..MIX_MAX_VOLUME.
+int mixerVolume(int volume) { return volume * MIX_MAX_VOLUME / 100; }
+
 void freeMusic() {
     for (auto& [name, m] : st().music)
         if (m) Mix_FreeMusic(m);
@@ -166,6 +172,7 @@ void open(bool headless) {
     }
     Mix_QuerySpec(&s.frequency, &s.format, &s.channels);
     Mix_AllocateChannels(kChannels);
+    Mix_VolumeMusic(mixerVolume(s.musicVolume));  // a volume chosen before the device opened
     s.device = true;
 }
 
@@ -237,10 +244,39 @@ void playEffect(const std::string& name, float pitch, float pan, float gain) {
     const auto right = static_cast<Uint8>(std::lround(255.0f * (pan < 0 ? 1.0f + pan : 1.0f)));
     Mix_SetPanning(channel, left, right);  // 255/255 removes the panning effect again
     if (!std::isfinite(gain)) gain = 1.0f;
-    Mix_Volume(channel, static_cast<int>(std::lround(std::clamp(gain, 0.0f, 1.0f) * MIX_MAX_VOLUME)));
+    const float loudness = std::clamp(gain, 0.0f, 1.0f) * static_cast<float>(s.effectsVolume) / 100.0f;
+    Mix_Volume(channel, static_cast<int>(std::lround(loudness * MIX_MAX_VOLUME)));
     if (Mix_PlayChannel(channel, chunk, 0) < 0)
         logOnce("play:" + name, "audio: cannot play " + name + ": " + Mix_GetError());
 }
+
+// ----------------------------------------------------------------------------------------------
+// Volumes
+
+void setMusicVolume(int volume) {
+    State& s = st();
+    volume = std::clamp(volume, 0, 100);
+    if (volume == s.musicVolume) return;
+    s.musicVolume = volume;
+    record("volume music " + std::to_string(volume));
+    if (s.device) Mix_VolumeMusic(mixerVolume(volume));  // kept by SDL_mixer for later music too
+}
+
+// Applied to each effect as it starts; effects are short, so one already playing ends as it began.
+void setEffectsVolume(int volume) {
+    State& s = st();
+    volume = std::clamp(volume, 0, 100);
+    if (volume == s.effectsVolume) return;
+    s.effectsVolume = volume;
+    record("volume effects " + std::to_string(volume));
+}
+
+int musicVolume() { return st().musicVolume; }
+
+int effectsVolume() { return st().effectsVolume; }
+
+// ----------------------------------------------------------------------------------------------
+// The call record
 
 void setRecording(bool on) {
     State& s = st();

@@ -14,6 +14,13 @@ void stopMusic(bool releaseData = false);              // Stop the background mu
 void playEffect(const std::string& name, float pitch = 1.0f, float pan = 0.0f,
                 float gain = 1.0f);                    // One-shot effect; pan -1 left .. 1 right
 void setRecording(bool on);                            // Keep calls for takeRecorded()
-std::vector<std::string> takeRecorded();               // "music NAME loop|once", "stopmusic", "effect NAME"
+std::vector<std::string> takeRecorded();               // "music NAME loop|once", "stopmusic", "effect NAME", "volume music|effects N"
+
+// Volumes, 0 (silent) to 100 (as recorded); values outside are clamped. A change is recorded as
+// "volume music N" / "volume effects N"; setting the volume a channel already has does nothing.
+void setMusicVolume(int volume);                       // Loudness of the background music
+void setEffectsVolume(int volume);                     // Loudness of every effect (times its gain)
+int musicVolume();                                     // 100 until set
+int effectsVolume();                                   // 100 until set
 
 }  // namespace engine::audio

@@ -9,6 +9,8 @@
 #include <string>
 #include <vector>
 
+#include <SDL_mixer.h>
+
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 
@@ -51,6 +53,8 @@ protected:
     }
     void TearDown() override {
         audio::close();
+        audio::setMusicVolume(100);
+        audio::setEffectsVolume(100);
         audio::setRecording(false);
         engine::log::setCapture(false);
         std::error_code ec;
@@ -169,6 +173,62 @@ TEST_F(AudioTest, NoSoundDeviceMeansSilenceWithOneLogLine) {
     EXPECT_EQ(linesMentioning(lines, "no sound device"), 1);
     EXPECT_EQ(audio::takeRecorded(), (std::vector<std::string>{"effect " + (dir_ / "tone.wav").string(),
                                                                "music Menu.mp3 loop"}));
+}
+
+TEST_F(AudioTest, VolumeChangesAreClampedAndRecordedOnceEach) {
+    audio::open(true);
+    audio::setRecording(true);
+    EXPECT_EQ(audio::musicVolume(), 100) << "full volume until a volume is chosen";
+    EXPECT_EQ(audio::effectsVolume(), 100);
+    struct Step {
+        bool music;
+        int asked;
+        int kept;
+        const char* recorded;  // nullptr: no change, nothing recorded
+    };
+    const Step steps[] = {
+        {true, 100, 100, nullptr},          {true, 70, 70, "volume music 70"},
+        {true, 70, 70, nullptr},            {false, 0, 0, "volume effects 0"},
+        {false, -40, 0, nullptr},           {true, 250, 100, "volume music 100"},
+        {true, -1, 0, "volume music 0"},    {false, 101, 100, "volume effects 100"},
+        {false, 30, 30, "volume effects 30"},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::string(step.music ? "music " : "effects ") + std::to_string(step.asked));
+        if (step.music) audio::setMusicVolume(step.asked);
+        else audio::setEffectsVolume(step.asked);
+        EXPECT_EQ(step.music ? audio::musicVolume() : audio::effectsVolume(), step.kept);
+        const auto recorded = audio::takeRecorded();
+        if (step.recorded) EXPECT_EQ(recorded, std::vector<std::string>{step.recorded});
+        else EXPECT_TRUE(recorded.empty());
+    }
+}
+
+TEST_F(AudioTest, VolumesReachTheMixerForMusicAndForEachEffect) {
+    audio::setMusicVolume(50);  // chosen before the device opens
+    audio::open(false);
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME / 2);
+    audio::setMusicVolume(20);
+    EXPECT_EQ(Mix_VolumeMusic(-1), MIX_MAX_VOLUME * 20 / 100);
+
+    const std::string tone = writeFile("long.wav", squareWav(22050));
+    struct Case {
+        int effects;
+        float gain;
+        int expected;
+    };
+    const Case cases[] = {{100, 1.0f, MIX_MAX_VOLUME}, {50, 1.0f, MIX_MAX_VOLUME / 2}, {50, 0.5f, 32}, {0, 1.0f, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE("effects " + std::to_string(c.effects) + ", gain " + std::to_string(c.gain));
+        Mix_HaltChannel(-1);
+        audio::setEffectsVolume(c.effects);
+        audio::playEffect(tone, 1.0f, 0.0f, c.gain);
+        int playing = -1;
+        for (int ch = 0; ch < Mix_AllocateChannels(-1); ++ch)
+            if (Mix_Playing(ch)) playing = ch;
+        ASSERT_GE(playing, 0) << "the effect plays";
+        EXPECT_EQ(Mix_Volume(playing, -1), c.expected);
+    }
 }
 
 }  // namespace
