@@ -1,7 +1,9 @@
 #include "app/AppDelegate.h"
 
 #include "app/GameTime.h"
+#include "app/PlayerOptions.h"
 #include "app/SavedKeys.h"
+#include "app/UiSound.h"
 #include "app/danli.h"
 #include "battle/GameStat.h"
 #include "engine/assets/FileUtils.h"
@@ -23,6 +25,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     files::addSearchPath("npc");
     files::addSearchPath("renwuicon");
     InitUSERDate();
+    options::ApplySaved();
+    uisound::InstallButtonClick();
     director::runWithScene(StartLayer::CreateScene());
     return true;
 }

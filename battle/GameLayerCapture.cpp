@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/UiSound.h"
 #include "app/danli.h"
 #include "battle/AddNum.h"
 #include "battle/GameLayer.h"
@@ -103,6 +104,7 @@ void GameLayer::GoldUpdate() {
         Ptr<Gold> coin = golds[i];
         coin->Move();
         if (!coin->arrived) continue;
+        uisound::Play(uisound::kCoin);
         CreateAddNum(coin->amount);
         gold += coin->amount;
         settings().setInt("Meney", gold);

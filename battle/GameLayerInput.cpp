@@ -7,6 +7,7 @@
 
 #include "app/Format.h"
 #include "app/GameTime.h"
+#include "app/UiSound.h"
 #include "app/danli.h"
 #include "battle/GameLayer.h"
 #include "battle/GameStat.h"
@@ -64,6 +65,7 @@ bool GameLayer::TouchBegan(Vec2 location) {
     if (gameUI) {
         for (const auto& button : gameUI->getBtnList()) {
             if (button->getBoundingBox().containsPoint(location)) {
+                uisound::Click();
                 ButtonAction(button->getTag());
                 return true;
             }

@@ -139,7 +139,7 @@ int main(int argc, char** argv) {
         std::istream& in = script == "-" ? std::cin : file;
         status = engine::driver::runScript(app, in, std::cout, std::cerr);
     } else {
-        if (fullscreen) engine::platform::toggleFullscreen();
+        if (fullscreen) engine::platform::setFullscreen(true);  // on, whatever the saved choice made it
         status = engine::runtime::runWindowed(app);
     }
     engine::runtime::shutdown();

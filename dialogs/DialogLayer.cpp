@@ -1,5 +1,6 @@
 #include "dialogs/DialogLayer.h"
 
+#include "app/UiSound.h"
 #include "battle/GameStat.h"
 #include "engine/actions/Action.h"
 #include "engine/input/Touch.h"
@@ -31,11 +32,16 @@ Sprite* DialogLayer::ButtonAt(Vec2 location) const {
 }
 
 bool DialogLayer::TouchBegan(Vec2 location) {
-    Sprite* button = ButtonAt(location);
+    if (Sprite* button = ButtonAt(location)) PressButton(button);
+    return true;
+}
+
+bool DialogLayer::PressButton(Sprite* button) {
     // One press at a time: a second tap during the pulse would act twice (twice the goods of a
     // shop, two new battles), so it is swallowed and does nothing.
-    if (!button || pressing_ || !CanPress(button->getTag())) return true;
+    if (!button || pressing_ || !CanPress(button->getTag())) return false;
     pressing_ = true;
+    uisound::Click();
     int tag = button->getTag();
     button->runAction(Sequence::create({ScaleTo::create(pulseSeconds_, kPulseScale),
                                         ScaleTo::create(pulseSeconds_, 1.0f), CallFunc::create([this, tag] {

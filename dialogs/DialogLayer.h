@@ -29,6 +29,10 @@ public:
     // already pulsing. Always claims the touch, so nothing under the dialog ever sees it.
     bool TouchBegan(engine::Vec2 location);
 
+    // Presses a button of btnList as a touch on it does: the click, the pulse, then OnButton.
+    // False (and nothing happens) when CanPress refuses it or another press is still pulsing.
+    bool PressButton(engine::Sprite* button);
+
     // The first button of btnList whose bounding box contains the point, or nullptr.
     engine::Sprite* ButtonAt(engine::Vec2 location) const;
 

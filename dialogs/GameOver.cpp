@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/UiSound.h"
 #include "app/danli.h"
 #include "battle/GameLayer.h"
 #include "engine/audio/Audio.h"
@@ -44,6 +45,7 @@ void GameOver::InitUI() {
 
     ShowStars();
     SaveResult();
+    uisound::Play(uisound::kWin);
     ShowAdvert();
 }
 

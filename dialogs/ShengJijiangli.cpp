@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/UiSound.h"
 #include "battle/GameLayer.h"
 #include "battle/GameStat.h"
 #include "engine/actions/Action.h"
@@ -27,6 +28,7 @@ void ShengJijiangli::InitUI() {
     banner->setScale(kStartScale);
     banner->runAction(Sequence::create({Spawn::create({ScaleTo::create(kGrowSeconds, 1.0f), FadeIn::create(kGrowSeconds)}),
                                         FadeOut::create(kFadeSeconds), CallFunc::create([this] { Finish(); })}));
+    uisound::Play(uisound::kLevelUp);
 }
 
 void ShengJijiangli::Finish() {

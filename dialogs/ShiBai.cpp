@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/UiSound.h"
 #include "app/danli.h"
 #include "battle/GameLayer.h"
 #include "engine/audio/Audio.h"
@@ -38,6 +39,7 @@ void ShiBai::InitUI() {
     AddButton("btnback.png", 624.8f, 192, kTagBack);
     AddButton("chonglai.png", 511.2f, 192, kTagRetry);
 
+    uisound::Play(uisound::kLose);
     ShowAdvert();
 }
 

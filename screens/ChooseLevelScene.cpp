@@ -57,6 +57,7 @@ void ChooseLevelScene::InitUI() {
         stop->setScale(0.7f);
         stop->setTag(i + 1);
         stop->addTouchEventListener(callback);
+        stop->setPressSoundEnabled(maxLevel >= i);  // a locked stop does nothing, not even a click
         addChild(stop);
 
         if (auto stars = XingJi::CreateXing(settings().getInt("Level" + std::to_string(i)))) {

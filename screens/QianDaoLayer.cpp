@@ -4,6 +4,7 @@
 #include <string>
 
 #include "app/GameTime.h"
+#include "app/UiSound.h"
 #include "engine/actions/Action.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
@@ -94,6 +95,7 @@ bool QianDaoLayer::SignInTouch(Vec2 location) {
     // Only the first touch counts: a second one before the reward would advance and save the
     // count again while one reward is paid.
     signedIn = true;
+    uisound::Click();
 
     LocalDate today = clock::localDate();
     SettingsStore& store = settings();
@@ -117,6 +119,7 @@ void QianDaoLayer::GiveReward(int n) {
     int held = store.getInt(reward.key);
     if (!(reward.ammunition && held == -1)) store.setInt(reward.key, held + reward.amount);
     store.setInt("qiantime", getTime());
+    uisound::Play(uisound::kReward);
     AnswerBattle("jixu");
 }
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/UiSound.h"
 #include "app/danli.h"
 #include "battle/GameStat.h"
 #include "battle/GameTables.h"
@@ -102,6 +103,7 @@ void StartLayer::InitTouchInfo() {
     listener->setSwallowTouches(false);
     listener->onTouchBegan = [this](const Touch& touch) {
         if (startBtn->getBoundingBox().containsPoint(touch.getLocation())) {
+            uisound::Click();
             startBtn->runAction(Sequence::create({ScaleTo::create(0.2f, 1.2f), ScaleTo::create(0.2f, 1.0f),
                                                   CallFunc::create([this] {
                                                       log::write("start");

@@ -412,12 +412,18 @@ void setAnimationInterval(double seconds) {
 
 void setShowStats(bool on) { st().showStats = on; }
 
-void toggleFullscreen() {
+void toggleFullscreen() { setFullscreen(!isFullscreen()); }
+
+void setFullscreen(bool on) {
     State& s = st();
-    if (!s.window) return;
-    const bool full = (SDL_GetWindowFlags(s.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
-    if (SDL_SetWindowFullscreen(s.window, full ? 0 : SDL_WINDOW_FULLSCREEN_DESKTOP) != 0)
+    if (!s.window || on == isFullscreen()) return;
+    if (SDL_SetWindowFullscreen(s.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
         log::writef("platform: cannot switch fullscreen: %s", SDL_GetError());
+}
+
+bool isFullscreen() {
+    State& s = st();
+    return s.window && (SDL_GetWindowFlags(s.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
 
 std::string prefPath() {

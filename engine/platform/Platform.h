@@ -31,6 +31,8 @@ void setAnimating(bool on);                  // Off: no ticks and no drawing unt
 void setAnimationInterval(double seconds);   // Wished time between pictures (ticks stay 1/60 s)
 void setShowStats(bool on);                  // Frame statistics in the window title
 void toggleFullscreen();                     // Also bound to F11 and Alt+Enter
+void setFullscreen(bool on);                 // Fullscreen on or off; nothing without a window
+bool isFullscreen();                         // Whether the window is fullscreen (false without one)
 
 std::string prefPath();                      // The user's data folder for this game (created), "" if none
 

@@ -4,6 +4,14 @@
 #include "engine/scene/Sprite.h"
 
 namespace engine::ui {
+namespace {
+std::function<void()>& pressSoundPlayer() {
+    static std::function<void()> play;
+    return play;
+}
+}  // namespace
+
+void Button::setPressSound(std::function<void()> play) { pressSoundPlayer() = std::move(play); }
 
 Button::Button() { setAnchorPoint({0.5f, 0.5f}); }
 
@@ -69,7 +77,9 @@ void Button::onEnter() {
     listener_->onTouchEnded = [this](const Touch& t) {
         bool inside = hitTest(t.location);
         pressed_ = false;
+        NodePtr keep = self();
         report(inside ? TouchEventType::ENDED : TouchEventType::CANCELED);
+        if (inside && pressSound_ && pressSoundPlayer()) pressSoundPlayer()();
     };
     listener_->onTouchCancelled = [this](const Touch&) {
         pressed_ = false;

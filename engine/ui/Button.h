@@ -1,7 +1,8 @@
 // A button widget: normal, pressed and disabled pictures and a call-back that reports the
 // touch phases. It acts as a swallowing touch listener of its own: a touch that begins inside
 // it reports began, its moves report moved, and its end reports ended when it lifts inside
-// the button, cancelled when outside.
+// the button, cancelled when outside. A press that ends inside sounds the application's press
+// sound after the call-back has run (so a call-back that switches sound off is not heard).
 #pragma once
 
 #include <functional>
@@ -33,6 +34,9 @@ public:
     bool isEnabled() const { return enabled_; }
     bool isHighlighted() const { return pressed_; }
     bool hitTest(Vec2 world) const;                                  // Whether a design point is on it
+    void setPressSoundEnabled(bool on) { pressSound_ = on; }         // Off: this button's presses are silent
+    bool isPressSoundEnabled() const { return pressSound_; }
+    static void setPressSound(std::function<void()> play);          // What every press sounds (empty: nothing)
 
     void onEnter() override;
     void draw(const Affine& world) override;
@@ -47,6 +51,7 @@ private:
     Ptr<TouchListener> listener_;
     bool enabled_ = true;
     bool pressed_ = false;
+    bool pressSound_ = true;
 };
 
 }  // namespace engine::ui

@@ -158,6 +158,52 @@ TEST_F(EngineTest, ButtonReportsEndedInsideAndCancelledOutside) {
     EXPECT_TRUE(seen.empty());
 }
 
+TEST_F(EngineTest, ButtonPressSoundFollowsTheCallBackOfAPressThatEndsInside) {
+    auto scene = runScene();
+    auto button = ui::Button::create("picture_40x24.png");
+    button->setPosition(100, 100);
+    scene->addChild(button);
+    std::vector<std::string> seen;
+    bool silenceInCallBack = false;
+    button->addTouchEventListener([&](Node*, ui::TouchEventType type) {
+        if (type != ui::TouchEventType::ENDED) return;
+        seen.push_back("ended");
+        if (silenceInCallBack) button->setPressSoundEnabled(false);
+    });
+    ui::Button::setPressSound([&] { seen.push_back("sound"); });
+
+    struct Case {
+        const char* what;
+        Vec2 end;
+        bool enabled, soundOn, silenceInCallBack;
+        std::vector<std::string> expected;
+    };
+    const Case cases[] = {
+        {"ends inside", {100, 100}, true, true, false, {"ended", "sound"}},
+        {"slides off and ends outside", {200, 100}, true, true, false, {}},
+        {"a disabled button", {100, 100}, false, true, false, {}},
+        {"press sound off for this button", {100, 100}, true, false, false, {"ended"}},
+        {"call-back turns it off first", {100, 100}, true, true, true, {"ended"}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        seen.clear();
+        button->setEnabled(c.enabled);
+        button->setPressSoundEnabled(c.soundOn);
+        silenceInCallBack = c.silenceInCallBack;
+        touch::deliver(TouchPhase::Began, 0, {100, 100});
+        touch::deliver(TouchPhase::Ended, 0, c.end);
+        EXPECT_EQ(seen, c.expected);
+    }
+
+    ui::Button::setPressSound(nullptr);  // no sound set: a press only calls back
+    button->setEnabled(true);
+    button->setPressSoundEnabled(true);
+    seen.clear();
+    tap({100, 100});
+    EXPECT_EQ(seen, std::vector<std::string>{"ended"});
+}
+
 TEST_F(EngineTest, SpriteOverAButtonDoesNotTakeItsTouch) {
     auto scene = runScene();
     auto button = ui::Button::create("picture_40x24.png");

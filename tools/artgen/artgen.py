@@ -20,6 +20,7 @@ import sounds  # noqa: E402
 import hud  # noqa: E402
 import dialogs  # noqa: E402
 import contact  # noqa: E402
+import uisounds  # noqa: E402
 
 # where each picture goes inside assets/ (default: the root)
 SUBDIR = {}
@@ -75,6 +76,11 @@ def group_dialogs(out):
     dialogs.build(out)
 
 
+def group_uisounds(out):
+    for path in uisounds.build():
+        print("  wrote", os.path.relpath(path, gfx.ASSETS))
+
+
 def group_contact(out):
     page = contact.build()
     # a review picture: 256 colours keep it small enough to commit
@@ -92,6 +98,7 @@ GROUPS = [
     ("monsters", group_monsters),
     ("sheets", group_sheets),
     ("sounds", group_sounds),
+    ("uisounds", group_uisounds),
     ("contact", group_contact),  # last: it shows what the groups above wrote
 ]
 

@@ -54,7 +54,9 @@ FIXED_SIZE = [("paohuo%d.png" % i, 50, 51) for i in range(1, 6)]
 # sound, shortest and longest length in seconds
 SOUNDS = ([("changjing2.mp3", 30.0, 120.0), ("niuniu.mp3", 0.1, 0.6)]
           + [("music/pao%d.mp3" % i, 0.05, 0.6) for i in range(1, 7)]
-          + [("music/zhongdan%d.mp3" % i, 0.05, 0.6) for i in range(1, 7)])
+          + [("music/zhongdan%d.mp3" % i, 0.05, 0.6) for i in range(1, 7)]
+          + [("ui/click.mp3", 0.02, 0.15), ("ui/coin.mp3", 0.1, 0.6), ("ui/win.mp3", 0.5, 2.5),
+             ("ui/lose.mp3", 0.5, 2.0), ("ui/levelup.mp3", 0.5, 2.0), ("ui/reward.mp3", 0.3, 1.5)])
 
 OTHER_PICTURES = """
 map0.png yueliang.png logo.png StartBtn.png SYK.png SYG.png BtnHelp.png BtnAbout.png ChooseMap5.png btnBackMenu.png GKItem.png

@@ -1,0 +1,69 @@
+#include "app/PlayerOptions.h"
+
+#include <algorithm>
+
+#include "engine/audio/Audio.h"
+#include "engine/base/Application.h"
+#include "engine/platform/Platform.h"
+#include "engine/store/SettingsStore.h"
+
+using namespace engine;
+
+namespace options {
+namespace {
+
+constexpr const char* kMusicKey = "musicVolume";
+constexpr const char* kEffectsKey = "effectsVolume";
+constexpr const char* kFullscreenKey = "fullscreen";
+constexpr int kChosenSilence = -1;
+
+int RoundToStep(int volume) {
+    volume = std::clamp(volume, 0, kFullVolume);
+    return (volume + kVolumeStep / 2) / kVolumeStep * kVolumeStep;
+}
+
+}  // namespace
+
+int VolumeFromSaved(int saved) {
+    if (saved == 0) return kFullVolume;
+    if (saved < 0) return 0;
+    return RoundToStep(saved);
+}
+
+int VolumeToSaved(int volume) {
+    volume = RoundToStep(volume);
+    return volume == 0 ? kChosenSilence : volume;
+}
+
+int MusicVolume() { return VolumeFromSaved(settings().getInt(kMusicKey)); }
+
+int EffectsVolume() { return VolumeFromSaved(settings().getInt(kEffectsKey)); }
+
+void SetMusicVolume(int volume) {
+    settings().setInt(kMusicKey, VolumeToSaved(volume));
+    audio::setMusicVolume(MusicVolume());
+}
+
+void SetEffectsVolume(int volume) {
+    settings().setInt(kEffectsKey, VolumeToSaved(volume));
+    audio::setEffectsVolume(EffectsVolume());
+}
+
+// In a window F11 may have changed it since the choice was saved; the window tells the truth.
+bool Fullscreen() {
+    if (!view::isHeadless() && view::exists()) return platform::isFullscreen();
+    return settings().getInt(kFullscreenKey) != 0;
+}
+
+void SetFullscreen(bool on) {
+    settings().setInt(kFullscreenKey, on ? 1 : 0);
+    platform::setFullscreen(on);
+}
+
+void ApplySaved() {
+    audio::setMusicVolume(MusicVolume());
+    audio::setEffectsVolume(EffectsVolume());
+    if (settings().getInt(kFullscreenKey) != 0) platform::setFullscreen(true);
+}
+
+}  // namespace options
