@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "app/danli.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Application.h"
 #include "engine/platform/Platform.h"
@@ -47,6 +48,13 @@ void SetMusicVolume(int volume) {
 void SetEffectsVolume(int volume) {
     settings().setInt(kEffectsKey, VolumeToSaved(volume));
     audio::setEffectsVolume(EffectsVolume());
+}
+
+int SwitchSound() {
+    danli* d = danli::getInter();
+    d->musicOn = d->musicOn != 0 ? 0 : 1;
+    settings().setInt("ismusic", d->musicOn);
+    return d->musicOn;
 }
 
 // In a window F11 may have changed it since the choice was saved; the window tells the truth.

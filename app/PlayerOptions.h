@@ -1,5 +1,5 @@
 // The player's options kept in the settings store beside the progress: the music and effects
-// volumes and fullscreen. (The sound switch is "ismusic", danli's musicOn, as ever.)
+// volumes and fullscreen, and the sound switch (danli's musicOn, saved as "ismusic").
 //
 // A key never written reads 0, but a volume never chosen must mean full volume, not silence.
 // So "musicVolume" and "effectsVolume" hold the volume itself (10..100), except a chosen silence,
@@ -19,6 +19,8 @@ int MusicVolume();                 // The saved music volume, 0..100 in steps of
 int EffectsVolume();               // The saved effects volume, 0..100 in steps of 10
 void SetMusicVolume(int volume);   // Round to a step, save and hand to the audio engine
 void SetEffectsVolume(int volume); // Round to a step, save and hand to the audio engine
+
+int SwitchSound();                 // Turn the sound switch over: musicOn and "ismusic"; returns the new musicOn
 
 bool Fullscreen();                 // Whether the window shows fullscreen: the window's own state, the saved choice without one
 void SetFullscreen(bool on);       // Save the choice ("fullscreen") and apply it to the window

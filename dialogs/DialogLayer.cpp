@@ -41,7 +41,7 @@ bool DialogLayer::PressButton(Sprite* button) {
     // shop, two new battles), so it is swallowed and does nothing.
     if (!button || pressing_ || !CanPress(button->getTag())) return false;
     pressing_ = true;
-    uisound::Click();
+    if (ClickOnPress(button->getTag())) uisound::Click();
     int tag = button->getTag();
     button->runAction(Sequence::create({ScaleTo::create(pulseSeconds_, kPulseScale),
                                         ScaleTo::create(pulseSeconds_, 1.0f), CallFunc::create([this, tag] {

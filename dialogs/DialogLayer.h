@@ -74,6 +74,8 @@ protected:
     // Whether a hit button may press at all (the ammunition shop refuses guns without a
     // limit). A refused button neither pulses nor acts; the touch is still claimed.
     virtual bool CanPress(int tag) { return true; }
+    // Whether a press clicks as it begins (a button that switches the sound clicks after it did).
+    virtual bool ClickOnPress(int tag) { return true; }
     // What the button with this tag does; called from the last step of its pulse.
     virtual void OnButton(int tag) = 0;
 

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/PlayerOptions.h"
 #include "app/UiSound.h"
 #include "app/danli.h"
 #include "battle/GameStat.h"
@@ -17,6 +18,7 @@
 #include "screens/AboutLayer.h"
 #include "screens/ChooseLevelScene.h"
 #include "screens/HelpLayer.h"
+#include "screens/SettingsLayer.h"
 
 using namespace engine;
 
@@ -28,6 +30,7 @@ constexpr const char* kSheets[] = {"drop_gold.plist", "wd_bullet_effect.plist", 
 constexpr int kTagMusic = 0;
 constexpr int kTagHelp = 1;
 constexpr int kTagAbout = 2;
+constexpr int kTagSettings = 3;
 constexpr int kOverlayZ = 10;  // above every picture and button of the title
 
 void registerFrames(const char* pattern, int w, int h) {
@@ -74,7 +77,7 @@ void StartLayer::InitUI() {
     addChild(musicBtn);
     if (danli::getInter()->musicOn == 0) musicBtn->loadTextureNormal("SYG.png");
 
-    // Help and about at the top left, across from the sound button.
+    // Help, about and settings at the top left, across from the sound button.
     auto addButton = [this](const char* picture, float x, float y, int tag) {
         auto button = ui::Button::create(picture, "", "");
         button->setPosition(x, y);
@@ -85,6 +88,7 @@ void StartLayer::InitUI() {
     };
     helpBtn = addButton("BtnHelp.png", 113.6f, 576, kTagHelp);
     aboutBtn = addButton("BtnAbout.png", 227.2f, 576, kTagAbout);
+    settingsBtn = addButton("BtnSettings.png", 340.8f, 576, kTagSettings);
 
     JieKou::getIntener()->LoadQuanPingGG();
     JieKou::getIntener()->ShowQuanPingGG();
@@ -129,21 +133,19 @@ void StartLayer::BtnCallBack(Node* sender, ui::TouchEventType type) {
     case kTagAbout:
         ShowAbout();
         return;
+    case kTagSettings:
+        ShowSettings();
+        return;
     case kTagMusic:
         break;
     default:
         return;
     }
-    danli* d = danli::getInter();
-    if (d->musicOn != 0) {
-        d->musicOn = 0;
-        musicBtn->loadTextureNormal("SYG.png");
-    } else {
-        d->musicOn = 1;
-        musicBtn->loadTextureNormal("SYK.png");
-    }
-    settings().setInt("ismusic", d->musicOn);
+    options::SwitchSound();
+    ShowMusicPicture();
 }
+
+void StartLayer::ShowMusicPicture() { musicBtn->loadTextureNormal(danli::getInter()->musicOn != 0 ? "SYK.png" : "SYG.png"); }
 
 void StartLayer::ShowHelp() {
     if (auto overlay = HelpLayer::create()) addChild(overlay, kOverlayZ);
@@ -151,4 +153,11 @@ void StartLayer::ShowHelp() {
 
 void StartLayer::ShowAbout() {
     if (auto overlay = AboutLayer::create()) addChild(overlay, kOverlayZ);
+}
+
+void StartLayer::ShowSettings() {
+    auto overlay = SettingsLayer::create();
+    if (!overlay) return;
+    overlay->onSoundSwitched = [this] { ShowMusicPicture(); };  // the title's button keeps in step
+    addChild(overlay, kOverlayZ);
 }

@@ -1,5 +1,5 @@
 // The title screen: background, moon, logo, the start picture that leads to the level map, the
-// sound switch, and the help and about buttons that show their overlays on top. Building it
+// sound switch, and the help, about and settings buttons that show their overlays on top. Building it
 // also preloads every sprite sheet and monster frame.
 #pragma once
 
@@ -14,16 +14,19 @@ public:
     const char* typeName() const override { return "StartLayer"; }
     bool init() override;
 
-    void InitUI();         // Build the pictures, the sound button and the help and about buttons
+    void InitUI();         // Build the pictures, the sound button and the help, about and settings buttons
     void InitData();       // Preload the sprite sheets and the monster frames
     void InitTouchInfo();  // Listen for touches on the start picture
     void EnterGame();      // Leave for the level map
-    void BtnCallBack(engine::Node* sender, engine::ui::TouchEventType type);  // Sound, help, about
+    void BtnCallBack(engine::Node* sender, engine::ui::TouchEventType type);  // Sound, help, about, settings
     void ShowHelp();       // Add the help overlay on top
     void ShowAbout();      // Add the about overlay on top
+    void ShowSettings();   // Add the settings overlay on top
+    void ShowMusicPicture();  // The sound button's picture for the current musicOn
 
     engine::Ptr<engine::Sprite> startBtn;
     engine::Ptr<engine::ui::Button> musicBtn;  // tag 0
     engine::Ptr<engine::ui::Button> helpBtn;   // tag 1
     engine::Ptr<engine::ui::Button> aboutBtn;  // tag 2
+    engine::Ptr<engine::ui::Button> settingsBtn;  // tag 3
 };

@@ -21,6 +21,7 @@ import hud  # noqa: E402
 import dialogs  # noqa: E402
 import contact  # noqa: E402
 import uisounds  # noqa: E402
+import settings  # noqa: E402
 
 # where each picture goes inside assets/ (default: the root)
 SUBDIR = {}
@@ -81,6 +82,10 @@ def group_uisounds(out):
         print("  wrote", os.path.relpath(path, gfx.ASSETS))
 
 
+def group_settings(out):
+    settings.build(out)
+
+
 def group_contact(out):
     page = contact.build()
     # a review picture: 256 colours keep it small enough to commit
@@ -99,6 +104,7 @@ GROUPS = [
     ("sheets", group_sheets),
     ("sounds", group_sounds),
     ("uisounds", group_uisounds),
+    ("settings", group_settings),
     ("contact", group_contact),  # last: it shows what the groups above wrote
 ]
 

@@ -50,6 +50,8 @@ FULL_SCREEN = ["map%d.png" % i for i in range(8)] + ["ChooseMap5.png", "uidi.png
 
 # pictures with a fixed size: muzzle fire frames are cut as (0, 0, 50, 51)
 FIXED_SIZE = [("paohuo%d.png" % i, 50, 51) for i in range(1, 6)]
+# the settings sliders: the code maps a touch on the 220-unit track to a volume
+FIXED_SIZE += [("SetSliderBar.png", 220, 24), ("SetSliderFill.png", 220, 24)]
 
 # sound, shortest and longest length in seconds
 SOUNDS = ([("changjing2.mp3", 30.0, 120.0), ("niuniu.mp3", 0.1, 0.6)]
@@ -72,6 +74,8 @@ shengli.png LevelStr.png bianfu.png queding.png chonglai.png LoseBg.png btnback.
 GoldBg.png BtnClose.png xianshu.png zhizhu.png zidanshop.png zidan.png BtnBuy.png SkillBT.png SkillItem0.png
 SkillItem1.png SkillItem2.png Gold1.png Gold2.png coinshop.png CZLBBT.png czlbnr.png 18btnbuy.png
 qianyue.png qiandaodi.png QiandaoBiaoTi.png BtnQianDao.png QianDaoWZ.png xueshou.png Helpbg.png exit.png mzsm.png
+BtnSettings.png SettingsBg.png SetSliderBar.png SetSliderFill.png SetSliderKnob.png SetMinus.png SetPlus.png
+SetCheckOn.png SetCheckOff.png SetFocus.png SetFocusRing.png
 """.split() + ["QiandaoItem%d.png" % i for i in range(7)] + ["icon%d.png" % i for i in range(1, 18)]
 
 
