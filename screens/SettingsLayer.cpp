@@ -196,6 +196,7 @@ void SettingsLayer::focusPrevious() {
 }
 
 void SettingsLayer::activate() {
+    ShowFocus();
     switch (focus_) {
     case kSound: PressButton(ButtonWithTag(kTagSound)); break;
     case kFullscreen: PressButton(ButtonWithTag(kTagFullscreen)); break;
@@ -207,6 +208,7 @@ void SettingsLayer::activate() {
 
 void SettingsLayer::adjust(int direction) {
     if (direction == 0) return;
+    ShowFocus();
     const bool up = direction > 0;
     switch (focus_) {
     case kMusic: PressButton(ButtonWithTag(up ? kTagMusicUp : kTagMusicDown)); break;

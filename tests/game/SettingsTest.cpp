@@ -1,0 +1,212 @@
+// The settings overlay driven as keyboard and controller handlers drive it (focus, adjust,
+// activate, close), and where the interface sounds play: each place with sound on and with the
+// sound switched off.
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "GameFixture.h"
+#include "app/PlayerOptions.h"
+#include "app/UiSound.h"
+#include "app/danli.h"
+#include "battle/GameLayer.h"
+#include "battle/GameStat.h"
+#include "battle/Gold.h"
+#include "dialogs/GameOver.h"
+#include "dialogs/ShengJijiangli.h"
+#include "dialogs/ShiBai.h"
+#include "engine/audio/Audio.h"
+#include "engine/scene/Scene.h"
+#include "engine/ui/Button.h"
+#include "hud/GameUI.h"
+#include "screens/AboutLayer.h"
+#include "screens/ChooseLevelScene.h"
+#include "screens/QianDaoLayer.h"
+#include "screens/SettingsLayer.h"
+#include "screens/StartLayer.h"
+
+using namespace engine;
+
+namespace {
+
+constexpr int kPulseTicks = 12;  // two halves of 0.1 s
+
+// The interface sounds among the recorded audio calls.
+std::vector<std::string> uiSounds() {
+    std::vector<std::string> out;
+    for (const std::string& line : audio::takeRecorded())
+        if (line.rfind("effect ui/", 0) == 0) out.push_back(line.substr(7));
+    return out;
+}
+
+template <class T>
+T* childOf(Node* parent) {
+    for (const auto& c : parent->getChildren())
+        if (auto* t = dynamic_cast<T*>(c.get())) return t;
+    return nullptr;
+}
+
+}  // namespace
+
+class SettingsTest : public GameTest {
+protected:
+    void SetUp() override {
+        GameTest::SetUp();
+        SettingsStore& store = settings();
+        for (const char* key : {"musicVolume", "effectsVolume", "fullscreen"}) store.setInt(key, 0);
+        store.setInt("ismusic", 1);
+        director::setDisplayStats(false);
+        uisound::InstallButtonClick();
+        audio::setRecording(true);
+        audio::takeRecorded();
+    }
+    void TearDown() override {
+        ui::Button::setPressSound(nullptr);
+        audio::setRecording(false);
+        audio::setMusicVolume(100);
+        audio::setEffectsVolume(100);
+        director::setDisplayStats(false);
+        GameTest::TearDown();
+    }
+    // Makes a scene the running one (over a running scene that takes the next tick).
+    static Node* show(const Ptr<Scene>& scene) {
+        director::runWithScene(scene);
+        if (director::getRunningScene() != scene.get()) ticks(1);
+        return director::getRunningScene()->getLayer();
+    }
+    StartLayer* runTitle() { return dynamic_cast<StartLayer*>(show(StartLayer::CreateScene())); }
+};
+
+TEST_F(SettingsTest, KeysMoveTheFocusAndPressTheSameControlsAsTouches) {
+    StartLayer* title = runTitle();
+    ASSERT_TRUE(title);
+    title->ShowSettings();
+    auto* overlay = childOf<SettingsLayer>(title);
+    ASSERT_TRUE(overlay);
+    EXPECT_FALSE(overlay->focusFrame->isVisible()) << "no focus mark until a key moves it";
+
+    using Item = SettingsLayer::Item;
+    struct Step {
+        const char* what;
+        std::function<void()> act;
+        Item focus;
+        int music, effects, musicOn, fullscreenSaved;
+        bool stats;
+        std::vector<std::string> sounds;
+    };
+    const std::vector<Step> steps = {
+        {"down on music", [&] { overlay->adjust(-1); }, Item::kMusic, 90, 100, 1, 0, false, {"ui/click.mp3"}},
+        {"activate on a volume row", [&] { overlay->activate(); }, Item::kMusic, 90, 100, 1, 0, false, {}},
+        {"next: effects", [&] { overlay->focusNext(); }, Item::kEffects, 90, 100, 1, 0, false, {}},
+        {"up at full", [&] { overlay->adjust(+1); }, Item::kEffects, 90, 100, 1, 0, false, {"ui/click.mp3"}},
+        {"down", [&] { overlay->adjust(-1); }, Item::kEffects, 90, 90, 1, 0, false, {"ui/click.mp3"}},
+        {"next: sound", [&] { overlay->focusNext(); }, Item::kSound, 90, 90, 1, 0, false, {}},
+        {"on while on", [&] { overlay->adjust(+1); }, Item::kSound, 90, 90, 1, 0, false, {}},
+        {"off: silent", [&] { overlay->adjust(-1); }, Item::kSound, 90, 90, 0, 0, false, {}},
+        {"on: clicks", [&] { overlay->activate(); }, Item::kSound, 90, 90, 1, 0, false, {"ui/click.mp3"}},
+        {"next: fullscreen", [&] { overlay->focusNext(); }, Item::kFullscreen, 90, 90, 1, 0, false, {}},
+        {"turn it on", [&] { overlay->activate(); }, Item::kFullscreen, 90, 90, 1, 1, false, {"ui/click.mp3"}},
+        {"next: statistics", [&] { overlay->focusNext(); }, Item::kStats, 90, 90, 1, 1, false, {}},
+        {"turn them on", [&] { overlay->adjust(+1); }, Item::kStats, 90, 90, 1, 1, true, {"ui/click.mp3"}},
+        {"next: exit", [&] { overlay->focusNext(); }, Item::kExit, 90, 90, 1, 1, true, {}},
+        {"adjust on the exit", [&] { overlay->adjust(+1); }, Item::kExit, 90, 90, 1, 1, true, {}},
+        {"next wraps to music", [&] { overlay->focusNext(); }, Item::kMusic, 90, 90, 1, 1, true, {}},
+        {"previous wraps to exit", [&] { overlay->focusPrevious(); }, Item::kExit, 90, 90, 1, 1, true, {}},
+        {"previous: statistics", [&] { overlay->focusPrevious(); }, Item::kStats, 90, 90, 1, 1, true, {}},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.what);
+        step.act();
+        ticks(kPulseTicks);
+        EXPECT_EQ(overlay->focused(), step.focus);
+        EXPECT_EQ(options::MusicVolume(), step.music);
+        EXPECT_EQ(options::EffectsVolume(), step.effects);
+        EXPECT_EQ(audio::musicVolume(), step.music);
+        EXPECT_EQ(audio::effectsVolume(), step.effects);
+        EXPECT_EQ(danli::getInter()->musicOn, step.musicOn);
+        EXPECT_EQ(settings().getInt("ismusic"), step.musicOn);
+        EXPECT_EQ(title->musicBtn->normalPicture(), step.musicOn ? "SYK.png" : "SYG.png");
+        EXPECT_EQ(settings().getInt("fullscreen"), step.fullscreenSaved);
+        EXPECT_EQ(director::isDisplayStats(), step.stats);
+        EXPECT_EQ(uiSounds(), step.sounds);
+        const bool onExit = step.focus == Item::kExit;
+        EXPECT_EQ(overlay->focusRing->isVisible(), onExit);
+        EXPECT_EQ(overlay->focusFrame->isVisible(), !onExit);
+    }
+
+    NodePtr keep = overlay->self();  // still readable after it has left the title
+    overlay->close();
+    ticks(kPulseTicks - 1);
+    EXPECT_EQ(overlay->getParent(), title) << "closes after the exit picture's pulse";
+    ticks(1);
+    EXPECT_EQ(childOf<SettingsLayer>(title), nullptr);
+    EXPECT_EQ(uiSounds(), std::vector<std::string>{"ui/click.mp3"});
+}
+
+TEST_F(SettingsTest, InterfaceSoundsPlayWhereTheyBelongAndOnlyWithSoundOn) {
+    ASSERT_TRUE(platform::openHeadless());
+    prepareBattle(0);
+    struct Case {
+        const char* where;
+        std::function<void()> run;
+        std::vector<std::string> sounds;  // with sound on; with it off, none
+    };
+    auto onTheMap = [](int maxLevel, Vec2 stop) {
+        settings().setInt("MaxLevel", maxLevel);
+        show(ChooseLevelScene::CreateScene());
+        tap(stop);
+    };
+    auto inBattle = [](const std::function<void(GameLayer*)>& act) {
+        auto* battle = dynamic_cast<GameLayer*>(show(GameLayer::CreateScene()));
+        ASSERT_TRUE(battle);
+        audio::takeRecorded();
+        act(battle);
+    };
+    const std::vector<Case> cases = {
+        {"the title's start picture", [&] { runTitle(); tap({568, 96}); }, {"ui/click.mp3"}},
+        {"the title's help button", [&] { runTitle(); tap({113.6f, 576}); }, {"ui/click.mp3"}},
+        {"an open level stop", [&] { onTheMap(0, {113.6f, 480}); }, {"ui/click.mp3"}},
+        {"a locked level stop", [&] { onTheMap(0, {170.4f, 256}); }, {}},
+        {"the level map's back button", [&] { onTheMap(0, {1056.48f, 576}); }, {"ui/click.mp3"}},
+        {"a dialog's button", [&] {
+             auto about = AboutLayer::create();
+             about->TouchBegan({795.2f, 486.4f});
+         }, {"ui/click.mp3"}},
+        {"beside a dialog's button", [&] {
+             auto about = AboutLayer::create();
+             about->TouchBegan({300, 300});
+         }, {}},
+        {"the display's bet button", [&] { inBattle([](GameLayer* b) { b->TouchBegan({414.64f, 38.4f}); }); },
+         {"ui/click.mp3"}},
+        {"a shot on the field", [&] { inBattle([](GameLayer* b) { b->TouchBegan({568, 400}); }); }, {}},
+        {"a coin at the gold box", [&] {
+             inBattle([](GameLayer* b) {
+                 b->CreateGold({600, 300}, 5);
+                 ticks(Gold::kRestFrames + 16);
+             });
+         }, {"ui/coin.mp3"}},
+        {"the level-won dialog", [&] { GameOver::create(); }, {"ui/win.mp3"}},
+        {"the level-lost dialog", [&] { ShiBai::create(); }, {"ui/lose.mp3"}},
+        {"the level-up banner", [&] { ShengJijiangli::create(); }, {"ui/levelup.mp3"}},
+        {"the sign-in button, then its reward", [&] {
+             settings().setInt("qianyear", 0);
+             auto signIn = QianDaoLayer::create();
+             director::getRunningScene()->addChild(signIn);
+             signIn->SignInTouch(signIn->qianDaoBtn->getPosition());
+             ticks(kPulseTicks);
+             markSignedInToday();
+         }, {"ui/click.mp3", "ui/reward.mp3"}},
+    };
+    for (int musicOn : {1, 0}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(std::string(c.where) + (musicOn ? ", sound on" : ", sound off"));
+            runTitle();
+            danli::getInter()->musicOn = musicOn;
+            settings().setInt("ismusic", musicOn);
+            audio::takeRecorded();
+            c.run();
+            EXPECT_EQ(uiSounds(), musicOn ? c.sounds : std::vector<std::string>{});
+            ticks(1);  // a scene change that a case asked for happens now, not in the next case
+        }
+    }
+}
