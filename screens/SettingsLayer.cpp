@@ -22,7 +22,8 @@ enum Tag { kTagExit, kTagMusicDown, kTagMusicUp, kTagEffectsDown, kTagEffectsUp,
 constexpr float kRowY[] = {410, 340, 270, 200, 130};  // by SettingsLayer::Item, kMusic .. kStats
 constexpr float kPageX = 568, kPageY = 300;
 constexpr float kExitX = 815, kExitY = 490;
-constexpr float kValueX = 445;
+constexpr float kValueX = 440;
+constexpr float kValueScale = 1.25f;  // the number font is the display's small one
 constexpr float kMinusX = 500, kPlusX = 800, kCheckX = 800;
 constexpr float kTrackLeft = 540, kTrackWidth = 220;
 constexpr float kTrackReach = 16;     // a touch this far beyond either end still takes the end
@@ -69,6 +70,7 @@ void SettingsLayer::InitUI() {
         AddButton("SetPlus.png", kPlusX, y, i == 0 ? kTagMusicUp : kTagEffectsUp);
         s.value = CharMapLabel::create("100", "GYShuzi.png", 17, 30, '0');
         s.value->setPosition(kValueX, y);
+        s.value->setScale(kValueScale);
         addChild(s.value);
     }
     const int checkTags[] = {kTagSound, kTagFullscreen, kTagStats};
