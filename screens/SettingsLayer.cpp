@@ -26,7 +26,7 @@ constexpr float kValueX = 440;
 constexpr float kValueScale = 1.25f;  // the number font is the display's small one
 constexpr float kMinusX = 500, kPlusX = 800, kCheckX = 800;
 constexpr float kTrackLeft = 540, kTrackWidth = 220;
-constexpr float kTrackReach = 16;     // a touch this far beyond either end still takes the end
+constexpr float kTrackReach = 20;     // a touch this far beyond either end (on the knob there) still takes the end
 constexpr float kTrackHalfHeight = 24;
 
 int VolumeAtX(float x) {

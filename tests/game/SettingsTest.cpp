@@ -1,6 +1,7 @@
 // The settings overlay driven as keyboard and controller handlers drive it (focus, adjust,
 // activate, close), and where the interface sounds play: each place with sound on and with the
 // sound switched off.
+#include <climits>
 #include <functional>
 #include <string>
 #include <vector>
@@ -76,6 +77,24 @@ protected:
     }
     StartLayer* runTitle() { return dynamic_cast<StartLayer*>(show(StartLayer::CreateScene())); }
 };
+
+TEST(PlayerOptions, VolumesAreSavedSoThatAKeyNeverWrittenMeansFullVolume) {
+    struct Case {
+        int saved, volume;
+    };
+    const Case fromSaved[] = {
+        {0, 100},  {-1, 0},    {10, 10},  {100, 100}, {35, 40},          {34, 30},  {4, 0},
+        {5, 10},   {101, 100}, {-7, 0},   {5000, 100}, {INT_MAX, 100}, {INT_MIN, 0},
+    };
+    for (const Case& c : fromSaved) EXPECT_EQ(options::VolumeFromSaved(c.saved), c.volume) << "saved " << c.saved;
+    struct Choice {
+        int volume, saved;
+    };
+    const Choice toSaved[] = {{0, -1},    {10, 10},   {100, 100},     {44, 40},
+                              {-30, -1},  {250, 100}, {INT_MAX, 100}, {INT_MIN, -1}};
+    for (const Choice& c : toSaved) EXPECT_EQ(options::VolumeToSaved(c.volume), c.saved) << "volume " << c.volume;
+    for (int v = 0; v <= 100; v += 10) EXPECT_EQ(options::VolumeFromSaved(options::VolumeToSaved(v)), v) << v;
+}
 
 TEST_F(SettingsTest, KeysMoveTheFocusAndPressTheSameControlsAsTouches) {
     StartLayer* title = runTitle();
