@@ -145,7 +145,9 @@ void StartLayer::BtnCallBack(Node* sender, ui::TouchEventType type) {
     ShowMusicPicture();
 }
 
-void StartLayer::ShowMusicPicture() { musicBtn->loadTextureNormal(danli::getInter()->musicOn != 0 ? "SYK.png" : "SYG.png"); }
+void StartLayer::ShowMusicPicture() {
+    musicBtn->loadTextureNormal(danli::getInter()->musicOn != 0 ? "SYK.png" : "SYG.png");
+}
 
 void StartLayer::ShowHelp() {
     if (auto overlay = HelpLayer::create()) addChild(overlay, kOverlayZ);
