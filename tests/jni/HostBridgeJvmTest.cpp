@@ -1,6 +1,6 @@
-// The host bridge against a real JVM: classes that stand in for the Android activity (and for
-// activities that get it wrong) are loaded from tests/jni/java, compiled at build time. The JVM
-// runs with -Xcheck:jni, so a JNI call made with an exception pending is fatal here.
+// The host bridge against a real JVM: the Android build's own activity (compiled at build time on
+// stand-ins for android.util.Log, which counts its lines, and SDL's activity) and test hosts
+// that get the calls wrong. The JVM runs with -Xcheck:jni, which reports JNI misuse.
 #include <jni.h>
 #include <unistd.h>
 
@@ -41,6 +41,9 @@ JNIEnv* jvm() {
     return env;
 }
 
+constexpr const char* kActivity = "org/torqal/game/AppActivity";
+constexpr const char* kLog = "android/util/Log";  // the activity's calls log one line each
+
 class HostBridgeJvmTest : public ::testing::Test {
 protected:
     void SetUp() override {
@@ -67,29 +70,44 @@ protected:
         env_->DeleteLocalRef(cls);
         return value;
     }
+    // The last line the activity logged.
+    std::string lastActivityLine() {
+        jclass cls = env_->FindClass(kLog);
+        jfieldID id = cls ? env_->GetStaticFieldID(cls, "lastInfo", "Ljava/lang/String;") : nullptr;
+        auto text = id ? static_cast<jstring>(env_->GetStaticObjectField(cls, id)) : nullptr;
+        std::string out;
+        if (const char* chars = text ? env_->GetStringUTFChars(text, nullptr) : nullptr) {
+            out = chars;
+            env_->ReleaseStringUTFChars(text, chars);
+        }
+        env_->ExceptionClear();
+        if (text) env_->DeleteLocalRef(text);
+        if (cls) env_->DeleteLocalRef(cls);
+        return out;
+    }
     JNIEnv* env_ = nullptr;
 };
 
-constexpr const char* kActivity = "org/torqal/game/AppActivity";
 
 TEST_F(HostBridgeJvmTest, TheGameReachesTheActivityThroughItsBridge) {
-    const int loads = counter(kActivity, "loads"), shows = counter(kActivity, "shows");
+    const int infos = counter(kLog, "infos");
     host::useJniEnvironment(env_);
     JieKou::getIntener()->LoadQuanPingGG();
+    EXPECT_EQ(lastActivityLine().rfind("TORQAL: LoadQuanPingGG", 0), 0u) << lastActivityLine();
     JieKou::getIntener()->ShowQuanPingGG();
+    EXPECT_EQ(lastActivityLine().rfind("TORQAL: ShowQuanPingGG", 0), 0u) << lastActivityLine();
     JieKou::getIntener()->ShowQuanPingGG();
-    EXPECT_EQ(counter(kActivity, "loads"), loads + 1);
-    EXPECT_EQ(counter(kActivity, "shows"), shows + 2);
+    EXPECT_EQ(counter(kLog, "infos"), infos + 3);
     EXPECT_EQ(engine::log::takeCaptured(), (Lines{"chenggong", "chenggong", "chenggong"}));
     EXPECT_FALSE(env_->ExceptionCheck());
 }
 
 TEST_F(HostBridgeJvmTest, WithoutAnEnvironmentTheCallsFailAndSaySo) {
-    const int loads = counter(kActivity, "loads");
+    const int infos = counter(kLog, "infos");
     host::useJniEnvironment(nullptr);  // the desktop's platform has none
     JieKou::getIntener()->LoadQuanPingGG();
     JieKou::getIntener()->ShowQuanPingGG();
-    EXPECT_EQ(counter(kActivity, "loads"), loads);
+    EXPECT_EQ(counter(kLog, "infos"), infos);
     EXPECT_EQ(engine::log::takeCaptured(), (Lines{"调用失败", "调用失败"}));
 }
 
@@ -103,7 +121,8 @@ TEST_F(HostBridgeJvmTest, MissingClassesMethodsAndThrownCallsFailWithOneLineAndN
         const char* counted;  // the class's counter that the call must raise by one (nullptr = none)
         const char* field;
     } cases[] = {
-        {kActivity, "LoadQuanPingGG", "()V", true, "", kActivity, "loads"},
+        {kActivity, "LoadQuanPingGG", "()V", true, "", kLog, "infos"},
+        {kActivity, "ShowQuanPingGG", "()V", true, "", kLog, "infos"},
         {"org/torqal/test/Hosts$Half", "LoadQuanPingGG", "()V", true, "", "org/torqal/test/Hosts$Half", "loads"},
         {"org/torqal/game/NoSuchActivity", "LoadQuanPingGG", "()V", false,
          "host: no class org/torqal/game/NoSuchActivity (java.lang.NoClassDefFoundError: "
@@ -161,12 +180,12 @@ TEST_F(HostBridgeJvmTest, AClassInHandIsCalledAndItsMissingMethodReported) {
 TEST_F(HostBridgeJvmTest, AnExceptionLeftPendingByOthersIsClearedBeforeTheCall) {
     jclass iae = env_->FindClass("java/lang/IllegalArgumentException");
     ASSERT_NE(iae, nullptr);
-    const int shows = counter(kActivity, "shows");
+    const int infos = counter(kLog, "infos");
     env_->ThrowNew(iae, "left over");
     env_->DeleteLocalRef(iae);  // allowed with an exception pending
     EXPECT_TRUE(host::JniBridge(env_).callStaticVoid(kActivity, "ShowQuanPingGG", "()V"));
     EXPECT_FALSE(env_->ExceptionCheck());
-    EXPECT_EQ(counter(kActivity, "shows"), shows + 1);
+    EXPECT_EQ(counter(kLog, "infos"), infos + 1);
     EXPECT_EQ(engine::log::takeCaptured(),
               (Lines{"host: cleared a pending java.lang.IllegalArgumentException: left over"}));
 }
