@@ -35,6 +35,7 @@ bool exists(const std::string& path) {
     if (mounted(path)) return true;
     struct stat st{};
     if (::stat(path.c_str(), &st) == 0) return S_ISREG(st.st_mode);
+    if (path.front() == '/') return false;  // an absolute path names the file system only
     // Not on the file system: it may still be inside the package (Android reads a relative
     // path from the APK's assets).
     SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");
