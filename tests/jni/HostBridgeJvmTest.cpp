@@ -2,11 +2,10 @@
 // stand-ins for android.util.Log, which counts its lines, and SDL's activity) and test hosts
 // that get the calls wrong. The JVM runs with -Xcheck:jni, which reports JNI misuse.
 #include <jni.h>
+#include <stdlib.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
-
-#include <stdlib.h>
 
 #include <cstdio>
 #include <fstream>
@@ -196,10 +195,6 @@ TEST_F(HostBridgeJvmTest, ANullEnvironmentOrNameIsRefused) {
     EXPECT_FALSE(host::JniBridge(env_).callStaticVoid(kActivity, nullptr, "()V"));
     EXPECT_TRUE(engine::log::takeCaptured().empty());
 }
-
-}  // namespace
-
-namespace {
 
 // What the JVM prints on standard output while `run` runs (-Xcheck:jni writes its warnings there).
 template <typename F>
