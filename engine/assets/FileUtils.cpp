@@ -1,8 +1,8 @@
 #include "engine/assets/FileUtils.h"
 
-#include <sys/stat.h>
-
 #include <unordered_map>
+
+#include "engine/platform/AssetFile.h"
 
 namespace engine::files {
 namespace {
@@ -37,10 +37,7 @@ void addSearchPath(const std::string& subfolder) {
 
 const std::vector<std::string>& searchPaths() { return gSearch; }
 
-bool exists(const std::string& path) {
-    struct stat st{};
-    return ::stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
-}
+bool exists(const std::string& path) { return assetfile::exists(path); }
 
 std::string fullPath(std::string_view name) {
     if (name.empty()) return {};

@@ -1,4 +1,6 @@
 // Finding asset files by name: the asset root, then each search path under it, in order.
+// Lookups go through the asset file layer (engine/platform/AssetFile.h), so an empty root names
+// the package's own assets on Android.
 #pragma once
 
 #include <string>
@@ -12,6 +14,6 @@ const std::string& root();                             // The asset root
 void addSearchPath(const std::string& subfolder);      // Appended after the root, e.g. "Gun"
 const std::vector<std::string>& searchPaths();         // Sub-folders in lookup order
 std::string fullPath(std::string_view name);           // Existing file for name, "" when none
-bool exists(const std::string& path);                  // Whether a regular file exists
+bool exists(const std::string& path);                  // Whether a readable file (not a folder) exists
 
 }  // namespace engine::files

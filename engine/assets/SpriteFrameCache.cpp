@@ -5,9 +5,11 @@
 #include <cstdio>
 #include <unordered_map>
 #include <unordered_set>
+#include <vector>
 
 #include "engine/assets/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/platform/AssetFile.h"
 
 namespace engine {
 namespace {
@@ -59,8 +61,14 @@ bool addSpriteFramesWithFile(const std::string& plist) {
         log::writef("missing sprite sheet: %s", plist.c_str());
         return false;
     }
+    std::vector<uint8_t> bytes;
+    std::string readError;
+    if (!assetfile::read(path, bytes, readError)) {
+        log::writef("broken sprite sheet: %s (%s)", plist.c_str(), readError.c_str());
+        return false;
+    }
     pugi::xml_document doc;
-    pugi::xml_parse_result parsed = doc.load_file(path.c_str());
+    pugi::xml_parse_result parsed = doc.load_buffer(bytes.data(), bytes.size());
     pugi::xml_node root = doc.child("plist").child("dict");
     pugi::xml_node framesDict = dictValue(root, "frames");
     pugi::xml_node meta = dictValue(root, "metadata");

@@ -5,6 +5,7 @@
 #include <SDL_mixer.h>
 
 #include <algorithm>
+#include <cctype>
 #include <cmath>
 #include <cstring>
 #include <map>
@@ -14,6 +15,7 @@
 
 #include "engine/assets/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/platform/AssetFile.h"
 
 namespace engine::audio {
 namespace {
@@ -66,13 +68,26 @@ std::string resolve(const std::string& name, const char* kind) {
     return path;
 }
 
+// The format a music file's extension names, as SDL_mixer's own file loader guesses it.
+Mix_MusicType musicType(const std::string& path) {
+    const auto dot = path.rfind('.');
+    std::string ext = dot == std::string::npos ? std::string() : path.substr(dot + 1);
+    for (char& c : ext) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    if (ext == "mp3") return MUS_MP3;
+    if (ext == "ogg") return MUS_OGG;
+    if (ext == "wav") return MUS_WAV;
+    if (ext == "flac") return MUS_FLAC;
+    return MUS_NONE;  // let SDL_mixer look at the data
+}
+
 Mix_Chunk* chunkFor(const std::string& name) {
     State& s = st();
     if (auto it = s.chunks.find(name); it != s.chunks.end()) return it->second;
     Mix_Chunk* chunk = nullptr;
     std::string path = resolve(name, "sound");
     if (!path.empty()) {
-        chunk = Mix_LoadWAV(path.c_str());
+        SDL_RWops* rw = assetfile::open(path);
+        chunk = rw ? Mix_LoadWAV_RW(rw, 1) : nullptr;
         if (!chunk) logOnce("broken:" + name, "audio: cannot decode sound " + path + ": " + Mix_GetError());
     }
     s.chunks.emplace(name, chunk);
@@ -204,7 +219,8 @@ void playMusic(const std::string& name, bool loop) {
     } else {
         std::string path = resolve(name, "music");
         if (!path.empty() && s.device) {
-            m = Mix_LoadMUS(path.c_str());
+            SDL_RWops* rw = assetfile::open(path);  // the music keeps the stream, and closes it
+            m = rw ? Mix_LoadMUSType_RW(rw, musicType(path), 1) : nullptr;
             if (!m) logOnce("broken:" + name, "audio: cannot decode music " + path + ": " + Mix_GetError());
         }
         if (s.device) s.music.emplace(name, m);  // without a device, look again once there is one

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "engine/base/Log.h"
+#include "engine/platform/AssetFile.h"
 #include "engine/platform/Backend.h"
 
 namespace engine::gfx {
@@ -109,6 +110,15 @@ Texture* upload(SDL_Surface* decoded, const std::string& what) {
     SDL_FreeSurface(native);
     s.textures.insert(t);
     return t;
+}
+
+// Decode a picture file through the asset layer; the file's extension hints at its format.
+SDL_Surface* loadSurface(const std::string& path) {
+    SDL_RWops* rw = assetfile::open(path);
+    if (!rw) return nullptr;  // SDL's error says why
+    const auto dot = path.rfind('.');
+    const std::string type = dot == std::string::npos ? std::string() : path.substr(dot + 1);
+    return IMG_LoadTyped_RW(rw, 1, type.c_str());
 }
 
 uint32_t readBE32(const unsigned char* p) {
@@ -228,14 +238,14 @@ void logOnce(const std::string& key, const std::string& line) {
 
 bool readImageSize(const std::string& path, int& w, int& h) {
     w = h = 0;
-    std::FILE* f = std::fopen(path.c_str(), "rb");
-    if (!f) {
+    SDL_RWops* rw = assetfile::open(path);
+    if (!rw) {
         backend::logOnce("missing:" + path, "gfx: no image file " + path);
         return false;
     }
     unsigned char head[24];
-    size_t got = std::fread(head, 1, sizeof head, f);
-    std::fclose(f);
+    size_t got = SDL_RWread(rw, head, 1, sizeof head);
+    SDL_RWclose(rw);
     static const unsigned char kPngSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
     if (got >= 8 && std::memcmp(head, kPngSig, 8) == 0) {
         if (got == sizeof head && std::memcmp(head + 12, "IHDR", 4) == 0) {
@@ -250,7 +260,7 @@ bool readImageSize(const std::string& path, int& w, int& h) {
         return false;
     }
     // Other formats: decode once to learn the size.
-    SDL_Surface* img = IMG_Load(path.c_str());
+    SDL_Surface* img = loadSurface(path);
     if (!img) {
         backend::logOnce("broken:" + path, "gfx: cannot read image " + path + ": " + IMG_GetError());
         return false;
@@ -262,7 +272,7 @@ bool readImageSize(const std::string& path, int& w, int& h) {
 }
 
 Texture* loadImage(const std::string& path) {
-    SDL_Surface* img = IMG_Load(path.c_str());
+    SDL_Surface* img = loadSurface(path);
     if (!img) {
         backend::logOnce("broken:" + path, "gfx: cannot load image " + path + ": " + IMG_GetError());
         return nullptr;
@@ -304,7 +314,11 @@ Texture* renderText(const std::string& fontPath, int pointSize, std::string_view
     auto key = std::make_pair(fontPath, pointSize);
     auto it = s.fonts.find(key);
     if (it == s.fonts.end()) {
-        TTF_Font* font = pointSize > 0 ? TTF_OpenFont(fontPath.c_str(), pointSize) : nullptr;
+        TTF_Font* font = nullptr;
+        if (pointSize > 0) {
+            SDL_RWops* rw = assetfile::open(fontPath);  // the font keeps the stream, and closes it
+            font = rw ? TTF_OpenFontRW(rw, 1, pointSize) : nullptr;
+        }
         if (!font) {
             backend::logOnce("font:" + fontPath + "@" + std::to_string(pointSize),
                              "gfx: cannot open font " + fontPath + " at size " + std::to_string(pointSize) +
