@@ -20,6 +20,7 @@ import sounds  # noqa: E402
 import hud  # noqa: E402
 import dialogs  # noqa: E402
 import contact  # noqa: E402
+import icons  # noqa: E402
 
 # where each picture goes inside assets/ (default: the root)
 SUBDIR = {}
@@ -92,6 +93,7 @@ GROUPS = [
     ("monsters", group_monsters),
     ("sheets", group_sheets),
     ("sounds", group_sounds),
+    ("icons", icons.build),
     ("contact", group_contact),  # last: it shows what the groups above wrote
 ]
 
