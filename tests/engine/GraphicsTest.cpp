@@ -596,12 +596,16 @@ protected:
 
 TEST_F(LoopTest, TicksNeverRunAheadOfRealTimeAndEachPictureFollowsTicks) {
     LoopProbe probe;
+    const int64_t start = engine::clock::monotonicMicros();
     engine::platform::runLoop(probe.hooks([](int n) {
         if (n == 20) engine::platform::requestQuit();
     }));
     ASSERT_EQ(probe.ticks(), 20);
-    // Tick k is due k/60 s after the start, so 19 tick gaps take at least 19/60 s.
-    EXPECT_GE(probe.tickTimes.back() - probe.tickTimes.front(), 19 * 1000000 / 60 - 1000);
+    // Tick k is due k/60 s after the loop starts and never runs earlier. Measured from the
+    // start, not from the first tick: a first tick that a busy machine delays is caught up
+    // with, so only the start gives a bound that load cannot break.
+    for (int k = 1; k <= probe.ticks(); ++k)
+        EXPECT_GE(probe.tickTimes[k - 1] - start, k * 1000000 / 60) << "tick " << k << " ran ahead of time";
     ASSERT_FALSE(probe.drawnAfter.empty());
     for (size_t i = 0; i < probe.drawnAfter.size(); ++i)
         EXPECT_GE(probe.ticksBeforePicture(i), 1) << "picture " << i << " without a tick before it";
