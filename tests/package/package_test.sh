@@ -41,8 +41,7 @@ done
 grep -q contact_sheet <<<"$files" && fail "the contact sheet is a review picture, not an installed file"
 
 if command -v lintian >/dev/null; then
-  # Errors only: a sanitizer build cannot meet every hardening hint of a release build.
-  lintian --fail-on error --suppress-tags hardening-no-fortify-functions "$deb" >"$work/lintian.log" 2>&1 ||
+  lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 ||
     fail "lintian reports errors:"$'\n'"$(cat "$work/lintian.log")"
 fi
 
