@@ -62,7 +62,10 @@ bool sameFolder(const std::string& a, const std::string& b) {
 // in its own build folder uses the source tree's.
 std::string findAssets(std::string& lookedIn) {
     const std::string base = engine::platform::basePath();
-    if (base.empty()) return {};
+    if (base.empty()) {
+        lookedIn = "nowhere: the program's own folder is unknown";
+        return {};
+    }
     if (sameFolder(base, TORQAL_BUILD_DIR) && isDirectory(TORQAL_SOURCE_ASSETS)) return TORQAL_SOURCE_ASSETS;
     for (const std::string& candidate : {base + TORQAL_INSTALLED_ASSETS, base + "assets"}) {
         if (isDirectory(candidate)) return candidate;
@@ -154,7 +157,7 @@ int main(int argc, char** argv) {
         std::string lookedIn;
         options.assetsDir = findAssets(lookedIn);
         if (options.assetsDir.empty()) {
-            std::cerr << "torqal: cannot find the game's assets (looked in " << (lookedIn.empty() ? "?" : lookedIn)
+            std::cerr << "torqal: cannot find the game's assets (looked in " << lookedIn
                       << "); name their folder with --assets DIR\n";
             return 1;
         }

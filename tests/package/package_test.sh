@@ -40,6 +40,18 @@ for size in 16 22 24 32 48 64 128 256 512; do
 done
 grep -q contact_sheet <<<"$files" && fail "the contact sheet is a review picture, not an installed file"
 
+# Every icon is drawn at its own size: a picture of another size would be scaled by the desktop.
+if /usr/bin/python3 -c "import PIL" 2>/dev/null; then
+  sizes=$(cd "$work" && dpkg-deb --fsys-tarfile "$deb" | tar -x --wildcards './usr/share/icons/*' &&
+          /usr/bin/python3 -c 'import glob
+from PIL import Image
+for p in sorted(glob.glob("usr/share/icons/hicolor/*/apps/torqal.png")):
+    print(p.split("/")[4], "%dx%d" % Image.open(p).size)')
+  while read -r dir size; do
+    [[ $dir == "$size" ]] || fail "the icon in $dir is $size"
+  done <<<"$sizes"
+fi
+
 if command -v lintian >/dev/null; then
   lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 ||
     fail "lintian reports errors:"$'\n'"$(cat "$work/lintian.log")"
