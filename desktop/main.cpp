@@ -33,8 +33,10 @@ void printHelp() {
                  "  --data-dir DIR     where the settings file lives (default: the user's data folder)\n"
                  "  --assets DIR       asset root (default: the installed or source assets/)\n"
                  "  --clock SECONDS    start of the virtual wall clock, epoch seconds (headless)\n"
+                 "  --fullscreen       open the window in fullscreen\n"
                  "  --verbose          print the debug log to standard error\n"
-                 "  --help, --version  print this help or the version and exit\n\n"
+                 "  --help, --version  print this help or the version and exit\n"
+                 "An option's value may also follow an equals sign: --clock=1767225600.\n\n"
                  "In a window: F11 or Alt+Enter toggles fullscreen.\n\n"
               << engine::driver::commandHelp();
 }
@@ -74,7 +76,7 @@ std::string findAssets(std::string& lookedIn) {
     return {};
 }
 
-// Help and version are all a run prints when asked; output that cannot be written is a failure.
+// What a run prints must reach standard output: output that could not be written is a failure.
 int finishOutput(int status) {
     std::cout.flush();
     if (std::cout) return status;
