@@ -614,8 +614,12 @@ TEST_F(LoopTest, TicksNeverRunAheadOfRealTimeAndEachPictureFollowsTicks) {
 
 TEST_F(LoopTest, AStallCatchesUpAtMostFiveTicksAndDropsTheRest) {
     LoopProbe probe;
-    engine::platform::runLoop(probe.hooks([](int n) {
-        if (n == 3) std::this_thread::sleep_for(std::chrono::milliseconds(250));  // 15 ticks late
+    int64_t stallEnd = 0;
+    engine::platform::runLoop(probe.hooks([&stallEnd](int n) {
+        if (n == 3) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));  // 15 ticks late
+            stallEnd = engine::clock::monotonicMicros();
+        }
         if (n == 20) engine::platform::requestQuit();
     }));
     ASSERT_EQ(probe.ticks(), 20);
@@ -624,10 +628,14 @@ TEST_F(LoopTest, AStallCatchesUpAtMostFiveTicksAndDropsTheRest) {
     const size_t stalled = probe.firstPictureAfter(2);
     ASSERT_LT(stalled + 1, probe.drawnAfter.size());
     EXPECT_EQ(probe.ticksBeforePicture(stalled + 1), 5);
-    // The other ten late ticks are dropped: the next tick waits its turn instead of bursting.
-    const size_t nextTick = static_cast<size_t>(probe.drawnAfter[stalled + 1]);  // 0-based index
-    ASSERT_LT(nextTick, probe.tickTimes.size());
-    EXPECT_GE(probe.tickTimes[nextTick] - probe.tickTimes[nextTick - 1], 1000000 / 60 / 2);
+    // The other ten late ticks are dropped: the m-th tick after the catch-up runs no earlier
+    // than m/60 s after the stall ended. Had they been kept, the next ones would burst at once;
+    // a busy machine can only make them later, so this holds under any load.
+    const int caughtUp = probe.drawnAfter[stalled + 1];  // ticks run when the catch-up was drawn
+    ASSERT_LT(caughtUp, probe.ticks());
+    for (int m = 1; caughtUp + m <= probe.ticks(); ++m)
+        EXPECT_GE(probe.tickTimes[caughtUp + m - 1] - stallEnd, m * 1000000 / 60)
+            << "tick " << m << " after the catch-up came early: the backlog was not dropped";
 }
 
 TEST_F(LoopTest, PausedAnimationRunsNothingAndResumesWithoutABurst) {
