@@ -55,7 +55,8 @@ if [[ $(id -u) -ne 0 ]]; then
   fi
   sudo=(sudo)
 fi
-echo "installing ${#missing[@]} packages..."
+count=${#missing[@]}
+[[ $count -eq 1 ]] && echo "installing 1 package..." || echo "installing $count packages..."
 mkdir -p "$(dirname "$log")"
 export DEBIAN_FRONTEND=noninteractive
 if ! { echo "+ apt-get install ${missing[*]}"
