@@ -2,6 +2,7 @@
 # Included from the top-level CMakeLists.txt after the torqal target exists.
 
 set(TORQAL_APP_ID org.torqal.Torqal)  # desktop entry and AppStream component id
+set(TORQAL_CONTACT "The TORQAL developers <torqal@example.org>")  # maintainer of the package
 set(TORQAL_DOC_DIR ${CMAKE_INSTALL_DATADIR}/doc/torqal)
 set(TORQAL_ICON_SIZES 16 22 24 32 48 64 128 256 512)
 set(pkg ${CMAKE_CURRENT_SOURCE_DIR}/packaging)
@@ -12,7 +13,11 @@ install(TARGETS torqal RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
 install(DIRECTORY assets/ DESTINATION ${TORQAL_ASSET_DIR}
         PATTERN contact_sheet.png EXCLUDE)
 install(FILES ${pkg}/${TORQAL_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
-install(FILES ${pkg}/${TORQAL_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
+# The homepage (screenshots are published under it) and the contact are filled in from above.
+foreach(file ${TORQAL_APP_ID}.metainfo.xml copyright changelog)
+  configure_file(${pkg}/${file}.in ${gen}/${file} @ONLY)
+endforeach()
+install(FILES ${gen}/${TORQAL_APP_ID}.metainfo.xml DESTINATION ${CMAKE_INSTALL_DATADIR}/metainfo)
 foreach(size ${TORQAL_ICON_SIZES})
   install(FILES ${pkg}/icons/${size}x${size}/torqal.png
           DESTINATION ${CMAKE_INSTALL_DATADIR}/icons/hicolor/${size}x${size}/apps)
@@ -21,25 +26,24 @@ endforeach()
 # Manual page and change log go in compressed, as Debian wants them (-n: no time stamp inside).
 find_program(GZIP_PROGRAM gzip REQUIRED)
 set(compressed)
-foreach(pair "torqal.6|${gen}/torqal.6.gz" "changelog|${gen}/changelog.gz")
-  string(REPLACE "|" ";" pair "${pair}")
-  list(GET pair 0 source)
-  list(GET pair 1 target)
-  add_custom_command(OUTPUT ${target}
-                     COMMAND ${CMAKE_COMMAND} -E copy ${pkg}/${source} ${gen}/${source}
-                     COMMAND ${GZIP_PROGRAM} -9nf ${gen}/${source}
-                     DEPENDS ${pkg}/${source} VERBATIM)
-  list(APPEND compressed ${target})
+foreach(source ${pkg}/torqal.6 ${gen}/changelog)
+  get_filename_component(name ${source} NAME)
+  add_custom_command(OUTPUT ${gen}/${name}.gz
+                     COMMAND ${CMAKE_COMMAND} -E copy ${source} ${gen}/${name}.copy
+                     COMMAND ${GZIP_PROGRAM} -9nf ${gen}/${name}.copy
+                     COMMAND ${CMAKE_COMMAND} -E rename ${gen}/${name}.copy.gz ${gen}/${name}.gz
+                     DEPENDS ${source} VERBATIM)
+  list(APPEND compressed ${gen}/${name}.gz)
 endforeach()
 add_custom_target(packaging_docs ALL DEPENDS ${compressed})
 install(FILES ${gen}/torqal.6.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man6)
-install(FILES ${gen}/changelog.gz ${pkg}/copyright DESTINATION ${TORQAL_DOC_DIR})
+install(FILES ${gen}/changelog.gz ${gen}/copyright DESTINATION ${TORQAL_DOC_DIR})
 
 # --- The Debian package: cpack -G DEB (or the `package` target) in a build folder -----------
 set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME torqal)
 set(CPACK_PACKAGE_VENDOR "The TORQAL developers")
-set(CPACK_PACKAGE_CONTACT "The TORQAL developers <torqal@example.org>")
+set(CPACK_PACKAGE_CONTACT ${TORQAL_CONTACT})
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "arcade game: fire nets at monsters and catch them")
 # Debian shows these lines as they are: keep each under 80 columns.
