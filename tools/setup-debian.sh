@@ -13,13 +13,14 @@ build_packages=(
   build-essential cmake pkg-config                                  # compilers and CMake
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev   # the engine's SDL2
   libpugixml-dev                                                    # sprite sheet lists
+  dpkg-dev file                                                     # CPack's Debian package
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev       # engine and game tests, benchmarks
   clang libclang-rt-dev                            # the second build, and its fuzz targets
   python3 python3-pil lame                         # the checks of the shipped art
   fonts-dejavu-core                                # real TrueType text in the drawing tests
-  dpkg-dev lintian desktop-file-utils appstream    # the package test and its validators
+  lintian desktop-file-utils appstream             # the validators of the package test
 )
 
 tests=0
