@@ -2,7 +2,7 @@
 
 Drawn natively at every size (not scaled down from the largest) so that the
 small ones keep thick, readable shapes: below 48 pixels the net loses its
-inner mesh and the sparkles.
+inner mesh, its monster and the sparkles.
 
 Writes the hicolor theme sizes to packaging/icons/NxN/torqal.png and the
 window icon assets/icon.png (256 x 256).
@@ -16,6 +16,7 @@ from gfx import PAL, rgba, lighten
 SS = gfx.SS
 SIZES = [16, 22, 24, 32, 48, 64, 128, 256, 512]
 WINDOW_ICON = 256
+CAUGHT = "mugu0001.png"  # the monster in the net (drawn by the monsters group)
 PACKAGING = os.path.join(gfx.ROOT, "packaging", "icons")
 
 
@@ -35,32 +36,49 @@ def _tile(img, s, detailed):
     return inner
 
 
+def _catch(img, cx, cy, r):
+    """The red mushroom monster of the first level, caught inside the net."""
+    from PIL import Image
+    monster = Image.open(os.path.join(gfx.ASSETS, "npc", CAUGHT)).convert("RGBA")
+    k = (r * 1.7) / max(monster.size)
+    monster = monster.resize((max(1, int(monster.width * k)), max(1, int(monster.height * k))), Image.LANCZOS)
+    layer = gfx.canvas(img.width / SS, img.height / SS)
+    layer.alpha_composite(monster, (int(cx - monster.width / 2), int(cy - monster.height / 2)))
+    inside = gfx.ellipse_mask(img.size, (cx - r, cy - r, cx + r, cy + r))
+    gfx.paint(img, inside, (40, 30, 80, 255), 0.3)
+    gfx.paint(img, inside, layer)
+
+
 def _net(img, s, detailed):
-    """A round golden net, bursting open at the upper left."""
-    cx, cy, r = s * 0.42, s * 0.36, s * (0.25 if detailed else 0.28)
-    ow = max(SS * 1.5, s * (0.022 if detailed else 0.04))
-    lines = gfx.mask(img.size)
-    spokes = 10 if detailed else 6
-    for k in range(spokes):
-        a = math.radians(k * 360.0 / spokes + 8)
-        lines = gfx.union(lines, gfx.thick_line_mask(img.size, [(cx, cy), (cx + r * math.cos(a), cy + r * math.sin(a))], ow))
-    rings = (0.45, 0.75, 1.0) if detailed else (0.55, 1.0)
-    for t in rings:
-        ring = gfx.ellipse_mask(img.size, (cx - r * t, cy - r * t, cx + r * t, cy + r * t))
-        lines = gfx.union(lines, gfx.subtract(ring, gfx.shrink(ring, max(1, int(ow)))))
-    gfx.glow(img, lines, int(max(SS * 2, s * 0.04)), PAL["gold"], 0.45)
+    """A round golden net: a diagonal mesh inside a thick rim, a monster caught in it."""
+    cx, cy, r = s * 0.4, s * 0.35, s * (0.26 if detailed else 0.29)
+    ow = max(SS * 1.5, s * (0.016 if detailed else 0.035))
+    inside = gfx.ellipse_mask(img.size, (cx - r, cy - r, cx + r, cy + r))
+    mesh = gfx.mask(img.size)
+    step = r * (0.42 if detailed else 0.7)
+    for k in range(-4, 5):
+        for sign in (1, -1):  # lines at +45 and -45 degrees through the centre's lattice
+            ox = cx + k * step * math.sqrt(2)
+            pts = [(ox - sign * 2 * r, cy - 2 * r), (ox + sign * 2 * r, cy + 2 * r)]
+            mesh = gfx.union(mesh, gfx.thick_line_mask(img.size, pts, ow))
+    mesh = gfx.intersect(mesh, inside)
+    rim = gfx.subtract(inside, gfx.shrink(inside, max(1, int(ow * 2.2))))
+    lines = gfx.union(mesh, rim)
+    gfx.glow(img, rim, int(max(SS * 2, s * 0.04)), PAL["gold"], 0.5)
+    if detailed:
+        _catch(img, cx, cy, r)
     gfx.paint(img, gfx.grow(lines, max(1, int(ow * 0.45))), rgba(PAL["ink"]))
     gfx.paint(img, lines, gfx.rgrad(img.size, (cx - r * 0.3, cy - r * 0.3), r * 1.3,
                                     [(0, PAL["gold_hi"]), (0.5, PAL["gold"]), (1, PAL["gold_lo"])]))
     return cx, cy, r
 
 
-def _cannon(img, s, detailed, aim):
-    """The cannon at the bottom centre, its barrel turned toward aim."""
-    bx, by = s * 0.62, s * 0.8
+def _cannon(img, s, detailed, aim, reach):
+    """The cannon at the bottom, its barrel turned toward aim and ending reach short of it."""
+    bx, by = s * 0.64, s * 0.8
     ax, ay = aim
     ang = math.atan2(ay - by, ax - bx)
-    length, half = s * 0.34, s * 0.085
+    length, half = max(s * 0.26, math.hypot(ax - bx, ay - by) - reach), s * 0.085
     ux, uy = math.cos(ang), math.sin(ang)
     px, py = -uy, ux
     tip = (bx + ux * length, by + uy * length)
@@ -95,7 +113,7 @@ def icon(size):
     if detailed:
         _sparkles(img, s)
     cx, cy, r = _net(img, s, detailed)
-    _cannon(img, s, detailed, (cx, cy))
+    _cannon(img, s, detailed, (cx, cy), r * 0.8)
     # nothing may spill over the tile's rounded corners
     out = gfx.canvas(size, size)
     gfx.paint(out, gfx.grow(tile, max(SS, int(s * 0.035))), img)
