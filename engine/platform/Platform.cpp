@@ -422,8 +422,8 @@ void toggleFullscreen() {
 }
 
 std::string prefPath() {
-    // One folder named after the game; versions before 0.1 used SDL's organisation/application
-    // pair with the same name twice, so their save sits one level deeper.
+    // One folder named after the game; earlier builds passed SDL the organisation/application
+    // pair as the same name twice, so their save sits one level deeper.
     char* p = SDL_GetPrefPath("", "torqal");
     if (!p) {
         log::writef("platform: no folder for user data: %s", SDL_GetError());
