@@ -48,6 +48,23 @@ for spelling in "--clock=1767225600.5" "--clock 1767225600.5"; do
   fi
 done
 
+# A binary away from its build folder never falls back on the source tree's assets: without
+# assets beside it, it says where it looked; given a tree beside it, it uses that one.
+mkdir -p "$work/relocated/bin"
+cp "$torqal" "$work/relocated/bin/torqal"
+err=$(printf 'frames 1\n' | env SDL_AUDIODRIVER=dummy "$work/relocated/bin/torqal" --headless --script - --data-dir="$work" 2>&1 >/dev/null)
+status=$?
+if [[ $status -ne 1 ]] || ! grep -qF "cannot find the game's assets (looked in $work/relocated/bin/" <<<"$err"; then
+  echo "FAILED: a relocated binary without assets: status $status, stderr: $err"
+  failures=$((failures + 1))
+fi
+mkdir -p "$work/relocated/bin/assets"
+out=$(printf 'frames 1\nlog\n' | env SDL_AUDIODRIVER=dummy "$work/relocated/bin/torqal" --headless --script - --data-dir="$work" 2>&1)
+if ! grep -qF "missing picture: " <<<"$out"; then
+  echo "FAILED: a relocated binary did not use the (empty) assets beside it: $out"
+  failures=$((failures + 1))
+fi
+
 # Output that cannot be written is an error, said on standard error.
 for args in --help --version "--headless --script -"; do
   # shellcheck disable=SC2086
