@@ -1,7 +1,8 @@
 // The desktop program: play in a window, or run a script headless.
+#include <getopt.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
+#include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <fstream>
 #include <iostream>
 #include <string>
+#include <vector>
 
 #include "app/AppDelegate.h"
 #include "engine/base/Runtime.h"
@@ -31,8 +33,10 @@ void printHelp() {
                  "  --data-dir DIR     where the settings file lives (default: the user's data folder)\n"
                  "  --assets DIR       asset root (default: the installed or source assets/)\n"
                  "  --clock SECONDS    start of the virtual wall clock, epoch seconds (headless)\n"
+                 "  --fullscreen       open the window in fullscreen\n"
                  "  --verbose          print the debug log to standard error\n"
-                 "  --help, --version  print this help or the version and exit\n\n"
+                 "  --help, --version  print this help or the version and exit\n"
+                 "An option's value may also follow an equals sign: --clock=1767225600.\n\n"
                  "In a window: F11 or Alt+Enter toggles fullscreen.\n\n"
               << engine::driver::commandHelp();
 }
@@ -47,20 +51,65 @@ bool isDirectory(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-std::string executableDir() {
-    char buf[4096];
-    ssize_t n = ::readlink("/proc/self/exe", buf, sizeof buf - 1);
-    if (n <= 0) return ".";
-    std::string path(buf, static_cast<size_t>(n));
-    return path.substr(0, path.rfind('/'));
+bool sameFolder(const std::string& a, const std::string& b) {
+    char* ra = ::realpath(a.c_str(), nullptr);
+    char* rb = ::realpath(b.c_str(), nullptr);
+    const bool same = ra && rb && std::strcmp(ra, rb) == 0;
+    std::free(ra);
+    std::free(rb);
+    return same;
 }
 
-std::string findAssets() {
-    std::string exe = executableDir();
-    for (const std::string& candidate : {exe + "/assets", exe + "/../share/torqal/assets",
-                                         std::string(TORQAL_SOURCE_ASSETS)})
+// The assets of an installed game lie at a fixed place relative to its binary; only the binary
+// in its own build folder uses the source tree's.
+std::string findAssets(std::string& lookedIn) {
+    const std::string base = engine::platform::basePath();
+    if (base.empty()) {
+        lookedIn = "nowhere: the program's own folder is unknown";
+        return {};
+    }
+    if (sameFolder(base, TORQAL_BUILD_DIR) && isDirectory(TORQAL_SOURCE_ASSETS)) return TORQAL_SOURCE_ASSETS;
+    for (const std::string& candidate : {base + TORQAL_INSTALLED_ASSETS, base + "assets"}) {
         if (isDirectory(candidate)) return candidate;
-    return "assets";
+        lookedIn += (lookedIn.empty() ? "" : " and ") + candidate;
+    }
+    return {};
+}
+
+// What a run prints must reach standard output: output that could not be written is a failure.
+int finishOutput(int status) {
+    std::cout.flush();
+    if (std::cout) return status;
+    const int error = errno;
+    std::cerr << "torqal: cannot write to standard output" << (error ? std::string(": ") + std::strerror(error) : "")
+              << "\n";
+    return status ? status : 1;
+}
+
+// --- The command line: one row an option ---------------------------------------------------
+enum Opt { kHelp = 'h', kVersion = 256, kHeadless, kVerbose, kFullscreen, kScript, kDataDir, kAssets, kClock };
+
+struct OptionRow {
+    option getopt;
+    const char* missing;  // what to say when the value is missing
+};
+
+const OptionRow kOptions[] = {
+    {{"help", no_argument, nullptr, kHelp}, nullptr},
+    {{"version", no_argument, nullptr, kVersion}, nullptr},
+    {{"headless", no_argument, nullptr, kHeadless}, nullptr},
+    {{"verbose", no_argument, nullptr, kVerbose}, nullptr},
+    {{"fullscreen", no_argument, nullptr, kFullscreen}, nullptr},
+    {{"script", required_argument, nullptr, kScript}, "--script needs a file name"},
+    {{"data-dir", required_argument, nullptr, kDataDir}, "--data-dir needs a folder"},
+    {{"assets", required_argument, nullptr, kAssets}, "--assets needs a folder"},
+    {{"clock", required_argument, nullptr, kClock}, "--clock needs epoch seconds"},
+};
+
+const char* missingValue(int opt) {
+    for (const OptionRow& row : kOptions)
+        if (row.getopt.val == opt) return row.missing;
+    return "an option needs a value";
 }
 
 }  // namespace
@@ -69,48 +118,52 @@ int main(int argc, char** argv) {
     engine::runtime::Options options;
     std::string script;
     bool fullscreen = false;
-    for (int i = 1; i < argc; ++i) {
-        std::string arg = argv[i];
-        auto value = [&](std::string& out) {
-            if (i + 1 >= argc) return false;
-            out = argv[++i];
-            return true;
-        };
-        if (arg == "--help" || arg == "-h") {
+
+    std::vector<option> table;
+    for (const OptionRow& row : kOptions) table.push_back(row.getopt);
+    table.push_back({nullptr, 0, nullptr, 0});
+    ::opterr = 0;  // the messages below say it our way
+    for (int opt; (opt = ::getopt_long(argc, argv, ":h", table.data(), nullptr)) != -1;) {
+        switch (opt) {
+        case kHelp:
             printHelp();
-            return 0;
-        } else if (arg == "--version") {
+            return finishOutput(0);
+        case kVersion:
             std::cout << "torqal " << TORQAL_VERSION << "\n";
-            return 0;
-        } else if (arg == "--headless") {
-            options.headless = true;
-        } else if (arg == "--verbose") {
-            options.verbose = true;
-        } else if (arg == "--fullscreen") {
-            fullscreen = true;
-        } else if (arg == "--script") {
-            if (!value(script)) return usageError("--script needs a file name");
-        } else if (arg == "--data-dir") {
-            if (!value(options.dataDir)) return usageError("--data-dir needs a folder");
-        } else if (arg == "--assets") {
-            if (!value(options.assetsDir)) return usageError("--assets needs a folder");
-        } else if (arg == "--clock") {
-            std::string text;
-            if (!value(text)) return usageError("--clock needs epoch seconds");
+            return finishOutput(0);
+        case kHeadless: options.headless = true; break;
+        case kVerbose: options.verbose = true; break;
+        case kFullscreen: fullscreen = true; break;
+        case kScript: script = ::optarg; break;
+        case kDataDir: options.dataDir = ::optarg; break;
+        case kAssets: options.assetsDir = ::optarg; break;
+        case kClock: {
+            const std::string text = ::optarg;
             char* end = nullptr;
             double seconds = std::strtod(text.c_str(), &end);
             if (text.empty() || *end != '\0' || !std::isfinite(seconds))
                 return usageError("--clock is not a number: " + text);
             options.clockMicros = std::llround(seconds * 1e6);
-        } else {
-            return usageError("unknown option: " + arg);
+            break;
+        }
+        case ':': return usageError(missingValue(::optopt));
+        default: return usageError(std::string("unknown option: ") + argv[::optind - 1]);
         }
     }
+    if (::optind < argc) return usageError(std::string("unexpected argument: ") + argv[::optind]);
     if (options.headless != !script.empty())
         return usageError(options.headless ? "--headless needs --script FILE" : "--script needs --headless");
     if (!options.assetsDir.empty() && !isDirectory(options.assetsDir))
         return usageError("no such asset folder: " + options.assetsDir);
-    if (options.assetsDir.empty()) options.assetsDir = findAssets();
+    if (options.assetsDir.empty()) {
+        std::string lookedIn;
+        options.assetsDir = findAssets(lookedIn);
+        if (options.assetsDir.empty()) {
+            std::cerr << "torqal: cannot find the game's assets (looked in " << lookedIn
+                      << "); name their folder with --assets DIR\n";
+            return 1;
+        }
+    }
 
     std::ifstream file;
     if (options.headless && script != "-") {
@@ -143,5 +196,5 @@ int main(int argc, char** argv) {
         status = engine::runtime::runWindowed(app);
     }
     engine::runtime::shutdown();
-    return status;
+    return finishOutput(status);
 }

@@ -9,6 +9,7 @@ class RenWu : public engine::Layer {
 public:
     static engine::Ptr<RenWu> CreateRenWu(int kind, int remaining);  // A read-out, or nullptr
     const char* typeName() const override { return "RenWu"; }
+    using engine::Layer::init;  // the plain form stays callable beside this one
     bool init(int kind, int remaining);
     void InitUI();     // The icon at the origin, the count to its right
     void ChangeNum();  // One matching capture: one fewer missing, never below 0

@@ -3,6 +3,8 @@
 set -uo pipefail
 torqal=$1
 failures=0
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 check() {  # check NAME EXPECTED_STATUS PATTERN_IN_OUTPUT STREAM -- ARGS...
   local name=$1 want=$2 pattern=$3 stream=$4
   shift 5
@@ -28,5 +30,50 @@ check "script without headless" 2 "--script needs --headless" stderr -- --script
 check "bad clock" 2 "--clock is not a number" stderr -- --headless --script - --clock noon
 check "unreadable script" 2 "cannot read the script" stderr -- --headless --script /nonexistent/script.txt
 check "no display" 1 "no display" stderr --
+check "value after =" 2 "--clock is not a number: noon" stderr -- --headless --script=- --clock=noon
+check "empty value after =" 2 "--clock is not a number: " stderr -- --headless --script - --clock=
+check "missing value at the end" 2 "--data-dir needs a folder" stderr -- --headless --script - --data-dir
+check "stray argument" 2 "unexpected argument: extra" stderr -- --headless --script - extra
+check "unknown short option" 2 "unknown option: -x" stderr -- -x
+check "value given to a switch" 2 "unknown option: --verbose=yes" stderr -- --verbose=yes
+check "no such asset folder" 2 "no such asset folder: /nonexistent" stderr -- --headless --script - --assets=/nonexistent
+
+# Both spellings of a value reach the game: the clock set either way is the clock it reads.
+for spelling in "--clock=1767225600.5" "--clock 1767225600.5"; do
+  # shellcheck disable=SC2086
+  out=$(printf 'stat\n' | env SDL_AUDIODRIVER=dummy "$torqal" --headless --script - --data-dir="$work" $spelling 2>&1)
+  if ! grep -qF '"clock":1767225600.500' <<<"$out"; then
+    echo "FAILED: $spelling did not set the clock: $out"
+    failures=$((failures + 1))
+  fi
+done
+
+# A binary away from its build folder never falls back on the source tree's assets: without
+# assets beside it, it says where it looked; given a tree beside it, it uses that one.
+mkdir -p "$work/relocated/bin"
+cp "$torqal" "$work/relocated/bin/torqal"
+err=$(printf 'frames 1\n' | env SDL_AUDIODRIVER=dummy "$work/relocated/bin/torqal" --headless --script - --data-dir="$work" 2>&1 >/dev/null)
+status=$?
+if [[ $status -ne 1 ]] || ! grep -qF "cannot find the game's assets (looked in $work/relocated/bin/" <<<"$err"; then
+  echo "FAILED: a relocated binary without assets: status $status, stderr: $err"
+  failures=$((failures + 1))
+fi
+mkdir -p "$work/relocated/bin/assets"
+out=$(printf 'frames 1\nlog\n' | env SDL_AUDIODRIVER=dummy "$work/relocated/bin/torqal" --headless --script - --data-dir="$work" 2>&1)
+if ! grep -qF "missing picture: " <<<"$out"; then
+  echo "FAILED: a relocated binary did not use the (empty) assets beside it: $out"
+  failures=$((failures + 1))
+fi
+
+# Output that cannot be written is an error, said on standard error.
+for args in --help --version "--headless --script -"; do
+  # shellcheck disable=SC2086
+  err=$(printf 'echo hello\n' | env SDL_AUDIODRIVER=dummy "$torqal" $args --data-dir="$work" 2>&1 >/dev/full)
+  status=$?
+  if [[ $status -eq 0 ]] || ! grep -qF "cannot write to standard output" <<<"$err"; then
+    echo "FAILED: $args >/dev/full: status $status, stderr: $err"
+    failures=$((failures + 1))
+  fi
+done
 if [[ $failures -ne 0 ]]; then exit 1; fi
 echo "command line: all checks passed"

@@ -34,7 +34,9 @@ void toggleFullscreen();                     // Also bound to F11 and Alt+Enter
 void setFullscreen(bool on);                 // Fullscreen on or off; nothing without a window
 bool isFullscreen();                         // Whether the window is fullscreen (false without one)
 
-std::string prefPath();                      // The user's data folder for this game (created), "" if none
+std::string prefPath();                      // The user's data folder for this game (created, an old save moved in), "" if none
+std::string basePath();                      // The folder of the running program, with a trailing '/', "" if unknown
+int moveOldSave(const std::string& from, const std::string& to);  // Move the files of folder from into to, never overwriting; returns how many
 
 }  // namespace platform
 }  // namespace engine

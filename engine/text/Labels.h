@@ -17,6 +17,7 @@ public:
     static Ptr<CharMapLabel> create(const std::string& text, const std::string& picture, int glyphWidth,
                                     int glyphHeight, int firstChar);  // A label from a glyph picture
     const char* typeName() const override { return "CharMapLabel"; }
+    using Node::init;  // the plain form stays callable beside this one
     bool init(const std::string& text, const std::string& picture, int glyphWidth, int glyphHeight,
               int firstChar);
     void setString(const std::string& text);                          // Show a text
@@ -37,6 +38,7 @@ public:
     static Ptr<TTFLabel> create(const std::string& text, const std::string& fontFile,
                                 float size);                          // A label in a TrueType font
     const char* typeName() const override { return "TTFLabel"; }
+    using Node::init;  // the plain form stays callable beside this one
     bool init(const std::string& text, const std::string& fontFile, float size);
     void setString(const std::string& text);                          // Show a text
     const std::string& getString() const { return text_; }

@@ -24,6 +24,7 @@ public:
     static Ptr<Button> create(const std::string& normal, const std::string& pressed = "",
                               const std::string& disabled = "");   // A button from picture files
     const char* typeName() const override { return "Button"; }
+    using Node::init;  // the plain form stays callable beside this one
     bool init(const std::string& normal, const std::string& pressed, const std::string& disabled);
     void loadTextureNormal(const std::string& file);                 // Change the normal picture
     void loadTexturePressed(const std::string& file);                // Change the pressed picture

@@ -11,6 +11,7 @@ public:
     ProgressTimer();
     static Ptr<ProgressTimer> create(const Ptr<Sprite>& sprite);   // A bar over a sprite's picture
     const char* typeName() const override { return "ProgressTimer"; }
+    using Node::init;  // the plain form stays callable beside this one
     bool init(const Ptr<Sprite>& sprite);
     void setPercentage(float percent);                             // 0..100
     float getPercentage() const { return percent_; }

@@ -25,7 +25,7 @@ TEST_F(EngineTest, CharMapPicksGlyphsInCharacterOrderRowByRow) {
         SCOPED_TRACE(std::string(1, static_cast<char>(c.c)));
         Rect r;
         EXPECT_EQ(label->glyphRect(c.c, r), c.has);
-        if (c.has) EXPECT_EQ(r, c.rect);
+        if (c.has) { EXPECT_EQ(r, c.rect); }
     }
 }
 

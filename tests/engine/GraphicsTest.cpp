@@ -596,12 +596,16 @@ protected:
 
 TEST_F(LoopTest, TicksNeverRunAheadOfRealTimeAndEachPictureFollowsTicks) {
     LoopProbe probe;
+    const int64_t start = engine::clock::monotonicMicros();
     engine::platform::runLoop(probe.hooks([](int n) {
         if (n == 20) engine::platform::requestQuit();
     }));
     ASSERT_EQ(probe.ticks(), 20);
-    // Tick k is due k/60 s after the start, so 19 tick gaps take at least 19/60 s.
-    EXPECT_GE(probe.tickTimes.back() - probe.tickTimes.front(), 19 * 1000000 / 60 - 1000);
+    // Tick k is due k/60 s after the loop starts and never runs earlier. Measured from the
+    // start, not from the first tick: a first tick that a busy machine delays is caught up
+    // with, so only the start gives a bound that load cannot break.
+    for (int k = 1; k <= probe.ticks(); ++k)
+        EXPECT_GE(probe.tickTimes[k - 1] - start, k * 1000000 / 60) << "tick " << k << " ran ahead of time";
     ASSERT_FALSE(probe.drawnAfter.empty());
     for (size_t i = 0; i < probe.drawnAfter.size(); ++i)
         EXPECT_GE(probe.ticksBeforePicture(i), 1) << "picture " << i << " without a tick before it";
@@ -610,8 +614,12 @@ TEST_F(LoopTest, TicksNeverRunAheadOfRealTimeAndEachPictureFollowsTicks) {
 
 TEST_F(LoopTest, AStallCatchesUpAtMostFiveTicksAndDropsTheRest) {
     LoopProbe probe;
-    engine::platform::runLoop(probe.hooks([](int n) {
-        if (n == 3) std::this_thread::sleep_for(std::chrono::milliseconds(250));  // 15 ticks late
+    int64_t stallEnd = 0;
+    engine::platform::runLoop(probe.hooks([&stallEnd](int n) {
+        if (n == 3) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(250));  // 15 ticks late
+            stallEnd = engine::clock::monotonicMicros();
+        }
         if (n == 20) engine::platform::requestQuit();
     }));
     ASSERT_EQ(probe.ticks(), 20);
@@ -620,10 +628,14 @@ TEST_F(LoopTest, AStallCatchesUpAtMostFiveTicksAndDropsTheRest) {
     const size_t stalled = probe.firstPictureAfter(2);
     ASSERT_LT(stalled + 1, probe.drawnAfter.size());
     EXPECT_EQ(probe.ticksBeforePicture(stalled + 1), 5);
-    // The other ten late ticks are dropped: the next tick waits its turn instead of bursting.
-    const size_t nextTick = static_cast<size_t>(probe.drawnAfter[stalled + 1]);  // 0-based index
-    ASSERT_LT(nextTick, probe.tickTimes.size());
-    EXPECT_GE(probe.tickTimes[nextTick] - probe.tickTimes[nextTick - 1], 1000000 / 60 / 2);
+    // The other ten late ticks are dropped: the m-th tick after the catch-up runs no earlier
+    // than m/60 s after the stall ended. Had they been kept, the next ones would burst at once;
+    // a busy machine can only make them later, so this holds under any load.
+    const int caughtUp = probe.drawnAfter[stalled + 1];  // ticks run when the catch-up was drawn
+    ASSERT_LT(caughtUp, probe.ticks());
+    for (int m = 1; caughtUp + m <= probe.ticks(); ++m)
+        EXPECT_GE(probe.tickTimes[caughtUp + m - 1] - stallEnd, m * 1000000 / 60)
+            << "tick " << m << " after the catch-up came early: the backlog was not dropped";
 }
 
 TEST_F(LoopTest, PausedAnimationRunsNothingAndResumesWithoutABurst) {

@@ -21,7 +21,6 @@
 using namespace engine;
 
 namespace {
-constexpr int64_t kStart = 1767225600LL * 1000000;
 constexpr Vec2 kLeftButton{511.2f, 192};   // retry in both dialogs
 constexpr Vec2 kRightButton{624.8f, 192};  // confirm (won) / back (lost)
 

@@ -85,7 +85,7 @@ TEST_F(TaskTest, FirstBattleShowsKindsZeroOneAndTwoEachWithFiftyInARowAtTheTopRi
         EXPECT_EQ(task.icon->pictureName(), "icon" + std::to_string(k + 1) + ".png");
         EXPECT_EQ(task.icon->getPosition(), Vec2(0, 0));
         EXPECT_EQ(task.countLabel->getString(), "X50");
-        EXPECT_EQ(task.countLabel->getColor(), Color3B(255, 255, 255));
+        EXPECT_EQ(task.countLabel->getColor(), (Color3B{255, 255, 255}));
         // The count stands right of the icon's centre by 0.6 of the icon's width, on its line.
         EXPECT_FLOAT_EQ(task.countLabel->getPositionX(), task.icon->getContentSize().width * 0.6f);
         EXPECT_FLOAT_EQ(task.countLabel->getPositionY(), 0);

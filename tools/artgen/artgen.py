@@ -22,6 +22,7 @@ import dialogs  # noqa: E402
 import contact  # noqa: E402
 import uisounds  # noqa: E402
 import settings  # noqa: E402
+import icons  # noqa: E402
 
 # where each picture goes inside assets/ (default: the root)
 SUBDIR = {}
@@ -105,6 +106,7 @@ GROUPS = [
     ("sounds", group_sounds),
     ("uisounds", group_uisounds),
     ("settings", group_settings),
+    ("icons", icons.build),
     ("contact", group_contact),  # last: it shows what the groups above wrote
 ]
 

@@ -1,0 +1,46 @@
+#!/usr/bin/env bash
+# The save folder of a run without --data-dir: one folder named after the game in the user's
+# data folder, and a save of the older doubled folder (torqal/torqal) moved into it, not lost.
+#
+# usage: save_folder_test.sh TORQAL
+set -uo pipefail
+torqal=$1
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+failures=0
+fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+
+run() {  # run DATA_HOME [--data-dir DIR] SCRIPT_TEXT: one headless run, its output
+  local home=$1 script=${*: -1}
+  local extra=("${@:2:$#-2}")
+  (cd "$work" && HOME=$work/home XDG_DATA_HOME=$home TZ=UTC SDL_AUDIODRIVER=dummy \
+    "$torqal" --headless --script - --clock 1767225600 "${extra[@]}" <<<"$script" 2>&1)
+}
+
+# case: NAME, gold saved in the old folder ("" for none), gold saved in the new one ("" for none),
+#       gold the game must read, whether the old folder must be gone afterwards
+cases=(
+  "old save only|4321||4321|gone"
+  "new save only||777|777|gone"
+  "both: the newer one wins, the old one stays|4321|777|777|kept"
+  "first start ever|||1000|gone"
+)
+for row in "${cases[@]}"; do
+  IFS='|' read -r name old new want old_after <<<"$row"
+  home=$work/$RANDOM$RANDOM/data
+  mkdir -p "$home"
+  [[ -n $old ]] && run "$home" --data-dir "$home/torqal/torqal" "set Meney $old" >/dev/null
+  [[ -n $new ]] && run "$home" --data-dir "$home/torqal" "set Meney $new" >/dev/null
+  out=$(run "$home" $'get Meney\nlog')
+  grep -qx "Meney $want" <<<"$out" || fail "$name: the game read $(grep '^Meney' <<<"$out"), wanted $want"$'\n'"$out"
+  [[ -f $home/torqal/torqal.settings ]] || fail "$name: no save in $home/torqal/"
+  if [[ $old_after == gone && -e $home/torqal/torqal ]]; then fail "$name: the old folder is still there"; fi
+  if [[ $old_after == kept ]]; then
+    [[ -f $home/torqal/torqal/torqal.settings ]] || fail "$name: the old save was lost"
+    run "$home" --data-dir "$home/torqal/torqal" "get Meney" | grep -qx "Meney $old" ||
+      fail "$name: the old save changed"
+  fi
+done
+
+if [[ $failures -ne 0 ]]; then exit 1; fi
+echo "save folder: all checks passed"
