@@ -81,30 +81,53 @@ def big_button(w, h, colour, icon):
     return gfx.finish(img, w, h)
 
 
-def result_panel(w, h, win=True):
+# The result dialogs (level won, level lost) share one frame. The picture is centred at
+# (568, 320); its panel hangs from y 600 (picture row 0) down to y 118, so the three stars
+# (y 502 and 541), the level ribbon (y 448) and the two buttons (y 192, 100 across) all stand
+# inside it, and the bat hanging at x 795 stays clear of its right edge (x 753). The rows below
+# the panel are transparent.
+RESULT_W, RESULT_H, RESULT_PANEL_H = 370, 560, 482
+RESULT_TOP = 600  # design y of picture row 0
+
+
+def result_row(y):
+    """The picture row (supersampled) of a design y inside the result panel."""
+    return (RESULT_TOP - y) * SS
+
+
+def result_col(x):
+    return (x - (568 - RESULT_W / 2)) * SS
+
+
+def result_panel(win=True):
+    w, h = RESULT_W, RESULT_H
     img = gfx.canvas(w, h)
-    p = widgets.panel(w, h, colour=((150, 110, 230), (70, 46, 140)) if win else ((120, 120, 150), (50, 50, 80)))
-    img.alpha_composite(p.resize(img.size, gfx.Image.LANCZOS))
+    colour = ((150, 110, 230), (70, 46, 140)) if win else ((120, 120, 150), (50, 50, 80))
+    p = widgets.panel(w, RESULT_PANEL_H, colour=colour)
+    img.alpha_composite(p.resize((w * SS, RESULT_PANEL_H * SS), gfx.Image.LANCZOS))
     s = SS
-    W, H = img.size
+    W = img.size[0]
+    cx = W / 2
     if win:
-        # golden rays and a trophy in the middle
+        # sockets for the three stars: a one-star win reads as one of three
+        for x, y, r in ((516.88, 502.4, 22), (575.952, 540.8, 27), (633.888, 502.4, 22)):
+            widgets.star(img, result_col(x), result_row(y), r * s, lit=False)
+        cy = result_row(338)
         rays = gfx.mask(img.size)
         d = ImageDraw.Draw(rays)
-        cx, cy = W / 2, H * 0.44
         for k in range(14):
             a0, a1 = math.radians(k * 360 / 14), math.radians(k * 360 / 14 + 10)
             d.polygon([(cx, cy), (cx + math.cos(a0) * W, cy + math.sin(a0) * W), (cx + math.cos(a1) * W, cy + math.sin(a1) * W)], fill=255)
-        inner = gfx.shrink(gfx.rrect_mask(img.size, (30 * s, 30 * s, W - 30 * s, H - 30 * s), 20 * s), 2)
-        fade = gfx.rgrad(img.size, (cx, cy), H * 0.45, [(0, (0, 0, 0, 255)), (1, (0, 0, 0, 0))]).getchannel("A")
+        inner = gfx.shrink(gfx.rrect_mask(img.size, (30 * s, 30 * s, W - 30 * s, (RESULT_PANEL_H - 30) * s), 20 * s), 2)
+        fade = gfx.rgrad(img.size, (cx, cy), 150 * s, [(0, (0, 0, 0, 255)), (1, (0, 0, 0, 0))]).getchannel("A")
         gfx.paint(img, gfx.intersect(gfx.intersect(rays, inner), fade), (255, 220, 120, 255), 0.35)
-        trophy(img, cx, cy, H * 0.15)
-        caption_y = H * 0.65
-        gfx.caption(img, "Victory!", W / 2, caption_y, int(H * 0.1), (255, 250, 200), (255, 180, 40), max_w=W * 0.6)
+        trophy(img, cx, cy, 58 * s)
+        gfx.caption(img, "Victory!", cx, result_row(266), 40 * s, (255, 250, 200), (255, 180, 40), max_w=W * 0.7)
     else:
-        cx, cy = W / 2, H * 0.44
-        broken_net(img, cx, cy, H * 0.15)
-        gfx.caption(img, "Time's up!", W / 2, H * 0.65, int(H * 0.1), (230, 240, 255), (150, 170, 230), max_w=W * 0.6)
+        escape(img, cx, result_row(352), 60 * s)
+        gfx.caption(img, "They got away!", cx, result_row(284), 34 * s, (230, 240, 255), (150, 170, 230), max_w=W * 0.8)
+        gfx.caption(img, "Your catches still count next time", cx, result_row(254), 17 * s, (255, 250, 220), (255, 220, 140),
+                    max_w=W * 0.82, shadow=False)
     return gfx.finish(img, w, h)
 
 
@@ -129,45 +152,72 @@ def trophy(img, cx, cy, r):
     sparkle(img, cx - r * 0.9, cy - r * 0.2, r * 0.15)
 
 
-def broken_net(img, cx, cy, r):
+def escape(img, cx, cy, r):
+    """The monsters got away: an empty, torn net on the left, two monsters running off right."""
     s = SS
-    m = gfx.ellipse_mask(img.size, (cx - r, cy - r, cx + r, cy + r))
+    # the ground they run on
+    ground = gfx.ellipse_mask(img.size, (cx - r * 2.2, cy + r * 0.55, cx + r * 2.2, cy + r * 0.85))
+    gfx.paint(img, gfx.blur(ground, r * 0.08), (20, 14, 40, 255), 0.55)
+    # the empty net, lying open with a hole torn in it
+    nx, ny, nr = cx - r * 1.05, cy + r * 0.15, r * 0.62
+    bag = gfx.ellipse_mask(img.size, (nx - nr, ny - nr * 0.8, nx + nr, ny + nr * 0.6))
     ropes = gfx.mask(img.size)
     d = ImageDraw.Draw(ropes)
-    for k in range(-4, 5):
-        d.line([(cx + k * r * 0.3 - r, cy - r), (cx + k * r * 0.3 + r, cy + r)], fill=255, width=int(2.5 * s))
-        d.line([(cx + k * r * 0.3 + r, cy - r), (cx + k * r * 0.3 - r, cy + r)], fill=255, width=int(2.5 * s))
-    hole = gfx.ellipse_mask(img.size, (cx - r * 0.1, cy - r * 0.5, cx + r * 0.7, cy + r * 0.3))
-    ropes = gfx.subtract(gfx.intersect(ropes, m), hole)
+    for k in range(-5, 6):
+        d.line([(nx + k * nr * 0.3 - nr, ny - nr), (nx + k * nr * 0.3 + nr, ny + nr)], fill=255, width=int(2.2 * s))
+        d.line([(nx + k * nr * 0.3 + nr, ny - nr), (nx + k * nr * 0.3 - nr, ny + nr)], fill=255, width=int(2.2 * s))
+    rim = gfx.subtract(gfx.grow(bag, 2.5 * s), bag)
+    hole = gfx.ellipse_mask(img.size, (nx + nr * 0.15, ny - nr * 0.45, nx + nr * 0.95, ny + nr * 0.3))
+    ropes = gfx.subtract(gfx.union(gfx.intersect(ropes, bag), rim), hole)
     gfx.paint(img, gfx.grow(ropes, s), rgba(INK))
-    gfx.paint(img, ropes, (220, 210, 180, 255))
-    # a tiny monster escaping through the hole, waving
-    e = gfx.ellipse_mask(img.size, (cx + r * 0.5, cy - r * 0.75, cx + r * 1.0, cy - r * 0.25))
-    gfx.shape(img, e, (230, 240, 255), INK, 2 * s, shade=0.2, hilite=0.3)
-    for dx in (0.65, 0.85):
-        ey = gfx.ellipse_mask(img.size, (cx + r * dx - r * 0.05, cy - r * 0.6, cx + r * dx + r * 0.05, cy - r * 0.48))
-        gfx.paint(img, ey, rgba(INK))
+    gfx.paint(img, ropes, (230, 218, 186, 255))
+    # frayed ends around the hole
+    for a in (-60, -10, 40, 95):
+        ax = nx + nr * 0.55 + math.cos(math.radians(a)) * nr * 0.42
+        ay = ny - nr * 0.07 + math.sin(math.radians(a)) * nr * 0.38
+        end = gfx.thick_line_mask(img.size, [(ax, ay), (ax + math.cos(math.radians(a)) * nr * 0.2, ay + math.sin(math.radians(a)) * nr * 0.2)], 2 * s)
+        gfx.paint(img, gfx.grow(end, s), rgba(INK))
+        gfx.paint(img, end, (230, 218, 186, 255))
+    # two monsters running to the right, leaning forward, speed lines behind them
+    for mx, my, mr, col in ((cx + r * 0.55, cy + r * 0.05, r * 0.42, (150, 110, 240)),
+                            (cx + r * 1.45, cy - r * 0.1, r * 0.36, (110, 210, 120))):
+        for k, dy in enumerate((-0.35, 0.0, 0.35)):
+            ln = gfx.thick_line_mask(img.size, [(mx - mr * (1.4 + 0.25 * k), my + dy * mr), (mx - mr * (2.3 + 0.25 * k), my + dy * mr)], 2.4 * s)
+            gfx.paint(img, ln, (255, 255, 255, 255), 0.55)
+        for side in (-1, 1):
+            leg = gfx.thick_line_mask(img.size, [(mx + side * mr * 0.3, my + mr * 0.6), (mx + side * mr * 0.65, my + mr * 1.05)], mr * 0.2)
+            gfx.shape(img, leg, darken(col, 0.25), INK, 2 * s, shade=0, hilite=0)
+        body = gfx.ellipse_mask(img.size, (mx - mr, my - mr * 0.9, mx + mr, my + mr * 0.85))
+        gfx.shape(img, body, col, INK, 2.5 * s, shade=0.25, hilite=0.35)
+        for ex in (0.2, 0.6):
+            eye = gfx.ellipse_mask(img.size, (mx + mr * ex - mr * 0.17, my - mr * 0.45, mx + mr * ex + mr * 0.17, my - mr * 0.05))
+            gfx.paint(img, gfx.grow(eye, s), rgba(INK))
+            gfx.paint(img, eye, (255, 255, 255, 255))
+            pupil = gfx.ellipse_mask(img.size, (mx + mr * ex, my - mr * 0.33, mx + mr * ex + mr * 0.12, my - mr * 0.17))
+            gfx.paint(img, pupil, rgba(INK))
+        grin = gfx.mask(img.size)
+        ImageDraw.Draw(grin).arc((mx + mr * 0.05, my - mr * 0.1, mx + mr * 0.75, my + mr * 0.45), 20, 160, fill=255, width=int(2.4 * s))
+        gfx.paint(img, grin, rgba(INK))
+        puff = gfx.ellipse_mask(img.size, (mx - mr * 1.2, my + mr * 0.75, mx - mr * 0.6, my + mr * 1.15))
+        gfx.paint(img, gfx.blur(puff, s * 2), (220, 220, 240, 255), 0.6)
 
 
 def level_caption():
-    """LevelStr.png: a ribbon whose centre medallion holds the level number."""
-    w, h = 330, 90
+    """LevelStr.png: a ribbon whose centre medallion holds the level number (scale 0.7 digits)."""
+    w, h = 300, 80
     img = gfx.canvas(w, h)
-    rib = widgets.ribbon(w, 70, " ", colour=((255, 130, 110), (180, 40, 60)))
-    img.alpha_composite(rib.resize((w * SS, 70 * SS), gfx.Image.LANCZOS), (0, 10 * SS))
+    rib = widgets.ribbon(w, 58, " ", colour=((255, 130, 110), (180, 40, 60)))
+    img.alpha_composite(rib.resize((w * SS, 58 * SS), gfx.Image.LANCZOS), (0, 12 * SS))
     cx, cy = w * SS / 2, h * SS / 2
-    r = 40 * SS
+    r = 34 * SS
     m = gfx.ellipse_mask(img.size, (cx - r, cy - r, cx + r, cy + r))
     gfx.drop_shadow(img, m, 0, 3 * SS, 3 * SS)
     gfx.shape(img, m, gfx.rgrad(img.size, (cx - r * 0.3, cy - r * 0.3), r * 1.4, [(0, PAL["gold_hi"]), (0.5, PAL["gold"]), (1, PAL["gold_lo"])]),
               INK, 3 * SS, shade=0.2, hilite=0.4)
-    inner = gfx.ellipse_mask(img.size, (cx - r * 0.78, cy - r * 0.78, cx + r * 0.78, cy + r * 0.78))
+    inner = gfx.ellipse_mask(img.size, (cx - r * 0.8, cy - r * 0.8, cx + r * 0.8, cy + r * 0.8))
     gfx.paint(img, inner, gfx.vgrad(img.size, [(0, (70, 40, 110)), (1, (40, 20, 70))]))
-    gfx.caption(img, "Level", cx - 95 * SS, cy, 26 * SS, TXT_TOP, TXT_BOT)
-    # A round gem balances the caption; no star here, so the ribbon never reads as a star earned.
-    gr = 11 * SS
-    gem = gfx.ellipse_mask(img.size, (cx + 95 * SS - gr, cy - gr, cx + 95 * SS + gr, cy + gr))
-    gfx.shape(img, gem, PAL["gold"], INK, 2 * SS, shade=0.1, hilite=0.4)
+    # The caption on the left only: nothing beside the number that could read as a star or a dot.
+    gfx.caption(img, "Level", cx - 84 * SS, cy - SS, 24 * SS, TXT_TOP, TXT_BOT, max_w=70 * SS)
     return gfx.finish(img, w, h)
 
 
@@ -517,10 +567,10 @@ def build(out):
     out["ChongFu.png"] = caption_pic("Restart", 126, 40)
     out["JiXu.png"] = caption_pic("Resume", 126, 40)
     out["Menu.png"] = caption_pic("Map", 126, 40)
-    out["shengli.png"] = result_panel(560, 420, True)
-    out["LoseBg.png"] = result_panel(560, 420, False)
+    out["shengli.png"] = result_panel(True)
+    out["LoseBg.png"] = result_panel(False)
     out["LevelStr.png"] = level_caption()
-    out["bianfu.png"] = bat(120, 150, hang=True)
+    out["bianfu.png"] = bat(72, 150, hang=True)
     out["queding.png"] = round_icon_button("green", icon_check)
     out["chonglai.png"] = round_icon_button("orange", widgets.icon_retry)
     out["btnback.png"] = round_icon_button("blue", icon_map)

@@ -171,6 +171,7 @@ def level_stop(w=200, h=124):
 
 
 def star_icon(lit=True, d=54):
+    """A won star with its glow (xing1.png on the map, the battle and the sides of the won dialog)."""
     img = gfx.canvas(d, d)
     s = d * SS
     if lit:
@@ -216,5 +217,6 @@ def build(out):
     out["btnBackMenu.png"] = back_button()
     out["GKItem.png"] = level_stop()
     out["xing1.png"] = star_icon(True)
-    out["xing2.png"] = star_icon(False)
+    # the won dialog's middle star: the same gold star, larger, standing higher between the two
+    out["xing2.png"] = star_icon(True, 66)
     out["suo.png"] = lock()
