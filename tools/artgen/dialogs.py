@@ -428,39 +428,60 @@ def moon_sign():
 
 
 def info_page(w, h, title, lines):
+    """Help and about pages: a panel, its title, and the body in the caption font, one centred
+    line each, all at the size that lets the longest line fit. A line that starts with "*" is
+    a small heading in gold."""
     img = gfx.canvas(w, h)
     p = widgets.panel(w, h, title_h=0)
     img.alpha_composite(p.resize(img.size, gfx.Image.LANCZOS))
     s = SS
-    gfx.caption(img, title, w * s / 2, 52 * s, 40 * s, (255, 250, 200), (255, 190, 60), max_w=w * s * 0.6)
-    y = 100 * s
-    px = 19 * s
+    gfx.caption(img, title, w * s / 2, 50 * s, 40 * s, (255, 250, 200), (255, 190, 60), max_w=w * s * 0.55)
+    top, bottom = 84 * s, (h - 30) * s
+    step = (bottom - top) / len(lines)
+    px = int(step * 0.7)
     for ln in lines:
-        while gfx.font(px, gfx.BOLD_FONT).getlength(ln) > (w - 96) * s:
-            px -= s // 2 or 1
+        px = min(px, gfx.fit_text_px(ln.lstrip("*"), (w - 84) * s, step, px))
+    y = top + step / 2
     for ln in lines:
-        m = gfx.text_mask(img.size, ln, 44 * s, y, px, gfx.BOLD_FONT, anchor="lm")
-        gfx.paint(img, m, (240, 236, 255, 255))
-        y += 34 * s
+        if ln.startswith("*"):
+            gfx.caption(img, ln[1:], w * s / 2, y, px, (255, 244, 180), (255, 196, 70), ow=int(px * 0.1), shadow=False)
+        else:
+            gfx.caption(img, ln, w * s / 2, y, px, (250, 248, 255), (214, 206, 250), ow=int(px * 0.1), shadow=False)
+        y += step
     return gfx.finish(img, w, h)
 
 
 HELP_LINES = [
-    "Tap the field to fire a net where you touch.",
-    "Each shot costs gold: the gun's cost x the bet.",
-    "Bigger monsters pay more gold but slip away more often.",
-    "Stronger guns catch better; they use ammunition.",
-    "Skills: piercing shots, triple shots and the giant bull.",
-    "Finish the three tasks to win a level with three stars.",
-    "Free gold waits in the chest every five minutes.",
+    "Tap the field to fire a net there.",
+    "A shot costs gold: gun cost x bet.",
+    "Big monsters pay more, escape more.",
+    "Strong guns catch better, use ammo.",
+    "Skills: pierce, triple shot, giant bull.",
+    "Three tasks done: three stars, next level!",
+    "Out of time? Your catches still count.",
+    "Free gold in the chest every 5 minutes.",
 ]
 
+def project_version():
+    """The version the build gives the game (project(TORQAL VERSION ...) in CMakeLists.txt)."""
+    import os
+    import re
+    with open(os.path.join(gfx.ROOT, "CMakeLists.txt")) as f:
+        found = re.search(r"project\(\s*TORQAL\s+VERSION\s+([0-9.]+)", f.read())
+    return found.group(1) if found else "?"
+
+
+VERSION = project_version()
+
 ABOUT_LINES = [
-    "TORQAL - a night of friendly monster catching.",
-    "Pictures, music and sounds are made by the game's own",
-    "art generator.",
-    "Caption font: Leckerli One by Gesine Todt,",
-    "SIL Open Font License 1.1 (see fonts/).",
+    "Catch the monsters of the night!",
+    "Fire nets, earn gold, win the stars.",
+    "*Version " + VERSION,
+    "*Credits",
+    "Game, art and music: the TORQAL team",
+    "SDL2, SDL2_image, _mixer, _ttf: zlib licence",
+    "Font: Leckerli One by Gesine Todt,",
+    "SIL Open Font Licence 1.1",
     "Thank you for playing!",
 ]
 
@@ -601,8 +622,9 @@ def build(out):
     out["qianyue.png"] = moon_sign()
     out["BtnQianDao.png"] = widgets.button(210, 72, "green")
     out["QianDaoWZ.png"] = caption_pic("Sign in", 150, 46)
-    out["Helpbg.png"] = info_page(560, 420, "How to play", HELP_LINES)
-    out["mzsm.png"] = info_page(560, 400, "About", ABOUT_LINES)
+    # the exit picture stands 227 right and 166 above each page's centre: at its top-right corner
+    out["Helpbg.png"] = info_page(530, 390, "How to play", HELP_LINES)
+    out["mzsm.png"] = info_page(530, 390, "About", ABOUT_LINES)
     out["exit.png"] = close_button()
     out["Levelup.png"] = level_up_banner()
     out["shengjiwz.png"] = level_up_caption()
