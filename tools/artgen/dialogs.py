@@ -243,8 +243,35 @@ def icon_map(img, cx, cy, r):
     gfx.paint(img, st, rgba(PAL["gold"]))
 
 
+# GoldBg.png, the panel of the four shops, stands centred at (454.4, 320) (at (568, 320) in the
+# skill shop). Its close button is drawn 284 right of and 128 above that centre (272.64 and
+# 134.4 in the skill shop), and its lowest buy buttons reach down to 256 below it. So the panel
+# is drawn from 133 above the centre down to 272 below it, 568 wide: each close button sits on
+# its top-right corner, every buy button inside, and the title ribbons ride on its top edge.
+# The rows above the panel are transparent.
+SHOP_W, SHOP_H = 576, 548
+SHOP_PANEL_TOP, SHOP_PANEL_BOTTOM, SHOP_PANEL_HALF_W = 133, 272, 284
+
+
 def shop_panel():
-    return widgets.panel(580, 520)
+    img = gfx.Image.new("RGBA", (SHOP_W, SHOP_H), (0, 0, 0, 0))
+    ph = SHOP_PANEL_TOP + SHOP_PANEL_BOTTOM
+    panel = widgets.panel(2 * SHOP_PANEL_HALF_W, ph)
+    img.alpha_composite(panel, (SHOP_W // 2 - SHOP_PANEL_HALF_W, SHOP_H // 2 - SHOP_PANEL_TOP))
+    return img
+
+
+def hanging_ribbon(w, h, text, colour, drop):
+    """A title ribbon on two short cords, for a title that stands above its panel's edge."""
+    img = gfx.canvas(w, h + drop)
+    rib = widgets.ribbon(w, h, text, colour=colour)
+    s = SS
+    for x in (w * 0.3, w * 0.7):
+        cord = gfx.thick_line_mask(img.size, [(x * s, (h * 0.7) * s), (x * s, (h + drop) * s)], 4 * s)
+        gfx.paint(img, gfx.grow(cord, 2 * s), rgba(INK))
+        gfx.paint(img, cord, (200, 160, 110, 255))
+    img.alpha_composite(rib.resize((w * s, h * s), gfx.Image.LANCZOS), (0, 0))
+    return gfx.finish(img, w, h + drop)
 
 
 def close_button():
@@ -553,10 +580,18 @@ def ammo_offers():
     return gfx.finish(img, w, h)
 
 
-def gold_offer(amount, coins):
+def gold_offer(amount, coins, shift=0):
+    """A gold card, 200 x 180; shift > 0 widens the picture on the right, so that the card stands
+    that many units left of the picture's centre (over its buy button)."""
     def draw(img, cx, cy, r):
         coin_pile(img, cx, cy + r * 0.2, r * 1.0, coins)
-    return offer_card(200, 180, draw, amount)
+    card = offer_card(200, 180, draw, amount)
+    if not shift:
+        return card
+    w = 200 + int(round(2 * shift))
+    img = gfx.Image.new("RGBA", (w, 180), (0, 0, 0, 0))
+    img.alpha_composite(card, (0, 0))
+    return img
 
 
 def gift_contents():
@@ -606,11 +641,13 @@ def build(out):
     out["zidanshop.png"] = widgets.ribbon(320, 76, "Ammo Shop", colour=((110, 200, 255), (36, 90, 200)))
     out["coinshop.png"] = widgets.ribbon(320, 76, "Gold Shop", colour=((255, 210, 90), (210, 120, 20)))
     out["CZLBBT.png"] = widgets.ribbon(320, 76, "Gift Pack", colour=((255, 120, 160), (180, 40, 90)))
-    out["SkillBT.png"] = widgets.ribbon(320, 76, "Skills", colour=((190, 140, 255), (96, 50, 180)))
+    # at y 499.2, above the panel's top edge (y 453): it hangs down to it on two cords
+    out["SkillBT.png"] = hanging_ribbon(320, 76, "Skills", ((190, 140, 255), (96, 50, 180)), 26)
     out["QiandaoBiaoTi.png"] = widgets.ribbon(320, 64, "Daily Reward", colour=((255, 130, 110), (180, 40, 60)))
     out["zidan.png"] = ammo_offers()
     out["Gold1.png"] = gold_offer("500", 4)
-    out["Gold2.png"] = gold_offer("1500", 9)
+    # drawn at x 590.72 over the buy button at x 568: the card stands 22.72 left of its centre
+    out["Gold2.png"] = gold_offer("1500", 9, shift=22.72)
     out["czlbnr.png"] = gift_contents()
     out["SkillItem0.png"] = skill_card(2, 2)
     out["SkillItem1.png"] = skill_card(1, 3)
