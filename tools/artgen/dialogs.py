@@ -300,6 +300,9 @@ def net_corner(w=220, h=220):
             sag = 0.92 if k % 2 else 1.0
             pts.append((math.cos(a) * rr * sag, math.sin(a) * rr * sag))
         d.line(pts, fill=255, width=lw)
+    # the threads thin out and end inside the picture: no strand is cut by its edge
+    fade = gfx.rgrad(img.size, (0, 0), min(w, h) * s * 0.98, [(0, (0, 0, 0, 255)), (0.72, (0, 0, 0, 255)), (1, (0, 0, 0, 0))])
+    m = gfx.intersect(m, fade.getchannel("A"))
     gfx.paint(img, gfx.blur(m, 3 * s), (150, 200, 255, 255), 0.5)
     gfx.paint(img, m, (230, 240, 255, 255), 0.9)
     return gfx.finish(img, w, h)
@@ -330,6 +333,9 @@ def net_top(w=620, h=110):
         b = pts_low[k + 1]
         d.line([(a[0], 0), b], fill=120, width=lw)
         d.line([(b[0], 0), a], fill=120, width=lw)
+    # the outer meshes fade out before the picture's ends
+    ends = gfx.hgrad(img.size, [(0, (0, 0, 0, 0)), (0.06, (0, 0, 0, 255)), (0.94, (0, 0, 0, 255)), (1, (0, 0, 0, 0))])
+    m = gfx.intersect(m, ends.getchannel("A"))
     gfx.paint(img, gfx.grow(m, s), rgba(INK), 0.7)
     gfx.paint(img, m, (220, 200, 150, 255))
     for k in range(1, n, 2):
@@ -350,7 +356,7 @@ def thread(w=120, h=280):
     return gfx.finish(img, w, h)
 
 
-def spider(d=96):
+def spider(d=96, coin=False):
     img = gfx.canvas(d, d)
     s = d * SS
     c = s / 2
@@ -377,6 +383,13 @@ def spider(d=96):
     ImageDraw.Draw(smile).arc((c - s * 0.07, c - s * 0.14, c + s * 0.07, c - s * 0.04), 20, 160, fill=255, width=int(1.5 * SS))
     gfx.paint(img, smile, rgba(INK))
     gfx.paint(img, gfx.ellipse_mask(img.size, (c - s * 0.1, c + s * 0.05, c + s * 0.1, c + s * 0.2)), (255, 200, 80, 255), 0.8)
+    if coin:
+        # a gold coin hugged in its two front legs: the reward it dangles on its thread
+        widgets.coin(img, c, c + s * 0.3, s * 0.15)
+        for side in (-1, 1):
+            arm = gfx.thick_line_mask(img.size, [(c + side * s * 0.2, c + s * 0.12), (c + side * s * 0.16, c + s * 0.3)], s * 0.045)
+            gfx.paint(img, gfx.grow(arm, SS), rgba(INK))
+            gfx.paint(img, arm, (110, 70, 170, 255))
     return gfx.finish(img, d, d)
 
 
@@ -419,22 +432,41 @@ def signin_day(i):
     return gfx.finish(img, w, h)
 
 
+# xueshou.png stands on a day card at 0.33 of its width and 0.6 of its height (43 and 67 units
+# of a 130 x 112 card), just where the "Day N" tag is. The picture is larger than the stamp and
+# the stamp is drawn off its centre, so it lands on the card's reward and leaves the tag clear.
+STAMP_D, STAMP_PICTURE = 64, 116
+STAMP_OFFSET = (22, 8)  # from the picture's centre to the stamp's, right and down
+
+
 def stamp():
-    d = 64
-    img = gfx.canvas(d, d)
+    d = STAMP_D
+    one = gfx.canvas(d, d)
     s = d * SS
     c = s / 2
-    ring = gfx.subtract(gfx.ellipse_mask(img.size, (3 * SS, 3 * SS, s - 3 * SS, s - 3 * SS)),
-                        gfx.ellipse_mask(img.size, (9 * SS, 9 * SS, s - 9 * SS, s - 9 * SS)))
-    disc = gfx.ellipse_mask(img.size, (3 * SS, 3 * SS, s - 3 * SS, s - 3 * SS))
-    gfx.paint(img, disc, (60, 200, 90, 255), 0.55)
-    gfx.paint(img, ring, (40, 160, 70, 255))
-    icon_check(img, c, c, s * 0.42)
-    return gfx.finish(img, d, d).rotate(-12, resample=3)
+    ring = gfx.subtract(gfx.ellipse_mask(one.size, (3 * SS, 3 * SS, s - 3 * SS, s - 3 * SS)),
+                        gfx.ellipse_mask(one.size, (9 * SS, 9 * SS, s - 9 * SS, s - 9 * SS)))
+    disc = gfx.ellipse_mask(one.size, (3 * SS, 3 * SS, s - 3 * SS, s - 3 * SS))
+    gfx.paint(one, gfx.grow(disc, 2 * SS), rgba(INK), 0.5)
+    gfx.paint(one, disc, (60, 200, 90, 255), 0.7)
+    gfx.paint(one, ring, (40, 160, 70, 255))
+    icon_check(one, c, c, s * 0.42)
+    mark = gfx.finish(one, d, d).rotate(-12, resample=3)
+    img = gfx.Image.new("RGBA", (STAMP_PICTURE, STAMP_PICTURE), (0, 0, 0, 0))
+    img.alpha_composite(mark, (STAMP_PICTURE // 2 + STAMP_OFFSET[0] - d // 2, STAMP_PICTURE // 2 + STAMP_OFFSET[1] - d // 2))
+    return img
+
+
+# qiandaodi.png stands centred at (397.6, 288); its sign-in button at (403.28, 96) is 72 high.
+# The panel is drawn from y 452 (its title rides the top edge at 416) down to y 48, so the button
+# stands inside it; the picture is 480 high and its top rows are transparent.
+SIGNIN_W, SIGNIN_H, SIGNIN_PANEL_H = 620, 480, 404
 
 
 def signin_panel():
-    return widgets.panel(620, 340)
+    img = gfx.Image.new("RGBA", (SIGNIN_W, SIGNIN_H), (0, 0, 0, 0))
+    img.alpha_composite(widgets.panel(SIGNIN_W, SIGNIN_PANEL_H), (0, SIGNIN_H - SIGNIN_PANEL_H))
+    return img
 
 
 def moon_sign():
@@ -637,7 +669,8 @@ def build(out):
     out["wang.png"] = net_top()
     out["wang2.png"] = net_corner()
     out["xianshu.png"] = thread()
-    out["zhizhu.png"] = spider()
+    # the spider on the right of the shops and the sign-in balances their panels on the left
+    out["zhizhu.png"] = spider(128, coin=True)
     out["zidanshop.png"] = widgets.ribbon(320, 76, "Ammo Shop", colour=((110, 200, 255), (36, 90, 200)))
     out["coinshop.png"] = widgets.ribbon(320, 76, "Gold Shop", colour=((255, 210, 90), (210, 120, 20)))
     out["CZLBBT.png"] = widgets.ribbon(320, 76, "Gift Pack", colour=((255, 120, 160), (180, 40, 90)))
