@@ -272,8 +272,9 @@ def level_background(i):
                 y = sh * (0.16 + 0.06 * k) + n[x] * sh * 0.08
                 d.line((x, y, x, y + sh * 0.12), fill=int(150 + 100 * abs(n[x])), width=3)
             gfx.paint(img, gfx.blur(band, 10 * BS), rgba(col), 0.45)
-    # moon glow low in the sky, on the side
-    mx, my = sw * (0.82 if i % 2 == 0 else 0.18), sh * 0.16
+    # moon glow low in the sky, on the side, below the display's top row (the task counts and
+    # the level bar stand at y 544 .. 576 and must read against a dark sky)
+    mx, my = sw * (0.82 if i % 2 == 0 else 0.18), sh * 0.3
     halo = gfx.ellipse_mask(size, (mx - sh * 0.2, my - sh * 0.2, mx + sh * 0.2, my + sh * 0.2))
     gfx.paint(img, gfx.blur(halo, sh * 0.08), (255, 240, 200, 255), 0.22)
     if i != 0:
@@ -430,6 +431,9 @@ def level_background(i):
         dff.ellipse((x - r, y - r, x + r, y + r), fill=255)
     gfx.paint(img, gfx.blur(gfx.grow(ff, 2 * BS), 5 * BS), rgba(L["glow"]), 0.45)
     gfx.paint(img, ff, lighten(L["glow"], 0.4), 0.85)
+    # a soft shade behind the task read-outs, so their white counts read on every level
+    shade = gfx.ellipse_mask(size, (sw * 0.6, sh * 0.06, sw * 0.94, sh * 0.24))
+    gfx.paint(img, gfx.blur(shade, sh * 0.04), (6, 4, 20, 255), 0.45)
     # vignette
     vig = gfx.rgrad(size, (sw / 2, sh * 0.55), sw * 0.75, [(0, (0, 0, 0, 0)), (0.7, (0, 0, 0, 0)), (1, (0, 0, 0, 150))],
                     squash=0.75)

@@ -497,10 +497,17 @@ def cooldown_overlay():
 
 
 # ----------------------------------------------------------------- task icons
-def task_icon(kind, w=80, h=60):
+# A task read-out is its icon, then its count ("X50" .. "X120", 30 px caption font, up to 78
+# units wide) centred 0.6 of the icon picture's width to its right; read-outs stand 113.6 apart.
+# A 66-wide picture with a 44-unit badge flush at its left puts the count between its own badge
+# and the next one.
+TASK_ICON_W, TASK_ICON_H, TASK_BADGE = 66, 60, 44
+
+
+def task_icon(kind, w=TASK_ICON_W, h=TASK_ICON_H):
     """icon1..17: the kind's walking frame in a round badge at the left of the picture."""
     img = gfx.canvas(w, h)
-    d = h - 2
+    d = TASK_BADGE
     cx, cy = (d / 2 + 1) * SS, h * SS / 2
     r = d * SS / 2
     m = gfx.ellipse_mask(img.size, (cx - r + 2 * SS, cy - r + 2 * SS, cx + r - 2 * SS, cy + r - 2 * SS))
@@ -510,7 +517,7 @@ def task_icon(kind, w=80, h=60):
     frame = monsters.walk_frame(kind, 1)
     bb = frame.getbbox()
     frame = frame.crop(bb)
-    k = (d - 10) * SS / max(frame.width, frame.height)
+    k = (d - 6) * SS / max(frame.width, frame.height)
     frame = frame.resize((max(1, int(frame.width * k)), max(1, int(frame.height * k))), gfx.Image.LANCZOS)
     layer = gfx.Image.new("RGBA", img.size)
     layer.alpha_composite(frame, (int(cx - frame.width / 2), int(cy - frame.height / 2)))
