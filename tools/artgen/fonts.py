@@ -62,13 +62,14 @@ def render_charmap(w, h, first, top, bot, outline, heavy=None):
                 d.ellipse((cx - r, cy + dy * h * ss - r, cx + r, cy + dy * h * ss + r), fill=255)
             ring = gfx.grow(m, ow)
         elif heavy:
-            m = tall_glyph(img.size, ch, cx, cy, w * ss - 2 * (ow + ss), h * ss - 2 * (ow + ss))
+            m = tall_glyph(img.size, ch, cx, cy, w * ss - 2 * (ow + 2 * ss), h * ss - 2 * (ow + 2 * ss))
             ring = gfx.grow(m, ow)
         else:
             m = gfx.text_mask(img.size, ch, cx, cy, px, DIGIT_FONT)
             ring = gfx.text_mask(img.size, ch, cx, cy, px, DIGIT_FONT, stroke=ow)
         if heavy:
-            halo = gfx.intersect(gfx.blur(gfx.grow(ring, ss), ss), gfx.rrect_mask(img.size, (i * w * ss, 0, (i + 1) * w * ss - 1, h * ss), 0))
+            cell = gfx.rrect_mask(img.size, (i * w * ss + ss, ss, (i + 1) * w * ss - ss - 1, h * ss - ss - 1), 0)
+            halo = gfx.intersect(gfx.blur(gfx.grow(ring, ss), ss), cell)
             gfx.paint(img, halo, (0, 0, 0, 255), 0.6)
         gfx.paint(img, ring, gfx.rgba(outline))
         x0, y0, x1, y1 = gfx.bbox_of(m)
