@@ -2,8 +2,8 @@
 
 Every panel uses widgets.panel; titles are ribbons; buttons are raised pills
 or round icon buttons sized so neighbouring buttons never touch (result
-buttons stand 113.6 units apart and are 100 wide; shop buy buttons 170 apart
-and 140 wide).
+buttons stand 113.6 units apart and are 100 wide; shop buy buttons at least 170 apart
+and 126 wide).
 """
 import math
 
@@ -647,7 +647,8 @@ def gift_contents():
 def build(out):
     out["Pausedi.png"] = backdrop_half()
     out["Pause_Bj.png"] = hanging_panel()
-    out["Pause_Bianfu.png"] = bat()
+    # stands at (363.52, 448), just inside the board's left border (x 316): small enough to stay off it
+    out["Pause_Bianfu.png"] = bat(84, 56)
     out["Pause_BiaoTi.png"] = widgets.ribbon(300, 76, "Paused", colour=((150, 120, 255), (80, 50, 190)))
     out["Btn_Pause_1.png"] = big_button(150, 118, "orange", widgets.icon_retry)
     out["Btn_Pause_2.png"] = big_button(150, 118, "green", widgets.icon_play)
@@ -664,7 +665,8 @@ def build(out):
     out["btnback.png"] = round_icon_button("blue", icon_map)
     out["GoldBg.png"] = shop_panel()
     out["BtnClose.png"] = close_button()
-    out["BtnBuy.png"] = buy_button()
+    # 126 wide: the skill shop's outer buy buttons (x 374.88 and 761.12) stay inside its panel's inset
+    out["BtnBuy.png"] = buy_button(w=126, h=56)
     out["18btnbuy.png"] = buy_button("Claim", 210, 72, "orange")
     out["wang.png"] = net_top()
     out["wang2.png"] = net_corner()
