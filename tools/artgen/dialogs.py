@@ -486,6 +486,9 @@ def moon_sign():
     return gfx.finish(img, w, h)
 
 
+INFO_W, INFO_H = 490, 362
+
+
 def info_page(w, h, title, lines):
     """Help and about pages: a panel, its title, and the body in the caption font, one centred
     line each, all at the size that lets the longest line fit. A line that starts with "*" is
@@ -575,7 +578,9 @@ def level_up_caption():
     img = gfx.canvas(w, h)
     s = SS
     widgets.coin(img, 16 * s, 17 * s, 13 * s)
-    gfx.caption(img, "Bonus +", 70 * s, 17 * s, 26 * s, (255, 255, 255), (255, 220, 120), max_w=84 * s)
+    # the word, then a bold plus just before x 120, where the game sets the amount
+    gfx.caption(img, "Bonus", 66 * s, 17 * s, 26 * s, (255, 255, 255), (255, 220, 120), max_w=68 * s)
+    widgets.icon_plus(img, 108 * s, 17 * s, 15 * s)
     return gfx.finish(img, w, h)
 
 
@@ -695,8 +700,8 @@ def build(out):
     out["BtnQianDao.png"] = widgets.button(210, 72, "green")
     out["QianDaoWZ.png"] = caption_pic("Sign in", 150, 46)
     # the exit picture stands 227 right and 166 above each page's centre: at its top-right corner
-    out["Helpbg.png"] = info_page(530, 390, "How to play", HELP_LINES)
-    out["mzsm.png"] = info_page(530, 390, "About", ABOUT_LINES)
+    out["Helpbg.png"] = info_page(INFO_W, INFO_H, "How to play", HELP_LINES)
+    out["mzsm.png"] = info_page(INFO_W, INFO_H, "About", ABOUT_LINES)
     out["exit.png"] = close_button()
     out["Levelup.png"] = level_up_banner()
     out["shengjiwz.png"] = level_up_caption()
