@@ -345,14 +345,33 @@ def net_top(w=620, h=110):
     return gfx.finish(img, w, h)
 
 
-def thread(w=120, h=280):
-    """xianshu.png: a spider's thread from the top edge down to 40 units left of its centre."""
+def thread(w=240, h=430, reach=280):
+    """xianshu.png, hanging from the top edge at x 908.8 in the shops and the sign-in: the
+    spider's thread down to 40 units left of its centre at `reach`, and beside it two more
+    strands with a star and a small moon, so the right of those screens is not left empty
+    while their panels stand on the left."""
     img = gfx.canvas(w, h)
     s = SS
-    pts = gfx.bezier((w * s / 2, 0), (w * s / 2, h * s * 0.5), (w * s / 2 - 40 * s, h * s * 0.6), (w * s / 2 - 40 * s, h * s))
-    m = gfx.thick_line_mask(img.size, pts, 2.2 * s)
+    cx = w * s / 2
+    pts = gfx.bezier((cx, 0), (cx, reach * s * 0.5), (cx - 40 * s, reach * s * 0.6), (cx - 40 * s, reach * s))
+    strands = [gfx.thick_line_mask(img.size, pts, 2.2 * s)]
+    hangings = [(cx + 62 * s, 190 * s, "star"), (cx + 100 * s, 330 * s, "moon")]
+    for x, y, _ in hangings:
+        strands.append(gfx.thick_line_mask(img.size, [(x, 0), (x, y - 14 * s)], 1.6 * s))
+    m = gfx.union(*strands)
     gfx.paint(img, gfx.blur(m, 2 * s), (180, 220, 255, 255), 0.6)
     gfx.paint(img, m, (240, 245, 255, 255))
+    for x, y, kind in hangings:
+        r = 16 * s
+        glowm = gfx.ellipse_mask(img.size, (x - r * 1.6, y - r * 1.6, x + r * 1.6, y + r * 1.6))
+        gfx.paint(img, gfx.blur(glowm, r * 0.6), (255, 230, 140, 255), 0.35)
+        if kind == "star":
+            widgets.star(img, x, y, r)
+        else:
+            crescent = gfx.subtract(gfx.ellipse_mask(img.size, (x - r, y - r, x + r, y + r)),
+                                    gfx.ellipse_mask(img.size, (x - r * 0.45, y - r * 1.15, x + r * 1.35, y + r * 0.75)))
+            gfx.shape(img, crescent, gfx.rgrad(img.size, (x - r * 0.5, y), r * 1.2, [(0, (255, 255, 230)), (1, (250, 200, 90))]),
+                      INK, 2.5 * s, shade=0.1, hilite=0.3, fill_is_grad=True)
     return gfx.finish(img, w, h)
 
 
