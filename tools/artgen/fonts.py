@@ -30,7 +30,7 @@ CHARMAPS = [
 # Fonts that the battle draws small (the skill charges at 0.3, the gift countdown at 0.35, the
 # cost at 0.4, the skill seconds): a heavier outline and a dark halo keep them readable at a
 # glance on any background. The factor is the outline's width over the glyph height.
-HEAVY_OUTLINE = {"shuziziti.png": 0.1, "shuzuziti1.png": 0.1, "HuangNum.png": 0.1}
+HEAVY_OUTLINE = {"shuziziti.png": 0.085, "shuzuziti1.png": 0.085, "HuangNum.png": 0.085}
 
 
 def glyphs_for(first):
@@ -62,7 +62,7 @@ def render_charmap(w, h, first, top, bot, outline, heavy=None):
                 d.ellipse((cx - r, cy + dy * h * ss - r, cx + r, cy + dy * h * ss + r), fill=255)
             ring = gfx.grow(m, ow)
         elif heavy:
-            m = tall_glyph(img.size, ch, cx, cy, w * ss - 2 * (ow + 2 * ss), h * ss - 2 * (ow + 2 * ss))
+            m = tall_glyph(img.size, ch, cx, cy, w * ss - 2 * (ow + 2 * ss), h * ss - 2 * (ow + ss))
             ring = gfx.grow(m, ow)
         else:
             m = gfx.text_mask(img.size, ch, cx, cy, px, DIGIT_FONT)
