@@ -54,7 +54,7 @@ void ChooseLevelScene::InitUI() {
         levelPosY[i] = kStops[i].y;
     }
     int maxLevel = settings().getInt("MaxLevel");
-    int nextLevel = std::clamp(maxLevel, 0, 7);
+    int nextLevel = std::min(maxLevel, 7);  // a damaged negative value opens no stop: no glow
     for (int i = 0; i < 8; ++i) {
         float x = levelPosX[i], y = levelPosY[i];
         if (i == nextLevel) AddNextLevelGlow(x, y);

@@ -12,9 +12,9 @@ using namespace engine;
 TEST_F(GameTest, TheNextLevelGlowsUnderTheHighestOpenStop) {
     struct Case {
         int maxLevel;
-        int glowingStop;  // tag of the stop, 1..8
+        int glowingStop;  // tag of the stop, 1..8, or 0 for none
     };
-    const Case cases[] = {{0, 1}, {3, 4}, {7, 8}, {8, 8}, {-5, 1}};
+    const Case cases[] = {{0, 1}, {3, 4}, {7, 8}, {8, 8}, {-5, 0}};
     for (const Case& c : cases) {
         settings().setInt("MaxLevel", c.maxLevel);
         Ptr<Scene> scene = ChooseLevelScene::CreateScene();
@@ -31,6 +31,11 @@ TEST_F(GameTest, TheNextLevelGlowsUnderTheHighestOpenStop) {
             if (sprite && sprite->pictureName() == "GKGlow.png") glows.push_back(i);
             if (std::string(children[i]->typeName()) == "Button" && children[i]->getTag() == c.glowingStop)
                 stopIndex = i;
+        }
+        if (c.glowingStop == 0) {  // every stop is locked
+            EXPECT_TRUE(glows.empty()) << "MaxLevel " << c.maxLevel;
+            EXPECT_EQ(map->nextGlow, nullptr) << "MaxLevel " << c.maxLevel;
+            continue;
         }
         ASSERT_EQ(glows.size(), 1u) << "MaxLevel " << c.maxLevel;
         ASSERT_LT(stopIndex, children.size()) << "MaxLevel " << c.maxLevel;
