@@ -179,11 +179,14 @@ def escape(img, cx, cy, r):
         gfx.paint(img, gfx.grow(end, s), rgba(INK))
         gfx.paint(img, end, (230, 218, 186, 255))
     # two monsters running to the right, leaning forward, speed lines behind them
-    for mx, my, mr, col in ((cx + r * 0.55, cy + r * 0.05, r * 0.42, (150, 110, 240)),
-                            (cx + r * 1.45, cy - r * 0.1, r * 0.36, (110, 210, 120))):
+    runners = ((cx + r * 0.55, cy + r * 0.05, r * 0.42, (150, 110, 240)),
+               (cx + r * 1.45, cy - r * 0.1, r * 0.36, (110, 210, 120)))
+    # every speed line first, so that no runner's lines cross the other runner
+    for mx, my, mr, _ in runners:
         for k, dy in enumerate((-0.35, 0.0, 0.35)):
             ln = gfx.thick_line_mask(img.size, [(mx - mr * (1.4 + 0.25 * k), my + dy * mr), (mx - mr * (2.3 + 0.25 * k), my + dy * mr)], 2.4 * s)
             gfx.paint(img, ln, (255, 255, 255, 255), 0.55)
+    for mx, my, mr, col in runners:
         for side in (-1, 1):
             leg = gfx.thick_line_mask(img.size, [(mx + side * mr * 0.3, my + mr * 0.6), (mx + side * mr * 0.65, my + mr * 1.05)], mr * 0.2)
             gfx.shape(img, leg, darken(col, 0.25), INK, 2 * s, shade=0, hilite=0)
