@@ -19,6 +19,7 @@ bool AboutLayer::init() {
 }
 
 void AboutLayer::InitUI() {
+    AddBackdrop();  // dims the screen underneath, so its buttons no longer look tappable
     AddPicture("mzsm.png", 568, 320);
     AddButton("exit.png", 795.2f, 486.4f, kTagExit);
 }

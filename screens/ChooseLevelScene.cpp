@@ -1,9 +1,11 @@
 #include "screens/ChooseLevelScene.h"
 
+#include <algorithm>
 #include <string>
 
 #include "app/danli.h"
 #include "battle/GameLayer.h"
+#include "engine/actions/Action.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/store/SettingsStore.h"
@@ -15,6 +17,8 @@
 using namespace engine;
 
 namespace {
+
+constexpr float kGlowSeconds = 0.8f;  // each half of the next stop's pulse
 
 struct Stop {
     float x, y;
@@ -50,8 +54,10 @@ void ChooseLevelScene::InitUI() {
         levelPosY[i] = kStops[i].y;
     }
     int maxLevel = settings().getInt("MaxLevel");
+    int nextLevel = std::min(maxLevel, 7);  // a damaged negative value opens no stop: no glow
     for (int i = 0; i < 8; ++i) {
         float x = levelPosX[i], y = levelPosY[i];
+        if (i == nextLevel) AddNextLevelGlow(x, y);
         auto stop = ui::Button::create("GKItem.png", "", "");
         stop->setPosition(x, y);
         stop->setScale(0.7f);
@@ -79,6 +85,16 @@ void ChooseLevelScene::InitUI() {
 
     JieKou::getIntener()->LoadQuanPingGG();
     JieKou::getIntener()->ShowQuanPingGG();
+}
+
+// The highest open stop, the level to play next, breathes a soft glow drawn under its stop.
+void ChooseLevelScene::AddNextLevelGlow(float x, float y) {
+    nextGlow = Sprite::create("GKGlow.png");
+    nextGlow->setPosition(x, y);
+    addChild(nextGlow);
+    nextGlow->runAction(RepeatForever::create(Sequence::create(
+        {Spawn::create({ScaleTo::create(kGlowSeconds, 1.12f), FadeTo::create(kGlowSeconds, 255)}),
+         Spawn::create({ScaleTo::create(kGlowSeconds, 0.92f), FadeTo::create(kGlowSeconds, 150)})})));
 }
 
 void ChooseLevelScene::BtnCallBack(Node* sender, ui::TouchEventType type) {

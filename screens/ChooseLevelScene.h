@@ -1,10 +1,12 @@
-// The level map: eight level stops with their number, best stars and a lock while closed.
-// An open stop starts its battle; the back button returns to the title.
+// The level map: eight level stops with their number, best stars and a lock while closed, and a
+// pulsing glow under the highest open stop. An open stop starts its battle; the back button
+// returns to the title.
 #pragma once
 
 #include <array>
 
 #include "engine/scene/Scene.h"
+#include "engine/scene/Sprite.h"
 #include "engine/ui/Button.h"
 
 class ChooseLevelScene : public engine::Layer {
@@ -17,6 +19,9 @@ public:
     void InitUI();                                                            // Build the map
     void BtnCallBack(engine::Node* sender, engine::ui::TouchEventType type);  // Every button
     void BackMenu();                                                          // Back to the title
+    void AddNextLevelGlow(float x, float y);  // The pulsing glow under the stop to play next
+
+    engine::Ptr<engine::Sprite> nextGlow;  // "GKGlow.png" under the highest open stop
 
     engine::Ptr<engine::ui::Button> backBtn;
     std::array<float, 8> levelPosX{};

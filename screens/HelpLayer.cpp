@@ -19,6 +19,7 @@ bool HelpLayer::init() {
 }
 
 void HelpLayer::InitUI() {
+    AddBackdrop();  // dims the screen underneath, so its buttons no longer look tappable
     AddPicture("Helpbg.png", 568, 288);
     exitBtn = AddButton("exit.png", 795.2f, 454.4f, kTagExit);
 }

@@ -1,6 +1,7 @@
-// The help overlay: the help page and an exit picture. Any screen adds it as a child on top of
-// its content; it swallows every touch while shown, and the exit picture (after its 0.1 s press
-// pulse) removes it and its touch listener. It saves nothing and leaves GameStat alone.
+// The help overlay: a dimming backdrop, the help page and an exit picture. Any screen adds it as a
+// child on top of its content; it swallows every touch while shown, and the exit picture (after
+// its 0.1 s press pulse) removes it and its touch listener. It saves nothing and leaves GameStat
+// alone.
 #pragma once
 
 #include "dialogs/DialogLayer.h"
@@ -12,7 +13,7 @@ public:
     const char* typeName() const override { return "HelpLayer"; }
     bool init() override;
 
-    void InitUI();  // The page and the exit picture
+    void InitUI();  // The dimming backdrop, the page and the exit picture
 
     engine::Ptr<engine::Sprite> exitBtn;  // "exit.png", the only button (tag 0)
 

@@ -68,7 +68,7 @@ TEST_F(GameTest, EveryGunFiresItsOwnBulletAtEightUnitsAFrame) {
     EXPECT_FALSE(MyButtle::CreateZD(6, {0, 1}));
 }
 
-// The edges are half the unscaled picture (30 x 50 for gun 0) beyond the field; the bottom has none.
+// The edges are half the unscaled picture (62 x 90 for gun 0) beyond the field; the bottom has none.
 TEST_F(GameTest, ABulletHasLeftOnlyOnceItsHalfPictureIsPastALeftRightOrTopEdge) {
     struct Case {
         const char* what;
@@ -76,12 +76,12 @@ TEST_F(GameTest, ABulletHasLeftOnlyOnceItsHalfPictureIsPastALeftRightOrTopEdge) 
         Vec2 direction;
         bool finished;
     } cases[] = {
-        {"left, exactly on the edge", {-7, 300}, {-1, 0}, false},   // -15
-        {"left, past it", {-7.1f, 300}, {-1, 0}, true},
-        {"right, exactly on the edge", {1143, 300}, {1, 0}, false},  // 1151
-        {"right, past it", {1143.1f, 300}, {1, 0}, true},
-        {"top, exactly on the edge", {568, 657}, {0, 1}, false},     // 665
-        {"top, past it", {568, 657.1f}, {0, 1}, true},
+        {"left, exactly on the edge", {-23, 300}, {-1, 0}, false},   // -31
+        {"left, past it", {-23.1f, 300}, {-1, 0}, true},
+        {"right, exactly on the edge", {1159, 300}, {1, 0}, false},  // 1167
+        {"right, past it", {1159.1f, 300}, {1, 0}, true},
+        {"top, exactly on the edge", {568, 677}, {0, 1}, false},     // 685
+        {"top, past it", {568, 677.1f}, {0, 1}, true},
         {"far below the field", {568, -500}, {0, -1}, false},
     };
     for (const Case& c : cases) {

@@ -228,6 +228,16 @@ TEST_F(GoldShopTest, HelpAndAboutOpenOverTheTitleSwallowTouchesAndClose) {
         NodePtr overlay = title->getChildren().back();  // kept alive past its closing
         ASSERT_EQ(std::string(overlay->typeName()), c.name);
         EXPECT_EQ(touch::listenerCount(overlay.get()), 1);
+        // Drawn first, under the page: a dark blank sprite over the whole screen.
+        ASSERT_FALSE(overlay->getChildren().empty()) << c.name;
+        auto* backdrop = dynamic_cast<Sprite*>(overlay->getChildren().front().get());
+        ASSERT_NE(backdrop, nullptr) << c.name;
+        EXPECT_EQ(backdrop->pictureName(), "") << c.name;
+        Rect box = backdrop->getBoundingBox();
+        EXPECT_TRUE(box.origin.x <= 0 && box.origin.y <= 0 && box.size.width >= 1136 && box.size.height >= 640)
+            << c.name << ": the backdrop leaves part of the title undimmed";
+        EXPECT_GE(backdrop->getOpacity(), 128) << c.name;
+        EXPECT_LE(backdrop->getColor().r + backdrop->getColor().g + backdrop->getColor().b, 3 * 64) << c.name;
 
         // Under the overlay: the start picture, the sound button and the other overlay's button.
         tap({568, 96});

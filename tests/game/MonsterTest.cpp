@@ -322,7 +322,7 @@ TEST_F(MonsterTest, OneFinishedMonsterLeavesAFrameAndTheOnesBeforeItWaitUnmoved)
 
 // Kind 0 (109 x 135) with its feet at (500, 200): the box is (445.5, 200, 109, 135), its centre
 // (500, 267.5), and the net catches in (489.1, 240.5) .. (521.8, 294.5). A bullet's box reaches
-// 4.5 to each side of it and 7.5 up and down.
+// 9.3 to each side of it and 13.5 up and down (gun 0's 62 x 90 picture at 0.3).
 TEST_F(MonsterTest, ANetCatchesOnlyInsideTheBoxRightOfTheMonstersCentre) {
     struct Case {
         const char* what;
@@ -330,14 +330,14 @@ TEST_F(MonsterTest, ANetCatchesOnlyInsideTheBoxRightOfTheMonstersCentre) {
         bool hit;
     } cases[] = {
         {"in the middle of the box", {505, 267.5f}, true},
-        {"just inside the left edge", {484.8f, 267.5f}, true},
-        {"just outside the left edge", {484.4f, 267.5f}, false},
-        {"just inside the right edge", {526.1f, 267.5f}, true},
-        {"just outside the right edge", {526.5f, 267.5f}, false},
-        {"just inside the bottom", {505, 233.2f}, true},
-        {"just outside the bottom", {505, 232.8f}, false},
-        {"just inside the top", {505, 301.8f}, true},
-        {"just outside the top", {505, 302.2f}, false},
+        {"just inside the left edge", {480.0f, 267.5f}, true},
+        {"just outside the left edge", {479.6f, 267.5f}, false},
+        {"just inside the right edge", {530.9f, 267.5f}, true},
+        {"just outside the right edge", {531.3f, 267.5f}, false},
+        {"just inside the bottom", {505, 227.2f}, true},
+        {"just outside the bottom", {505, 226.8f}, false},
+        {"just inside the top", {505, 307.8f}, true},
+        {"just outside the top", {505, 308.2f}, false},
         {"on the picture, left of the centre", {470, 267.5f}, false},
         {"on the picture, near its head", {505, 325}, false},
     };

@@ -272,8 +272,9 @@ def level_background(i):
                 y = sh * (0.16 + 0.06 * k) + n[x] * sh * 0.08
                 d.line((x, y, x, y + sh * 0.12), fill=int(150 + 100 * abs(n[x])), width=3)
             gfx.paint(img, gfx.blur(band, 10 * BS), rgba(col), 0.45)
-    # moon glow low in the sky, on the side
-    mx, my = sw * (0.82 if i % 2 == 0 else 0.18), sh * 0.16
+    # moon glow low in the sky, on the side, below the display's top row (the task counts and
+    # the level bar stand at y 544 .. 576 and must read against a dark sky)
+    mx, my = sw * (0.82 if i % 2 == 0 else 0.18), sh * 0.3
     halo = gfx.ellipse_mask(size, (mx - sh * 0.2, my - sh * 0.2, mx + sh * 0.2, my + sh * 0.2))
     gfx.paint(img, gfx.blur(halo, sh * 0.08), (255, 240, 200, 255), 0.22)
     if i != 0:
@@ -356,7 +357,8 @@ def level_background(i):
         for _ in range(34):
             x = rnd.uniform(0, sw)
             y = ground_y + (sh - ground_y) * rnd.uniform(0.08, 0.95)
-            r = rnd.uniform(2.5, 5.0) * BS * (0.6 + (y - ground_y) / (sh - ground_y))
+            # small and soft: nothing on the ground may pass for a bullet (those are 15+ units)
+            r = rnd.uniform(1.4, 2.8) * BS * (0.6 + (y - ground_y) / (sh - ground_y))
             if deco == "shard":
                 dd.polygon([(x - r, y), (x - r * 0.2, y - r * 3.2), (x + r * 0.6, y)], fill=255)
             elif deco == "stone":
@@ -365,9 +367,9 @@ def level_background(i):
                 dd.ellipse((x - r, y - r, x + r, y + r), fill=255)
         dcol = rgba(L.get("deco_col", L["glow"]))
         if deco in ("glow", "shard"):
-            gfx.paint(img, gfx.blur(gfx.grow(dm, 2 * BS), 5 * BS), dcol, 0.6)
+            gfx.paint(img, gfx.blur(gfx.grow(dm, 2 * BS), 5 * BS), dcol, 0.4)
         gfx.paint(img, gfx.shift(dm, BS, 2 * BS), (0, 0, 0, 255), 0.3)
-        gfx.paint(img, dm, dcol if deco != "stone" else lighten(gtop, 0.15), 0.9)
+        gfx.paint(img, dm, dcol if deco != "stone" else lighten(gtop, 0.15), 0.6 if deco == "glow" else 0.9)
     if L.get("water"):
         for cx, cy, rw in ((0.2, 0.9, 0.16), (0.8, 0.86, 0.12), (0.55, 0.97, 0.2)):
             wm = gfx.ellipse_mask(size, (sw * (cx - rw), sh * (cy - 0.03), sw * (cx + rw), sh * (cy + 0.03)))
@@ -425,10 +427,13 @@ def level_background(i):
     dff = ImageDraw.Draw(ff)
     for _ in range(28):
         x, y = rnd.uniform(0, sw), rnd.uniform(sh * 0.35, sh * 0.95)
-        r = rnd.uniform(1.2, 2.4) * BS
+        r = rnd.uniform(0.8, 1.5) * BS  # pin-points with a faint halo, never bullet-sized
         dff.ellipse((x - r, y - r, x + r, y + r), fill=255)
-    gfx.paint(img, gfx.blur(gfx.grow(ff, 2 * BS), 5 * BS), rgba(L["glow"]), 0.8)
-    gfx.paint(img, ff, lighten(L["glow"], 0.6))
+    gfx.paint(img, gfx.blur(gfx.grow(ff, 2 * BS), 5 * BS), rgba(L["glow"]), 0.45)
+    gfx.paint(img, ff, lighten(L["glow"], 0.4), 0.85)
+    # a soft shade behind the task read-outs, so their white counts read on every level
+    shade = gfx.ellipse_mask(size, (sw * 0.6, sh * 0.06, sw * 0.94, sh * 0.24))
+    gfx.paint(img, gfx.blur(shade, sh * 0.04), (6, 4, 20, 255), 0.45)
     # vignette
     vig = gfx.rgrad(size, (sw / 2, sh * 0.55), sw * 0.75, [(0, (0, 0, 0, 0)), (0.7, (0, 0, 0, 0)), (1, (0, 0, 0, 150))],
                     squash=0.75)

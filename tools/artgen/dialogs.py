@@ -2,8 +2,8 @@
 
 Every panel uses widgets.panel; titles are ribbons; buttons are raised pills
 or round icon buttons sized so neighbouring buttons never touch (result
-buttons stand 113.6 units apart and are 100 wide; shop buy buttons 170 apart
-and 140 wide).
+buttons stand 113.6 units apart and are 100 wide; shop buy buttons at least 170 apart
+and 126 wide).
 """
 import math
 
@@ -81,30 +81,53 @@ def big_button(w, h, colour, icon):
     return gfx.finish(img, w, h)
 
 
-def result_panel(w, h, win=True):
+# The result dialogs (level won, level lost) share one frame. The picture is centred at
+# (568, 320); its panel hangs from y 600 (picture row 0) down to y 118, so the three stars
+# (y 502 and 541), the level ribbon (y 448) and the two buttons (y 192, 100 across) all stand
+# inside it, and the bat hanging at x 795 stays clear of its right edge (x 753). The rows below
+# the panel are transparent.
+RESULT_W, RESULT_H, RESULT_PANEL_H = 370, 560, 482
+RESULT_TOP = 600  # design y of picture row 0
+
+
+def result_row(y):
+    """The picture row (supersampled) of a design y inside the result panel."""
+    return (RESULT_TOP - y) * SS
+
+
+def result_col(x):
+    return (x - (568 - RESULT_W / 2)) * SS
+
+
+def result_panel(win=True):
+    w, h = RESULT_W, RESULT_H
     img = gfx.canvas(w, h)
-    p = widgets.panel(w, h, colour=((150, 110, 230), (70, 46, 140)) if win else ((120, 120, 150), (50, 50, 80)))
-    img.alpha_composite(p.resize(img.size, gfx.Image.LANCZOS))
+    colour = ((150, 110, 230), (70, 46, 140)) if win else ((120, 120, 150), (50, 50, 80))
+    p = widgets.panel(w, RESULT_PANEL_H, colour=colour)
+    img.alpha_composite(p.resize((w * SS, RESULT_PANEL_H * SS), gfx.Image.LANCZOS))
     s = SS
-    W, H = img.size
+    W = img.size[0]
+    cx = W / 2
     if win:
-        # golden rays and a trophy in the middle
+        # sockets for the three stars: a one-star win reads as one of three
+        for x, y, r in ((516.88, 502.4, 22), (575.952, 540.8, 27), (633.888, 502.4, 22)):
+            widgets.star(img, result_col(x), result_row(y), r * s, lit=False)
+        cy = result_row(338)
         rays = gfx.mask(img.size)
         d = ImageDraw.Draw(rays)
-        cx, cy = W / 2, H * 0.44
         for k in range(14):
             a0, a1 = math.radians(k * 360 / 14), math.radians(k * 360 / 14 + 10)
             d.polygon([(cx, cy), (cx + math.cos(a0) * W, cy + math.sin(a0) * W), (cx + math.cos(a1) * W, cy + math.sin(a1) * W)], fill=255)
-        inner = gfx.shrink(gfx.rrect_mask(img.size, (30 * s, 30 * s, W - 30 * s, H - 30 * s), 20 * s), 2)
-        fade = gfx.rgrad(img.size, (cx, cy), H * 0.45, [(0, (0, 0, 0, 255)), (1, (0, 0, 0, 0))]).getchannel("A")
+        inner = gfx.shrink(gfx.rrect_mask(img.size, (30 * s, 30 * s, W - 30 * s, (RESULT_PANEL_H - 30) * s), 20 * s), 2)
+        fade = gfx.rgrad(img.size, (cx, cy), 150 * s, [(0, (0, 0, 0, 255)), (1, (0, 0, 0, 0))]).getchannel("A")
         gfx.paint(img, gfx.intersect(gfx.intersect(rays, inner), fade), (255, 220, 120, 255), 0.35)
-        trophy(img, cx, cy, H * 0.15)
-        caption_y = H * 0.65
-        gfx.caption(img, "Victory!", W / 2, caption_y, int(H * 0.1), (255, 250, 200), (255, 180, 40), max_w=W * 0.6)
+        trophy(img, cx, cy, 58 * s)
+        gfx.caption(img, "Victory!", cx, result_row(266), 40 * s, (255, 250, 200), (255, 180, 40), max_w=W * 0.7)
     else:
-        cx, cy = W / 2, H * 0.44
-        broken_net(img, cx, cy, H * 0.15)
-        gfx.caption(img, "Time's up!", W / 2, H * 0.65, int(H * 0.1), (230, 240, 255), (150, 170, 230), max_w=W * 0.6)
+        escape(img, cx, result_row(352), 60 * s)
+        gfx.caption(img, "They got away!", cx, result_row(284), 34 * s, (230, 240, 255), (150, 170, 230), max_w=W * 0.8)
+        gfx.caption(img, "Your catches still count next time", cx, result_row(254), 17 * s, (255, 250, 220), (255, 220, 140),
+                    max_w=W * 0.82, shadow=False)
     return gfx.finish(img, w, h)
 
 
@@ -129,45 +152,75 @@ def trophy(img, cx, cy, r):
     sparkle(img, cx - r * 0.9, cy - r * 0.2, r * 0.15)
 
 
-def broken_net(img, cx, cy, r):
+def escape(img, cx, cy, r):
+    """The monsters got away: an empty, torn net on the left, two monsters running off right."""
     s = SS
-    m = gfx.ellipse_mask(img.size, (cx - r, cy - r, cx + r, cy + r))
+    # the ground they run on
+    ground = gfx.ellipse_mask(img.size, (cx - r * 2.2, cy + r * 0.55, cx + r * 2.2, cy + r * 0.85))
+    gfx.paint(img, gfx.blur(ground, r * 0.08), (20, 14, 40, 255), 0.55)
+    # the empty net, lying open with a hole torn in it
+    nx, ny, nr = cx - r * 1.05, cy + r * 0.15, r * 0.62
+    bag = gfx.ellipse_mask(img.size, (nx - nr, ny - nr * 0.8, nx + nr, ny + nr * 0.6))
     ropes = gfx.mask(img.size)
     d = ImageDraw.Draw(ropes)
-    for k in range(-4, 5):
-        d.line([(cx + k * r * 0.3 - r, cy - r), (cx + k * r * 0.3 + r, cy + r)], fill=255, width=int(2.5 * s))
-        d.line([(cx + k * r * 0.3 + r, cy - r), (cx + k * r * 0.3 - r, cy + r)], fill=255, width=int(2.5 * s))
-    hole = gfx.ellipse_mask(img.size, (cx - r * 0.1, cy - r * 0.5, cx + r * 0.7, cy + r * 0.3))
-    ropes = gfx.subtract(gfx.intersect(ropes, m), hole)
+    for k in range(-5, 6):
+        d.line([(nx + k * nr * 0.3 - nr, ny - nr), (nx + k * nr * 0.3 + nr, ny + nr)], fill=255, width=int(2.2 * s))
+        d.line([(nx + k * nr * 0.3 + nr, ny - nr), (nx + k * nr * 0.3 - nr, ny + nr)], fill=255, width=int(2.2 * s))
+    rim = gfx.subtract(gfx.grow(bag, 2.5 * s), bag)
+    hole = gfx.ellipse_mask(img.size, (nx + nr * 0.15, ny - nr * 0.45, nx + nr * 0.95, ny + nr * 0.3))
+    ropes = gfx.subtract(gfx.union(gfx.intersect(ropes, bag), rim), hole)
     gfx.paint(img, gfx.grow(ropes, s), rgba(INK))
-    gfx.paint(img, ropes, (220, 210, 180, 255))
-    # a tiny monster escaping through the hole, waving
-    e = gfx.ellipse_mask(img.size, (cx + r * 0.5, cy - r * 0.75, cx + r * 1.0, cy - r * 0.25))
-    gfx.shape(img, e, (230, 240, 255), INK, 2 * s, shade=0.2, hilite=0.3)
-    for dx in (0.65, 0.85):
-        ey = gfx.ellipse_mask(img.size, (cx + r * dx - r * 0.05, cy - r * 0.6, cx + r * dx + r * 0.05, cy - r * 0.48))
-        gfx.paint(img, ey, rgba(INK))
+    gfx.paint(img, ropes, (230, 218, 186, 255))
+    # frayed ends around the hole
+    for a in (-60, -10, 40, 95):
+        ax = nx + nr * 0.55 + math.cos(math.radians(a)) * nr * 0.42
+        ay = ny - nr * 0.07 + math.sin(math.radians(a)) * nr * 0.38
+        end = gfx.thick_line_mask(img.size, [(ax, ay), (ax + math.cos(math.radians(a)) * nr * 0.2, ay + math.sin(math.radians(a)) * nr * 0.2)], 2 * s)
+        gfx.paint(img, gfx.grow(end, s), rgba(INK))
+        gfx.paint(img, end, (230, 218, 186, 255))
+    # two monsters running to the right, leaning forward, speed lines behind them
+    runners = ((cx + r * 0.55, cy + r * 0.05, r * 0.42, (150, 110, 240)),
+               (cx + r * 1.45, cy - r * 0.1, r * 0.36, (110, 210, 120)))
+    # every speed line first, so that no runner's lines cross the other runner
+    for mx, my, mr, _ in runners:
+        for k, dy in enumerate((-0.35, 0.0, 0.35)):
+            ln = gfx.thick_line_mask(img.size, [(mx - mr * (1.4 + 0.25 * k), my + dy * mr), (mx - mr * (2.3 + 0.25 * k), my + dy * mr)], 2.4 * s)
+            gfx.paint(img, ln, (255, 255, 255, 255), 0.55)
+    for mx, my, mr, col in runners:
+        for side in (-1, 1):
+            leg = gfx.thick_line_mask(img.size, [(mx + side * mr * 0.3, my + mr * 0.6), (mx + side * mr * 0.65, my + mr * 1.05)], mr * 0.2)
+            gfx.shape(img, leg, darken(col, 0.25), INK, 2 * s, shade=0, hilite=0)
+        body = gfx.ellipse_mask(img.size, (mx - mr, my - mr * 0.9, mx + mr, my + mr * 0.85))
+        gfx.shape(img, body, col, INK, 2.5 * s, shade=0.25, hilite=0.35)
+        for ex in (0.2, 0.6):
+            eye = gfx.ellipse_mask(img.size, (mx + mr * ex - mr * 0.17, my - mr * 0.45, mx + mr * ex + mr * 0.17, my - mr * 0.05))
+            gfx.paint(img, gfx.grow(eye, s), rgba(INK))
+            gfx.paint(img, eye, (255, 255, 255, 255))
+            pupil = gfx.ellipse_mask(img.size, (mx + mr * ex, my - mr * 0.33, mx + mr * ex + mr * 0.12, my - mr * 0.17))
+            gfx.paint(img, pupil, rgba(INK))
+        grin = gfx.mask(img.size)
+        ImageDraw.Draw(grin).arc((mx + mr * 0.05, my - mr * 0.1, mx + mr * 0.75, my + mr * 0.45), 20, 160, fill=255, width=int(2.4 * s))
+        gfx.paint(img, grin, rgba(INK))
+        puff = gfx.ellipse_mask(img.size, (mx - mr * 1.2, my + mr * 0.75, mx - mr * 0.6, my + mr * 1.15))
+        gfx.paint(img, gfx.blur(puff, s * 2), (220, 220, 240, 255), 0.6)
 
 
 def level_caption():
-    """LevelStr.png: a ribbon whose centre medallion holds the level number."""
-    w, h = 330, 90
+    """LevelStr.png: a ribbon whose centre medallion holds the level number (scale 0.7 digits)."""
+    w, h = 300, 80
     img = gfx.canvas(w, h)
-    rib = widgets.ribbon(w, 70, " ", colour=((255, 130, 110), (180, 40, 60)))
-    img.alpha_composite(rib.resize((w * SS, 70 * SS), gfx.Image.LANCZOS), (0, 10 * SS))
+    rib = widgets.ribbon(w, 58, " ", colour=((255, 130, 110), (180, 40, 60)))
+    img.alpha_composite(rib.resize((w * SS, 58 * SS), gfx.Image.LANCZOS), (0, 12 * SS))
     cx, cy = w * SS / 2, h * SS / 2
-    r = 40 * SS
+    r = 34 * SS
     m = gfx.ellipse_mask(img.size, (cx - r, cy - r, cx + r, cy + r))
     gfx.drop_shadow(img, m, 0, 3 * SS, 3 * SS)
     gfx.shape(img, m, gfx.rgrad(img.size, (cx - r * 0.3, cy - r * 0.3), r * 1.4, [(0, PAL["gold_hi"]), (0.5, PAL["gold"]), (1, PAL["gold_lo"])]),
               INK, 3 * SS, shade=0.2, hilite=0.4)
-    inner = gfx.ellipse_mask(img.size, (cx - r * 0.78, cy - r * 0.78, cx + r * 0.78, cy + r * 0.78))
+    inner = gfx.ellipse_mask(img.size, (cx - r * 0.8, cy - r * 0.8, cx + r * 0.8, cy + r * 0.8))
     gfx.paint(img, inner, gfx.vgrad(img.size, [(0, (70, 40, 110)), (1, (40, 20, 70))]))
-    gfx.caption(img, "Level", cx - 95 * SS, cy, 26 * SS, TXT_TOP, TXT_BOT)
-    # A round gem balances the caption; no star here, so the ribbon never reads as a star earned.
-    gr = 11 * SS
-    gem = gfx.ellipse_mask(img.size, (cx + 95 * SS - gr, cy - gr, cx + 95 * SS + gr, cy + gr))
-    gfx.shape(img, gem, PAL["gold"], INK, 2 * SS, shade=0.1, hilite=0.4)
+    # The caption on the left only: nothing beside the number that could read as a star or a dot.
+    gfx.caption(img, "Level", cx - 84 * SS, cy - SS, 24 * SS, TXT_TOP, TXT_BOT, max_w=70 * SS)
     return gfx.finish(img, w, h)
 
 
@@ -193,8 +246,35 @@ def icon_map(img, cx, cy, r):
     gfx.paint(img, st, rgba(PAL["gold"]))
 
 
+# GoldBg.png, the panel of the four shops, stands centred at (454.4, 320) (at (568, 320) in the
+# skill shop). Its close button is drawn 284 right of and 128 above that centre (272.64 and
+# 134.4 in the skill shop), and its lowest buy buttons reach down to 256 below it. So the panel
+# is drawn from 133 above the centre down to 272 below it, 568 wide: each close button sits on
+# its top-right corner, every buy button inside, and the title ribbons ride on its top edge.
+# The rows above the panel are transparent.
+SHOP_W, SHOP_H = 576, 548
+SHOP_PANEL_TOP, SHOP_PANEL_BOTTOM, SHOP_PANEL_HALF_W = 133, 272, 284
+
+
 def shop_panel():
-    return widgets.panel(580, 520)
+    img = gfx.Image.new("RGBA", (SHOP_W, SHOP_H), (0, 0, 0, 0))
+    ph = SHOP_PANEL_TOP + SHOP_PANEL_BOTTOM
+    panel = widgets.panel(2 * SHOP_PANEL_HALF_W, ph)
+    img.alpha_composite(panel, (SHOP_W // 2 - SHOP_PANEL_HALF_W, SHOP_H // 2 - SHOP_PANEL_TOP))
+    return img
+
+
+def hanging_ribbon(w, h, text, colour, drop):
+    """A title ribbon on two short cords, for a title that stands above its panel's edge."""
+    img = gfx.canvas(w, h + drop)
+    rib = widgets.ribbon(w, h, text, colour=colour)
+    s = SS
+    for x in (w * 0.3, w * 0.7):
+        cord = gfx.thick_line_mask(img.size, [(x * s, (h * 0.7) * s), (x * s, (h + drop) * s)], 4 * s)
+        gfx.paint(img, gfx.grow(cord, 2 * s), rgba(INK))
+        gfx.paint(img, cord, (200, 160, 110, 255))
+    img.alpha_composite(rib.resize((w * s, h * s), gfx.Image.LANCZOS), (0, 0))
+    return gfx.finish(img, w, h + drop)
 
 
 def close_button():
@@ -223,6 +303,9 @@ def net_corner(w=220, h=220):
             sag = 0.92 if k % 2 else 1.0
             pts.append((math.cos(a) * rr * sag, math.sin(a) * rr * sag))
         d.line(pts, fill=255, width=lw)
+    # the threads thin out and end inside the picture: no strand is cut by its edge
+    fade = gfx.rgrad(img.size, (0, 0), min(w, h) * s * 0.98, [(0, (0, 0, 0, 255)), (0.72, (0, 0, 0, 255)), (1, (0, 0, 0, 0))])
+    m = gfx.intersect(m, fade.getchannel("A"))
     gfx.paint(img, gfx.blur(m, 3 * s), (150, 200, 255, 255), 0.5)
     gfx.paint(img, m, (230, 240, 255, 255), 0.9)
     return gfx.finish(img, w, h)
@@ -253,6 +336,9 @@ def net_top(w=620, h=110):
         b = pts_low[k + 1]
         d.line([(a[0], 0), b], fill=120, width=lw)
         d.line([(b[0], 0), a], fill=120, width=lw)
+    # the outer meshes fade out before the picture's ends
+    ends = gfx.hgrad(img.size, [(0, (0, 0, 0, 0)), (0.06, (0, 0, 0, 255)), (0.94, (0, 0, 0, 255)), (1, (0, 0, 0, 0))])
+    m = gfx.intersect(m, ends.getchannel("A"))
     gfx.paint(img, gfx.grow(m, s), rgba(INK), 0.7)
     gfx.paint(img, m, (220, 200, 150, 255))
     for k in range(1, n, 2):
@@ -262,18 +348,37 @@ def net_top(w=620, h=110):
     return gfx.finish(img, w, h)
 
 
-def thread(w=120, h=280):
-    """xianshu.png: a spider's thread from the top edge down to 40 units left of its centre."""
+def thread(w=240, h=430, reach=280):
+    """xianshu.png, hanging from the top edge at x 908.8 in the shops and the sign-in: the
+    spider's thread down to 40 units left of its centre at `reach`, and beside it two more
+    strands with a star and a small moon, so the right of those screens is not left empty
+    while their panels stand on the left."""
     img = gfx.canvas(w, h)
     s = SS
-    pts = gfx.bezier((w * s / 2, 0), (w * s / 2, h * s * 0.5), (w * s / 2 - 40 * s, h * s * 0.6), (w * s / 2 - 40 * s, h * s))
-    m = gfx.thick_line_mask(img.size, pts, 2.2 * s)
+    cx = w * s / 2
+    pts = gfx.bezier((cx, 0), (cx, reach * s * 0.5), (cx - 40 * s, reach * s * 0.6), (cx - 40 * s, reach * s))
+    strands = [gfx.thick_line_mask(img.size, pts, 2.2 * s)]
+    hangings = [(cx + 62 * s, 190 * s, "star"), (cx + 100 * s, 330 * s, "moon")]
+    for x, y, _ in hangings:
+        strands.append(gfx.thick_line_mask(img.size, [(x, 0), (x, y - 14 * s)], 1.6 * s))
+    m = gfx.union(*strands)
     gfx.paint(img, gfx.blur(m, 2 * s), (180, 220, 255, 255), 0.6)
     gfx.paint(img, m, (240, 245, 255, 255))
+    for x, y, kind in hangings:
+        r = 16 * s
+        glowm = gfx.ellipse_mask(img.size, (x - r * 1.6, y - r * 1.6, x + r * 1.6, y + r * 1.6))
+        gfx.paint(img, gfx.blur(glowm, r * 0.6), (255, 230, 140, 255), 0.35)
+        if kind == "star":
+            widgets.star(img, x, y, r)
+        else:
+            crescent = gfx.subtract(gfx.ellipse_mask(img.size, (x - r, y - r, x + r, y + r)),
+                                    gfx.ellipse_mask(img.size, (x - r * 0.45, y - r * 1.15, x + r * 1.35, y + r * 0.75)))
+            gfx.shape(img, crescent, gfx.rgrad(img.size, (x - r * 0.5, y), r * 1.2, [(0, (255, 255, 230)), (1, (250, 200, 90))]),
+                      INK, 2.5 * s, shade=0.1, hilite=0.3, fill_is_grad=True)
     return gfx.finish(img, w, h)
 
 
-def spider(d=96):
+def spider(d=96, coin=False):
     img = gfx.canvas(d, d)
     s = d * SS
     c = s / 2
@@ -300,6 +405,13 @@ def spider(d=96):
     ImageDraw.Draw(smile).arc((c - s * 0.07, c - s * 0.14, c + s * 0.07, c - s * 0.04), 20, 160, fill=255, width=int(1.5 * SS))
     gfx.paint(img, smile, rgba(INK))
     gfx.paint(img, gfx.ellipse_mask(img.size, (c - s * 0.1, c + s * 0.05, c + s * 0.1, c + s * 0.2)), (255, 200, 80, 255), 0.8)
+    if coin:
+        # a gold coin hugged in its two front legs: the reward it dangles on its thread
+        widgets.coin(img, c, c + s * 0.3, s * 0.15)
+        for side in (-1, 1):
+            arm = gfx.thick_line_mask(img.size, [(c + side * s * 0.2, c + s * 0.12), (c + side * s * 0.16, c + s * 0.3)], s * 0.045)
+            gfx.paint(img, gfx.grow(arm, SS), rgba(INK))
+            gfx.paint(img, arm, (110, 70, 170, 255))
     return gfx.finish(img, d, d)
 
 
@@ -342,22 +454,41 @@ def signin_day(i):
     return gfx.finish(img, w, h)
 
 
+# xueshou.png stands on a day card at 0.33 of its width and 0.6 of its height (43 and 67 units
+# of a 130 x 112 card), just where the "Day N" tag is. The picture is larger than the stamp and
+# the stamp is drawn off its centre, so it lands on the card's reward and leaves the tag clear.
+STAMP_D, STAMP_PICTURE = 64, 116
+STAMP_OFFSET = (22, 8)  # from the picture's centre to the stamp's, right and down
+
+
 def stamp():
-    d = 64
-    img = gfx.canvas(d, d)
+    d = STAMP_D
+    one = gfx.canvas(d, d)
     s = d * SS
     c = s / 2
-    ring = gfx.subtract(gfx.ellipse_mask(img.size, (3 * SS, 3 * SS, s - 3 * SS, s - 3 * SS)),
-                        gfx.ellipse_mask(img.size, (9 * SS, 9 * SS, s - 9 * SS, s - 9 * SS)))
-    disc = gfx.ellipse_mask(img.size, (3 * SS, 3 * SS, s - 3 * SS, s - 3 * SS))
-    gfx.paint(img, disc, (60, 200, 90, 255), 0.55)
-    gfx.paint(img, ring, (40, 160, 70, 255))
-    icon_check(img, c, c, s * 0.42)
-    return gfx.finish(img, d, d).rotate(-12, resample=3)
+    ring = gfx.subtract(gfx.ellipse_mask(one.size, (3 * SS, 3 * SS, s - 3 * SS, s - 3 * SS)),
+                        gfx.ellipse_mask(one.size, (9 * SS, 9 * SS, s - 9 * SS, s - 9 * SS)))
+    disc = gfx.ellipse_mask(one.size, (3 * SS, 3 * SS, s - 3 * SS, s - 3 * SS))
+    gfx.paint(one, gfx.grow(disc, 2 * SS), rgba(INK), 0.5)
+    gfx.paint(one, disc, (60, 200, 90, 255), 0.7)
+    gfx.paint(one, ring, (40, 160, 70, 255))
+    icon_check(one, c, c, s * 0.42)
+    mark = gfx.finish(one, d, d).rotate(-12, resample=3)
+    img = gfx.Image.new("RGBA", (STAMP_PICTURE, STAMP_PICTURE), (0, 0, 0, 0))
+    img.alpha_composite(mark, (STAMP_PICTURE // 2 + STAMP_OFFSET[0] - d // 2, STAMP_PICTURE // 2 + STAMP_OFFSET[1] - d // 2))
+    return img
+
+
+# qiandaodi.png stands centred at (397.6, 288); its sign-in button at (403.28, 96) is 72 high.
+# The panel is drawn from y 452 (its title rides the top edge at 416) down to y 48, so the button
+# stands inside it; the picture is 480 high and its top rows are transparent.
+SIGNIN_W, SIGNIN_H, SIGNIN_PANEL_H = 620, 480, 404
 
 
 def signin_panel():
-    return widgets.panel(620, 340)
+    img = gfx.Image.new("RGBA", (SIGNIN_W, SIGNIN_H), (0, 0, 0, 0))
+    img.alpha_composite(widgets.panel(SIGNIN_W, SIGNIN_PANEL_H), (0, SIGNIN_H - SIGNIN_PANEL_H))
+    return img
 
 
 def moon_sign():
@@ -377,40 +508,64 @@ def moon_sign():
     return gfx.finish(img, w, h)
 
 
+INFO_W, INFO_H = 490, 362
+
+
 def info_page(w, h, title, lines):
+    """Help and about pages: a panel, its title, and the body in the caption font, one centred
+    line each, all at the size that lets the longest line fit. A line that starts with "*" is
+    a small heading in gold."""
     img = gfx.canvas(w, h)
     p = widgets.panel(w, h, title_h=0)
     img.alpha_composite(p.resize(img.size, gfx.Image.LANCZOS))
     s = SS
-    gfx.caption(img, title, w * s / 2, 52 * s, 40 * s, (255, 250, 200), (255, 190, 60), max_w=w * s * 0.6)
-    y = 100 * s
-    px = 19 * s
+    gfx.caption(img, title, w * s / 2, 50 * s, 40 * s, (255, 250, 200), (255, 190, 60), max_w=w * s * 0.55)
+    top, bottom = 84 * s, (h - 30) * s
+    step = (bottom - top) / len(lines)
+    px = int(step * 0.7)
     for ln in lines:
-        while gfx.font(px, gfx.BOLD_FONT).getlength(ln) > (w - 96) * s:
-            px -= s // 2 or 1
+        px = min(px, gfx.fit_text_px(ln.lstrip("*"), (w - 84) * s, step, px))
+    y = top + step / 2
     for ln in lines:
-        m = gfx.text_mask(img.size, ln, 44 * s, y, px, gfx.BOLD_FONT, anchor="lm")
-        gfx.paint(img, m, (240, 236, 255, 255))
-        y += 34 * s
+        if ln.startswith("*"):
+            gfx.caption(img, ln[1:], w * s / 2, y, px, (255, 244, 180), (255, 196, 70), ow=int(px * 0.1), shadow=False)
+        else:
+            gfx.caption(img, ln, w * s / 2, y, px, (250, 248, 255), (214, 206, 250), ow=int(px * 0.1), shadow=False)
+        y += step
     return gfx.finish(img, w, h)
 
 
 HELP_LINES = [
-    "Tap the field to fire a net where you touch.",
-    "Each shot costs gold: the gun's cost x the bet.",
-    "Bigger monsters pay more gold but slip away more often.",
-    "Stronger guns catch better; they use ammunition.",
-    "Skills: piercing shots, triple shots and the giant bull.",
-    "Finish the three tasks to win a level with three stars.",
-    "Free gold waits in the chest every five minutes.",
+    "Tap the field to fire a net there.",
+    "A shot costs gold: gun cost x bet.",
+    "Big monsters pay more, escape more.",
+    "Strong guns catch better, use ammo.",
+    "Skills: pierce, triple shot, giant bull.",
+    "Three tasks done: three stars, next level!",
+    "Out of time? Your catches still count.",
+    "Free gold in the chest every 5 minutes.",
 ]
 
+def project_version():
+    """The version the build gives the game (project(TORQAL VERSION ...) in CMakeLists.txt)."""
+    import os
+    import re
+    with open(os.path.join(gfx.ROOT, "CMakeLists.txt")) as f:
+        found = re.search(r"project\(\s*TORQAL\s+VERSION\s+([0-9.]+)", f.read())
+    return found.group(1) if found else "?"
+
+
+VERSION = project_version()
+
 ABOUT_LINES = [
-    "TORQAL - a night of friendly monster catching.",
-    "Pictures, music and sounds are made by the game's own",
-    "art generator.",
-    "Caption font: Leckerli One by Gesine Todt,",
-    "SIL Open Font License 1.1 (see fonts/).",
+    "Catch the monsters of the night!",
+    "Fire nets, earn gold, win the stars.",
+    "*Version " + VERSION,
+    "*Credits",
+    "Game, art and music: the TORQAL team",
+    "SDL2, SDL2_image, _mixer, _ttf: zlib licence",
+    "Font: Leckerli One by Gesine Todt,",
+    "SIL Open Font Licence 1.1",
     "Thank you for playing!",
 ]
 
@@ -445,7 +600,9 @@ def level_up_caption():
     img = gfx.canvas(w, h)
     s = SS
     widgets.coin(img, 16 * s, 17 * s, 13 * s)
-    gfx.caption(img, "Bonus +", 70 * s, 17 * s, 26 * s, (255, 255, 255), (255, 220, 120), max_w=84 * s)
+    # the word, then a bold plus just before x 120, where the game sets the amount
+    gfx.caption(img, "Bonus", 66 * s, 17 * s, 26 * s, (255, 255, 255), (255, 220, 120), max_w=68 * s)
+    widgets.icon_plus(img, 108 * s, 17 * s, 15 * s)
     return gfx.finish(img, w, h)
 
 
@@ -482,10 +639,18 @@ def ammo_offers():
     return gfx.finish(img, w, h)
 
 
-def gold_offer(amount, coins):
+def gold_offer(amount, coins, shift=0):
+    """A gold card, 200 x 180; shift > 0 widens the picture on the right, so that the card stands
+    that many units left of the picture's centre (over its buy button)."""
     def draw(img, cx, cy, r):
         coin_pile(img, cx, cy + r * 0.2, r * 1.0, coins)
-    return offer_card(200, 180, draw, amount)
+    card = offer_card(200, 180, draw, amount)
+    if not shift:
+        return card
+    w = 200 + int(round(2 * shift))
+    img = gfx.Image.new("RGBA", (w, 180), (0, 0, 0, 0))
+    img.alpha_composite(card, (0, 0))
+    return img
 
 
 def gift_contents():
@@ -509,7 +674,8 @@ def gift_contents():
 def build(out):
     out["Pausedi.png"] = backdrop_half()
     out["Pause_Bj.png"] = hanging_panel()
-    out["Pause_Bianfu.png"] = bat()
+    # stands at (363.52, 448), just inside the board's left border (x 316): small enough to stay off it
+    out["Pause_Bianfu.png"] = bat(84, 56)
     out["Pause_BiaoTi.png"] = widgets.ribbon(300, 76, "Paused", colour=((150, 120, 255), (80, 50, 190)))
     out["Btn_Pause_1.png"] = big_button(150, 118, "orange", widgets.icon_retry)
     out["Btn_Pause_2.png"] = big_button(150, 118, "green", widgets.icon_play)
@@ -517,29 +683,33 @@ def build(out):
     out["ChongFu.png"] = caption_pic("Restart", 126, 40)
     out["JiXu.png"] = caption_pic("Resume", 126, 40)
     out["Menu.png"] = caption_pic("Map", 126, 40)
-    out["shengli.png"] = result_panel(560, 420, True)
-    out["LoseBg.png"] = result_panel(560, 420, False)
+    out["shengli.png"] = result_panel(True)
+    out["LoseBg.png"] = result_panel(False)
     out["LevelStr.png"] = level_caption()
-    out["bianfu.png"] = bat(120, 150, hang=True)
+    out["bianfu.png"] = bat(72, 150, hang=True)
     out["queding.png"] = round_icon_button("green", icon_check)
     out["chonglai.png"] = round_icon_button("orange", widgets.icon_retry)
     out["btnback.png"] = round_icon_button("blue", icon_map)
     out["GoldBg.png"] = shop_panel()
     out["BtnClose.png"] = close_button()
-    out["BtnBuy.png"] = buy_button()
+    # 126 wide: the skill shop's outer buy buttons (x 374.88 and 761.12) stay inside its panel's inset
+    out["BtnBuy.png"] = buy_button(w=126, h=56)
     out["18btnbuy.png"] = buy_button("Claim", 210, 72, "orange")
     out["wang.png"] = net_top()
     out["wang2.png"] = net_corner()
     out["xianshu.png"] = thread()
-    out["zhizhu.png"] = spider()
+    # the spider on the right of the shops and the sign-in balances their panels on the left
+    out["zhizhu.png"] = spider(128, coin=True)
     out["zidanshop.png"] = widgets.ribbon(320, 76, "Ammo Shop", colour=((110, 200, 255), (36, 90, 200)))
     out["coinshop.png"] = widgets.ribbon(320, 76, "Gold Shop", colour=((255, 210, 90), (210, 120, 20)))
     out["CZLBBT.png"] = widgets.ribbon(320, 76, "Gift Pack", colour=((255, 120, 160), (180, 40, 90)))
-    out["SkillBT.png"] = widgets.ribbon(320, 76, "Skills", colour=((190, 140, 255), (96, 50, 180)))
+    # at y 499.2, above the panel's top edge (y 453): it hangs down to it on two cords
+    out["SkillBT.png"] = hanging_ribbon(320, 76, "Skills", ((190, 140, 255), (96, 50, 180)), 26)
     out["QiandaoBiaoTi.png"] = widgets.ribbon(320, 64, "Daily Reward", colour=((255, 130, 110), (180, 40, 60)))
     out["zidan.png"] = ammo_offers()
     out["Gold1.png"] = gold_offer("500", 4)
-    out["Gold2.png"] = gold_offer("1500", 9)
+    # drawn at x 590.72 over the buy button at x 568: the card stands 22.72 left of its centre
+    out["Gold2.png"] = gold_offer("1500", 9, shift=22.72)
     out["czlbnr.png"] = gift_contents()
     out["SkillItem0.png"] = skill_card(2, 2)
     out["SkillItem1.png"] = skill_card(1, 3)
@@ -551,8 +721,9 @@ def build(out):
     out["qianyue.png"] = moon_sign()
     out["BtnQianDao.png"] = widgets.button(210, 72, "green")
     out["QianDaoWZ.png"] = caption_pic("Sign in", 150, 46)
-    out["Helpbg.png"] = info_page(560, 420, "How to play", HELP_LINES)
-    out["mzsm.png"] = info_page(560, 400, "About", ABOUT_LINES)
+    # the exit picture stands 227 right and 166 above each page's centre: at its top-right corner
+    out["Helpbg.png"] = info_page(INFO_W, INFO_H, "How to play", HELP_LINES)
+    out["mzsm.png"] = info_page(INFO_W, INFO_H, "About", ABOUT_LINES)
     out["exit.png"] = close_button()
     out["Levelup.png"] = level_up_banner()
     out["shengjiwz.png"] = level_up_caption()

@@ -23,6 +23,16 @@ def _ink(img, m, w=2):
 
 
 # ----------------------------------------------------------------- frames
+# The console along the bottom edge. The cannon turns at (568, 51.2) under the display, so the
+# console leaves it a notch: the strip stops short of it on both sides and only the low dome
+# (Game_UI_Box_WpnCost.png, 44 high) stands under its hub. The strip is 58 high, so the coin
+# that flies to (70, 70), its rising number and the level-up notice at (113.6, 89.6), all drawn
+# under the display, stay in sight above it.
+CONSOLE_H = 58
+NOTCH_RX, NOTCH_RY = 112, 74      # the notch: an ellipse centred at (568, CONSOLE_H + 16)
+DOME_W, DOME_H = 152, 44
+
+
 def base_overlay():
     """uidi.png: full-screen, transparent except the console along the bottom."""
     W, H = 1136, 640
@@ -31,15 +41,20 @@ def base_overlay():
     sw, sh = img.size
     strip = gfx.mask(img.size)
     d = ImageDraw.Draw(strip)
-    d.rounded_rectangle((-40 * s, sh - 82 * s, sw + 40 * s, sh + 40 * s), radius=30 * s, fill=255)
+    d.rounded_rectangle((-40 * s, sh - CONSOLE_H * s, sw + 40 * s, sh + 40 * s), radius=22 * s, fill=255)
+    ncy = sh - (CONSOLE_H + 16) * s
+    notch = gfx.ellipse_mask(img.size, (568 * s - NOTCH_RX * s, ncy - NOTCH_RY * s, 568 * s + NOTCH_RX * s, ncy + NOTCH_RY * s))
+    strip = gfx.subtract(strip, gfx.grow(notch, 2 * s))
     gfx.paint(img, gfx.blur(gfx.shift(strip, 0, -6 * s), 8 * s), (0, 0, 0, 255), 0.5)
     gfx.paint(img, gfx.grow(strip, 3 * s), rgba(INK))
-    gfx.paint(img, strip, gfx.vgrad(img.size, [(0, (78, 58, 130, 235)), (1, (30, 20, 60, 245))], sh - 82 * s, sh))
+    gfx.paint(img, strip, gfx.vgrad(img.size, [(0, (78, 58, 130, 235)), (1, (30, 20, 60, 245))], sh - CONSOLE_H * s, sh))
     rim = gfx.subtract(strip, gfx.shift(strip, 0, 4 * s))
     gfx.paint(img, rim, (190, 170, 255, 255), 0.7)
-    # rivets along the strip
+    # rivets along the strip, none in the notch
     for x in range(30, 1136, 120):
-        cx, cy = x * s, sh - 70 * s
+        if abs(x - 568) < NOTCH_RX + 12:
+            continue
+        cx, cy = x * s, sh - (CONSOLE_H - 10) * s
         widgets.stud(img, cx, cy, 4 * s)
     out = img.resize((W, H), gfx.Image.LANCZOS)
     return gfx.clean_alpha(out)
@@ -133,20 +148,21 @@ def weapon_slot(selected=False):
 
 
 def cost_base():
-    """Game_UI_Box_WpnCost.png: the turret platform on the bottom edge under the cannon."""
-    w, h = 220, 70
+    """Game_UI_Box_WpnCost.png: the low dome on the bottom edge under the cannon's hub; the
+    shot's cost plate stands on it. Narrow enough to leave the bet button's arrow clear."""
+    w, h = DOME_W, DOME_H
     img = gfx.canvas(w, h)
     W, H = w * SS, h * SS
-    m = gfx.ellipse_mask(img.size, (0 + 4 * SS, 8 * SS, W - 4 * SS, H * 2))
+    m = gfx.ellipse_mask(img.size, (4 * SS, 5 * SS, W - 4 * SS, H * 2))
     gfx.paint(img, gfx.grow(m, 3 * SS), rgba(INK))
-    gfx.paint(img, m, gfx.vgrad(img.size, [(0, (150, 130, 210)), (0.4, (90, 70, 160)), (1, (40, 30, 80))], 8 * SS, H))
-    inner = gfx.ellipse_mask(img.size, (26 * SS, 24 * SS, W - 26 * SS, H * 2 - 20 * SS))
-    gfx.paint(img, inner, gfx.vgrad(img.size, [(0, (50, 36, 96)), (1, (30, 20, 60))], 24 * SS, H))
+    gfx.paint(img, m, gfx.vgrad(img.size, [(0, (150, 130, 210)), (0.4, (90, 70, 160)), (1, (40, 30, 80))], 5 * SS, H))
+    inner = gfx.ellipse_mask(img.size, (18 * SS, 16 * SS, W - 18 * SS, H * 2 - 12 * SS))
+    gfx.paint(img, inner, gfx.vgrad(img.size, [(0, (50, 36, 96)), (1, (30, 20, 60))], 16 * SS, H))
     gfx.paint(img, gfx.subtract(m, gfx.shift(m, 0, 4 * SS)), (220, 200, 255, 255), 0.6)
-    for k in range(7):
-        a = math.radians(200 + k * 23.3)
-        cx, cy = W / 2 + math.cos(a) * (W / 2 - 14 * SS), H + math.sin(a) * (H - 14 * SS) + 6 * SS
-        widgets.stud(img, cx, cy, 4 * SS)
+    for k in range(5):
+        a = math.radians(205 + k * 32.5)
+        cx, cy = W / 2 + math.cos(a) * (W / 2 - 11 * SS), H + math.sin(a) * (H - 11 * SS) + 4 * SS
+        widgets.stud(img, cx, cy, 3.5 * SS)
     return gfx.finish(img, w, h)
 
 
@@ -229,28 +245,38 @@ def little_gun(i, d=58):
 BULLETS = ["wdp_bullet.png", "jgp_bullet.png", "xrzc_bullet.png", "dmg_bullet.png", "xgts_bullet.png", "cgp_bullet.png"]
 
 
+BULLET_SCALE = 0.3  # the battle draws bullets at this scale
+
+
 def bullet(i):
+    """A net shell: a bright orb in the gun's colours with a thick dark rim and a comet tail.
+    At the battle's scale the orb alone is 16 units or more across, and the dark rim keeps it
+    apart from every background (fireflies there are pin-points without a rim)."""
     body, acc, _, _ = GUNS[i]
-    w, h = 30 + i * 3, 50 + i * 4
+    w, h = 62 + 3 * i, 90 + 4 * i
     img = gfx.canvas(w, h)
     W, H = w * SS, h * SS
     cx = W / 2
+    r = W * 0.4
+    cy = r + W * 0.08
     # comet tail pointing down (the bullet flies up, rotated by the game)
-    tail = gfx.poly_mask(img.size, [(cx - W * 0.3, H * 0.45), (cx, H), (cx + W * 0.3, H * 0.45)])
-    gfx.paint(img, gfx.blur(tail, W * 0.08), rgba(body), 0.7)
-    r = W * 0.32
-    cy = H * 0.34
-    orb = gfx.ellipse_mask(img.size, (cx - r, cy - r * 1.15, cx + r, cy + r))
-    gfx.paint(img, gfx.blur(gfx.grow(orb, r * 0.3), r * 0.4), rgba(lighten(body, 0.3)), 0.9)
-    _ink(img, orb, 1.5)
-    gfx.paint(img, orb, gfx.rgrad(img.size, (cx - r * 0.3, cy - r * 0.4), r * 1.4,
-                                  [(0, (255, 255, 255)), (0.35, lighten(body, 0.4)), (1, rgba(acc))]))
-    # a folded net inside the shell
+    tail = gfx.poly_mask(img.size, [(cx - r * 0.85, cy), (cx, H), (cx + r * 0.85, cy)])
+    gfx.paint(img, gfx.blur(tail, W * 0.06), rgba(lighten(body, 0.2)), 0.85)
+    core_tail = gfx.poly_mask(img.size, [(cx - r * 0.35, cy), (cx, H * 0.92), (cx + r * 0.35, cy)])
+    gfx.paint(img, gfx.blur(core_tail, W * 0.04), (255, 255, 255, 255), 0.7)
+    orb = gfx.ellipse_mask(img.size, (cx - r, cy - r, cx + r, cy + r))
+    gfx.paint(img, gfx.grow(orb, W * 0.07), rgba(INK))
+    gfx.paint(img, orb, gfx.rgrad(img.size, (cx - r * 0.25, cy - r * 0.3), r * 1.3,
+                                  [(0, (255, 255, 255)), (0.3, lighten(body, 0.5)), (0.75, rgba(body)), (1, rgba(acc))]))
+    # the folded net inside the shell
     for k in (-1, 0, 1):
-        ln = gfx.thick_line_mask(img.size, [(cx + k * r * 0.45, cy - r * 0.7), (cx + k * r * 0.45, cy + r * 0.7)], SS * 1.2)
-        gfx.paint(img, gfx.intersect(ln, orb), (255, 255, 255, 255), 0.5)
+        for line in ([(cx + k * r * 0.45, cy - r), (cx + k * r * 0.45, cy + r)], [(cx - r, cy + k * r * 0.45), (cx + r, cy + k * r * 0.45)]):
+            ln = gfx.thick_line_mask(img.size, line, W * 0.035)
+            gfx.paint(img, gfx.intersect(ln, orb), rgba(darken(acc, 0.2)), 0.55)
+    hi = gfx.ellipse_mask(img.size, (cx - r * 0.6, cy - r * 0.75, cx - r * 0.05, cy - r * 0.3))
+    gfx.paint(img, gfx.blur(hi, r * 0.08), (255, 255, 255, 255), 0.85)
     if i >= 2:
-        sparkle(img, cx + r * 0.9, cy - r * 0.9, r * 0.45)
+        sparkle(img, cx + r * 0.7, cy - r * 0.7, r * 0.32)
     return gfx.finish(img, w, h)
 
 
@@ -471,10 +497,17 @@ def cooldown_overlay():
 
 
 # ----------------------------------------------------------------- task icons
-def task_icon(kind, w=80, h=60):
+# A task read-out is its icon, then its count ("X50" .. "X120", 30 px caption font, up to 78
+# units wide) centred 0.6 of the icon picture's width to its right; read-outs stand 113.6 apart.
+# A 66-wide picture with a 44-unit badge flush at its left puts the count between its own badge
+# and the next one.
+TASK_ICON_W, TASK_ICON_H, TASK_BADGE = 66, 60, 44
+
+
+def task_icon(kind, w=TASK_ICON_W, h=TASK_ICON_H):
     """icon1..17: the kind's walking frame in a round badge at the left of the picture."""
     img = gfx.canvas(w, h)
-    d = h - 2
+    d = TASK_BADGE
     cx, cy = (d / 2 + 1) * SS, h * SS / 2
     r = d * SS / 2
     m = gfx.ellipse_mask(img.size, (cx - r + 2 * SS, cy - r + 2 * SS, cx + r - 2 * SS, cy + r - 2 * SS))
@@ -484,7 +517,7 @@ def task_icon(kind, w=80, h=60):
     frame = monsters.walk_frame(kind, 1)
     bb = frame.getbbox()
     frame = frame.crop(bb)
-    k = (d - 10) * SS / max(frame.width, frame.height)
+    k = (d - 6) * SS / max(frame.width, frame.height)
     frame = frame.resize((max(1, int(frame.width * k)), max(1, int(frame.height * k))), gfx.Image.LANCZOS)
     layer = gfx.Image.new("RGBA", img.size)
     layer.alpha_composite(frame, (int(cx - frame.width / 2), int(cy - frame.height / 2)))

@@ -171,6 +171,7 @@ def level_stop(w=200, h=124):
 
 
 def star_icon(lit=True, d=54):
+    """A won star with its glow (xing1.png on the map, the battle and the sides of the won dialog)."""
     img = gfx.canvas(d, d)
     s = d * SS
     if lit:
@@ -180,28 +181,65 @@ def star_icon(lit=True, d=54):
     return gfx.finish(img, d, d)
 
 
-def lock(w=64, h=78):
-    img = gfx.canvas(w, h)
+# The map draws a stop's picture at scale 0.7, its lock at scale 1 over the stop's centre, and
+# the level number (above both) 45 units right of the centre.
+STOP_SCALE = 0.7
+
+
+def stop_silhouette(ss=SS):
+    """The alpha of a level stop as the map shows it, on a canvas of the map's size x ss."""
+    w, h = round(200 * STOP_SCALE), round(124 * STOP_SCALE)
+    return level_stop().getchannel("A").resize((w * ss, h * ss), gfx.Image.LANCZOS)
+
+
+def padlock(img, cx, top, w, h):
+    """A padlock whose shackle starts at y top, w x h (supersampled)."""
     s = SS
-    W, H = w * s, h * s
-    cx = W / 2
-    # shackle
     sh = gfx.mask(img.size)
     d = ImageDraw.Draw(sh)
-    d.rounded_rectangle((cx - W * 0.28, H * 0.06, cx + W * 0.28, H * 0.62), radius=int(W * 0.28), fill=255)
-    d.rounded_rectangle((cx - W * 0.16, H * 0.16, cx + W * 0.16, H * 0.62), radius=int(W * 0.16), fill=0)
-    gfx.paint(img, gfx.grow(sh, s * 3), rgba(PAL["ink"]))
+    d.rounded_rectangle((cx - w * 0.3, top, cx + w * 0.3, top + h * 0.6), radius=int(w * 0.3), fill=255)
+    d.rounded_rectangle((cx - w * 0.17, top + h * 0.11, cx + w * 0.17, top + h * 0.6), radius=int(w * 0.17), fill=0)
+    gfx.paint(img, gfx.grow(sh, s * 2.5), rgba(PAL["ink"]))
     gfx.paint(img, sh, gfx.hgrad(img.size, [(0, (150, 150, 170)), (0.4, (240, 240, 250)), (1, (110, 110, 130))],
-                                 cx - W * 0.28, cx + W * 0.28))
-    body_box = (W * 0.08, H * 0.40, W * 0.92, H * 0.94)
-    body = gfx.rrect_mask(img.size, body_box, int(W * 0.14))
+                                 cx - w * 0.3, cx + w * 0.3))
+    body_box = (cx - w * 0.46, top + h * 0.38, cx + w * 0.46, top + h)
+    body = gfx.rrect_mask(img.size, body_box, int(w * 0.14))
     gfx.drop_shadow(img, body, 0, s * 2, s * 2)
     gfx.shape(img, body, gfx.vgrad(img.size, [(0, PAL["gold_hi"]), (0.5, PAL["gold"]), (1, PAL["gold_lo"])],
-                                   body_box[1], body_box[3]), PAL["ink"], s * 3, shade=0.3, hilite=0.4)
-    kh = gfx.union(gfx.ellipse_mask(img.size, (cx - W * 0.09, H * 0.56, cx + W * 0.09, H * 0.68)),
-                   gfx.poly_mask(img.size, [(cx - W * 0.05, H * 0.64), (cx + W * 0.05, H * 0.64),
-                                            (cx + W * 0.08, H * 0.82), (cx - W * 0.08, H * 0.82)]))
+                                   body_box[1], body_box[3]), PAL["ink"], s * 2.5, shade=0.3, hilite=0.4)
+    ky = top + h * 0.62
+    kh = gfx.union(gfx.ellipse_mask(img.size, (cx - w * 0.09, ky, cx + w * 0.09, ky + h * 0.12)),
+                   gfx.poly_mask(img.size, [(cx - w * 0.05, ky + h * 0.08), (cx + w * 0.05, ky + h * 0.08),
+                                            (cx + w * 0.08, ky + h * 0.26), (cx - w * 0.08, ky + h * 0.26)]))
     gfx.paint(img, kh, rgba(PAL["ink"]))
+
+
+def lock():
+    """suo.png over a closed stop: a dark veil in the stop's own shape, so the whole stop looks
+    shut, and a padlock over its orb; the number plate on the right stays clear (the number is
+    drawn above the lock)."""
+    sil = stop_silhouette()
+    img = gfx.Image.new("RGBA", sil.size, (0, 0, 0, 0))
+    gfx.paint(img, sil, (16, 12, 34, 255), 0.62)
+    s = SS
+    # the orb's centre: 39.4 picture pixels left of the stop's centre, at the stop's scale
+    ox = img.size[0] / 2 - 39.4 * STOP_SCALE * s
+    padlock(img, ox, img.size[1] * 0.2, 40 * s, 50 * s)
+    return gfx.finish(img, sil.size[0] // s, sil.size[1] // s)
+
+
+def next_stop_glow():
+    """GKGlow.png: the soft halo that pulses under the stop to play next."""
+    pad = 30
+    sil = stop_silhouette()
+    w, h = sil.size[0] // SS + 2 * pad, sil.size[1] // SS + 2 * pad
+    img = gfx.canvas(w, h)
+    m = gfx.mask(img.size)
+    m.paste(sil, (pad * SS, pad * SS))
+    halo = gfx.blur(gfx.grow(m, 12 * SS), 11 * SS)
+    gfx.paint(img, halo, (255, 214, 90, 255))
+    gfx.paint(img, gfx.blur(gfx.grow(m, 7 * SS), 5 * SS), (255, 240, 170, 255))
+    gfx.paint(img, gfx.blur(gfx.grow(m, 3 * SS), 2 * SS), (255, 255, 235, 255))
     return gfx.finish(img, w, h)
 
 
@@ -216,5 +254,7 @@ def build(out):
     out["btnBackMenu.png"] = back_button()
     out["GKItem.png"] = level_stop()
     out["xing1.png"] = star_icon(True)
-    out["xing2.png"] = star_icon(False)
+    # the won dialog's middle star: the same gold star, larger, standing higher between the two
+    out["xing2.png"] = star_icon(True, 66)
     out["suo.png"] = lock()
+    out["GKGlow.png"] = next_stop_glow()

@@ -1,0 +1,56 @@
+// The level map's mark on the level to play next: one pulsing glow, under the highest open stop.
+#include <string>
+#include <vector>
+
+#include "GameFixture.h"
+#include "engine/scene/Sprite.h"
+#include "engine/store/SettingsStore.h"
+#include "screens/ChooseLevelScene.h"
+
+using namespace engine;
+
+TEST_F(GameTest, TheNextLevelGlowsUnderTheHighestOpenStop) {
+    struct Case {
+        int maxLevel;
+        int glowingStop;  // tag of the stop, 1..8, or 0 for none
+    };
+    const Case cases[] = {{0, 1}, {3, 4}, {7, 8}, {8, 8}, {-5, 0}};
+    for (const Case& c : cases) {
+        settings().setInt("MaxLevel", c.maxLevel);
+        Ptr<Scene> scene = ChooseLevelScene::CreateScene();
+        director::runWithScene(scene);
+        ticks(1);
+        ASSERT_EQ(director::getRunningScene(), scene.get());
+        auto* map = dynamic_cast<ChooseLevelScene*>(scene->getLayer());
+        ASSERT_NE(map, nullptr);
+        const auto& children = map->getChildren();
+        std::vector<size_t> glows;
+        size_t stopIndex = children.size();
+        for (size_t i = 0; i < children.size(); ++i) {
+            auto* sprite = dynamic_cast<Sprite*>(children[i].get());
+            if (sprite && sprite->pictureName() == "GKGlow.png") glows.push_back(i);
+            if (std::string(children[i]->typeName()) == "Button" && children[i]->getTag() == c.glowingStop)
+                stopIndex = i;
+        }
+        if (c.glowingStop == 0) {  // every stop is locked
+            EXPECT_TRUE(glows.empty()) << "MaxLevel " << c.maxLevel;
+            EXPECT_EQ(map->nextGlow, nullptr) << "MaxLevel " << c.maxLevel;
+            continue;
+        }
+        ASSERT_EQ(glows.size(), 1u) << "MaxLevel " << c.maxLevel;
+        ASSERT_LT(stopIndex, children.size()) << "MaxLevel " << c.maxLevel;
+        const Node& glow = *children[glows[0]];
+        const Node& stop = *children[stopIndex];
+        EXPECT_LT(glows[0], stopIndex) << "MaxLevel " << c.maxLevel << ": the glow must be drawn under its stop";
+        EXPECT_EQ(glow.getPosition().x, stop.getPosition().x) << "MaxLevel " << c.maxLevel;
+        EXPECT_EQ(glow.getPosition().y, stop.getPosition().y) << "MaxLevel " << c.maxLevel;
+        EXPECT_EQ(glow.getNumberOfRunningActions(), 1) << "MaxLevel " << c.maxLevel;
+
+        // It keeps pulsing: its scale moves, and it is still running seconds later.
+        float before = glow.getScaleX();
+        ticks(20);
+        EXPECT_NE(glow.getScaleX(), before) << "MaxLevel " << c.maxLevel;
+        ticks(200);
+        EXPECT_EQ(glow.getNumberOfRunningActions(), 1) << "MaxLevel " << c.maxLevel;
+    }
+}

@@ -1,0 +1,198 @@
+#!/usr/bin/python3
+"""Checks of the committed pictures where the game places them: what a player must see.
+
+Run:  /usr/bin/python3 -m unittest discover -s tools/artgen -p 'test_*.py'
+
+The positions below are copied from the game's layout code (dialogs/, screens/, hud/, battle/),
+not taken from the generator, so a picture drawn to the wrong size or with its content in the
+wrong place shows up here: a button poking out of its panel, a decoration over a frame, a close
+button away from its corner, a bullet too small to see, a task count running into the next icon.
+"""
+import os
+import unittest
+
+from PIL import Image, ImageChops, ImageDraw, ImageFont
+
+HERE = os.path.dirname(os.path.abspath(__file__))
+ASSETS = os.path.normpath(os.path.join(HERE, "..", "..", "assets"))
+SCREEN = (1136, 640)
+SOLID = 128  # an alpha at or above this is part of what a player sees
+
+
+def picture(name):
+    for sub in ("", "Gun", "npc", "renwuicon"):
+        path = os.path.join(ASSETS, sub, name)
+        if os.path.exists(path):
+            return Image.open(path).convert("RGBA")
+    raise AssertionError("no picture " + name)
+
+
+def placed_mask(name, x, y, anchor=(0.5, 0.5), scale=1.0, solid=SOLID):
+    """The picture's solid pixels on the design screen (y up), as a screen-sized mask."""
+    im = picture(name)
+    if scale != 1.0:
+        im = im.resize((max(1, round(im.width * scale)), max(1, round(im.height * scale))), Image.LANCZOS)
+    alpha = im.getchannel("A").point(lambda v: 255 if v >= solid else 0)
+    left = round(x - anchor[0] * im.width)
+    top = round(SCREEN[1] - (y + (1 - anchor[1]) * im.height))
+    screen = Image.new("L", SCREEN, 0)
+    screen.paste(alpha, (left, top))
+    return screen
+
+
+def solid_box(name, x, y, anchor=(0.5, 0.5), scale=1.0):
+    """The design-space box (x0, y0, x1, y1) of the picture's solid pixels, y up."""
+    box = placed_mask(name, x, y, anchor, scale).getbbox()
+    if box is None:
+        raise AssertionError(name + " has no solid pixels")
+    left, top, right, bottom = box
+    return left, SCREEN[1] - bottom, right, SCREEN[1] - top
+
+
+def overlap(a, b):
+    return ImageChops.multiply(a, b).getbbox() is not None
+
+
+# Panels and what the layout puts on them: (case, panel (name, x, y, anchor),
+#   buttons and pictures that must stand inside it, decorations that must stay off it,
+#   the close button that must sit on its top-right corner or None).
+TOP = (0.5, 1.0)
+PANELS = [
+    ("level won", ("shengli.png", 568, 320, None),
+     [("xing1.png", 516.88, 502.4), ("xing2.png", 575.952, 540.8), ("xing1.png", 633.888, 502.4),
+      ("LevelStr.png", 568, 448), ("queding.png", 624.8, 192), ("chonglai.png", 511.2, 192)],
+     [("bianfu.png", 795.2, 640, TOP)], None),
+    ("level lost", ("LoseBg.png", 568, 320, None),
+     [("LevelStr.png", 568, 448), ("btnback.png", 624.8, 192), ("chonglai.png", 511.2, 192)],
+     [("bianfu.png", 795.2, 640, TOP)], None),
+    ("gold shop", ("GoldBg.png", 454.4, 320, None),
+     [("BtnBuy.png", 318.08, 128), ("BtnBuy.png", 568, 128), ("Gold1.png", 318.08, 275.2),
+      ("Gold2.png", 590.72, 275.2)],
+     [("zhizhu.png", 869.04, 352, None)], ("BtnClose.png", 738.4, 448)),
+    ("ammunition shop", ("GoldBg.png", 454.4, 320, None),
+     [("BtnBuy.png", 284, 265.6), ("BtnBuy.png", 454.4, 265.6), ("BtnBuy.png", 624.8, 265.6),
+      ("BtnBuy.png", 340.8, 92.8), ("BtnBuy.png", 568, 92.8), ("zidan.png", 454.4, 256)],
+     [("zhizhu.png", 869.04, 352, None)], ("BtnClose.png", 738.4, 448)),
+    ("skill shop", ("GoldBg.png", 568, 320, None),
+     [("BtnBuy.png", 374.88, 140.8), ("BtnBuy.png", 568, 140.8), ("BtnBuy.png", 761.12, 140.8),
+      ("SkillItem0.png", 397.6, 288), ("SkillItem1.png", 568, 291.2), ("SkillItem2.png", 738.4, 288)],
+     [], ("BtnClose.png", 840.64, 454.4)),
+    ("gift pack", ("GoldBg.png", 454.4, 320, None),
+     [("18btnbuy.png", 454.4, 96), ("czlbnr.png", 454.4, 256)],
+     [("zhizhu.png", 869.04, 352, None)], ("BtnClose.png", 738.4, 448)),
+    ("sign-in", ("qiandaodi.png", 397.6, 288, None),
+     [("BtnQianDao.png", 403.28, 96)]
+     + [("QiandaoItem%d.png" % i, x, y) for i, (x, y) in enumerate(
+         [(181.76, 332.8), (329.44, 332.8), (477.12, 332.8), (624.8, 332.8),
+          (255.6, 204.8), (403.28, 204.8), (550.96, 204.8)])],
+     [("zhizhu.png", 869.04, 384, None), ("qianyue.png", 136.32, 544, None)], None),
+    ("pause", ("Pause_Bj.png", 568, 640, TOP),
+     [("Btn_Pause_1.png", 397.6, 288), ("Btn_Pause_2.png", 568, 288), ("Btn_Pause_3.png", 738.4, 288),
+      ("Pause_Bianfu.png", 363.52, 448), ("Pause_BiaoTi.png", 568, 416)], [], None),
+    ("help", ("Helpbg.png", 568, 288, None), [], [], ("exit.png", 795.2, 454.4)),
+    ("about", ("mzsm.png", 568, 320, None), [], [], ("exit.png", 795.2, 486.4)),
+]
+
+BORDER = 6  # a picture inside a panel keeps this far from its outer edge
+CORNER = 24  # a close button's centre stands this near the panel's top-right corner
+
+
+class Panels(unittest.TestCase):
+    def test_everything_on_a_panel_stands_inside_it_and_decorations_stay_off(self):
+        for case, (name, x, y, anchor), inside, outside, close in PANELS:
+            anchor = anchor or (0.5, 0.5)
+            px0, py0, px1, py1 = solid_box(name, x, y, anchor)
+            panel = placed_mask(name, x, y, anchor)
+            for item, ix, iy in inside:
+                with self.subTest(case=case, inside=item, at=(ix, iy)):
+                    bx0, by0, bx1, by1 = solid_box(item, ix, iy)
+                    self.assertGreaterEqual(bx0, px0 + BORDER, "pokes out on the left")
+                    self.assertLessEqual(bx1, px1 - BORDER, "pokes out on the right")
+                    self.assertGreaterEqual(by0, py0 + BORDER, "pokes out below")
+                    self.assertLessEqual(by1, py1 - BORDER, "pokes out above")
+            for item, ix, iy, ianchor in outside:
+                with self.subTest(case=case, off=item, at=(ix, iy)):
+                    self.assertFalse(overlap(panel, placed_mask(item, ix, iy, ianchor or (0.5, 0.5))),
+                                     "the decoration covers the panel")
+            if close:
+                item, cx, cy = close
+                with self.subTest(case=case, close=item):
+                    self.assertLessEqual(abs(cx - px1), CORNER, "not at the right edge's corner")
+                    self.assertLessEqual(abs(cy - py1), CORNER, "not at the top edge's corner")
+
+
+class Battle(unittest.TestCase):
+    BULLETS = ["wdp_bullet.png", "jgp_bullet.png", "xrzc_bullet.png", "dmg_bullet.png",
+               "xgts_bullet.png", "cgp_bullet.png"]
+    BULLET_SCALE = 0.3   # MyButtle
+    MIN_BULLET = 14      # units across, as the battle draws it
+
+    def test_every_bullet_is_big_enough_to_follow(self):
+        for name in self.BULLETS:
+            with self.subTest(bullet=name):
+                x0, _, x1, _ = solid_box(name, 568, 320, scale=self.BULLET_SCALE)
+                self.assertGreaterEqual(x1 - x0, self.MIN_BULLET)
+
+    def test_the_cannon_shows_above_the_display(self):
+        # The cannon turns at (568, 51.2) under the whole display; with the barrel straight up,
+        # every gun must show most of its solid pixels.
+        display = [("uidi.png", 568, 320, None), ("Game_UI_Box_WpnCost.png", 568, 0, (0.5, 0.0)),
+                   ("ui_gun_beishu.png", 568, 25.6, None)]
+        cover = Image.new("L", SCREEN, 0)
+        for name, x, y, anchor in display:
+            cover = ImageChops.lighter(cover, placed_mask(name, x, y, anchor or (0.5, 0.5)))
+        above = Image.new("L", SCREEN, 0)
+        ImageDraw.Draw(above).rectangle((0, 0, SCREEN[0], SCREEN[1] - 52), fill=255)
+        for i in range(1, 7):
+            with self.subTest(gun=i):
+                gun = placed_mask("gun%d.png" % i, 568, 51.2)
+                seen = ImageChops.subtract(gun, cover)
+                barrel = ImageChops.multiply(gun, above)
+                barrel_seen = ImageChops.multiply(seen, above)
+                self.assertGreaterEqual(barrel_seen.histogram()[255], 0.95 * barrel.histogram()[255],
+                                        "the display hides part of the barrel")
+                self.assertGreaterEqual(seen.histogram()[255], 0.6 * gun.histogram()[255],
+                                        "the display hides most of the cannon")
+
+    def test_rewards_arrive_in_sight(self):
+        # Drawn under the display: the coin flies to (70, 70) and its number rises from there;
+        # the level-up notice stands at (113.6, 89.6). The display leaves their centres clear.
+        display = ImageChops.lighter(placed_mask("uidi.png", 568, 320),
+                                     placed_mask("Game_UI_Box_Gold.png", 113.6, 38.4))
+        for what, x, y in (("coin and number", 70, 70), ("level-up notice", 113.6, 89.6),
+                           ("notice's left end", 60, 89.6), ("notice's amount", 180, 89.6)):
+            with self.subTest(what):
+                self.assertEqual(display.getpixel((round(x), SCREEN[1] - round(y))), 0)
+
+    def test_each_task_count_fits_between_its_badge_and_the_next(self):
+        # RenWu: the icon at the read-out's origin, the count ("X" and up to three digits, 30 px
+        # caption font) centred 0.6 of the icon's width to its right; read-outs 113.6 apart.
+        font = ImageFont.truetype(os.path.join(ASSETS, "fonts", "Marker Felt.ttf"), 30)
+        widest = max(font.getlength("X%d" % n) for n in (50, 70, 80, 88, 90, 99, 100, 120))
+        for k in range(1, 18):
+            name = "icon%d.png" % k
+            with self.subTest(icon=name):
+                width = picture(name).width
+                x0, _, x1, _ = solid_box(name, 0 + 568, 320)
+                badge_left, badge_right = x0 - 568, x1 - 568
+                count_left = 0.6 * width - widest / 2
+                count_right = 0.6 * width + widest / 2
+                self.assertLessEqual(badge_right, count_left + 12, "the count runs into its own badge")
+                self.assertLessEqual(count_right, 113.6 + badge_left, "the count runs into the next badge")
+
+
+class LevelMap(unittest.TestCase):
+    # A stop at scale 0.7, its lock over its centre, its number (HeiNum, 48 wide) 45 to the right.
+    def test_a_lock_leaves_the_number_clear_and_darkens_the_stop(self):
+        lock = placed_mask("suo.png", 568, 320, solid=200)
+        number = Image.new("L", SCREEN, 0)
+        ImageDraw.Draw(number).rectangle((568 + 45 - 24, 320 - 33, 568 + 45 + 24, 320 + 33), fill=255)
+        self.assertFalse(overlap(lock, number), "the padlock covers the level number")
+        stop = placed_mask("GKItem.png", 568, 320, scale=0.7)
+        veil = placed_mask("suo.png", 568, 320, solid=60)
+        covered = ImageChops.multiply(stop, veil).histogram()[255]
+        self.assertGreaterEqual(covered, 0.9 * stop.histogram()[255], "part of a locked stop is left bright")
+
+
+if __name__ == "__main__":
+    unittest.main()
