@@ -48,6 +48,7 @@ bool SettingsLayer::init() {
 }
 
 void SettingsLayer::InitUI() {
+    AddBackdrop();  // dims the title underneath, as help and about do, so its buttons no longer look tappable
     AddPicture("SettingsBg.png", kPageX, kPageY);
     focusFrame = AddPicture("SetFocus.png", kPageX, kRowY[kMusic]);
     focusFrame->setVisible(false);  // shown once a key or a controller moves the focus
