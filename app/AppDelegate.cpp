@@ -2,6 +2,9 @@
 
 #include "app/GameTime.h"
 #include "app/SavedKeys.h"
+#include "app/SoundSwitch.h"
+#include "battle/GameLayer.h"
+#include "engine/input/Keys.h"
 #include "app/danli.h"
 #include "battle/GameStat.h"
 #include "engine/assets/FileUtils.h"
@@ -23,6 +26,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     files::addSearchPath("npc");
     files::addSearchPath("renwuicon");
     InitUSERDate();
+    static const int soundKey = keys::addGlobalHandler(SoundKey);  // M, anywhere, once per process
+    (void)soundKey;
     director::runWithScene(StartLayer::CreateScene());
     return true;
 }
@@ -30,6 +35,13 @@ bool AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::applicationDidEnterBackground() { director::stopAnimation(); }
 
 void AppDelegate::applicationWillEnterForeground() { director::startAnimation(); }
+
+void AppDelegate::applicationDidLoseFocus() {
+    Scene* scene = director::getRunningScene();
+    if (auto* battle = dynamic_cast<GameLayer*>(scene ? scene->getLayer() : nullptr)) battle->PauseIfRunning();
+}
+
+void AppDelegate::applicationControllerRemoved() { applicationDidLoseFocus(); }
 
 void AppDelegate::InitUSERDate() {
     SettingsStore& store = settings();

@@ -2,6 +2,7 @@
 
 #include "battle/GameStat.h"
 #include "engine/actions/Action.h"
+#include "engine/input/Keys.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Director.h"
 #include "host/JieKou.h"
@@ -21,6 +22,26 @@ void DialogLayer::InitTouchInfo() {
     touch::addListener(listener, this);
 }
 
+void DialogLayer::onEnter() {
+    Layer::onEnter();
+    if (keyListener_) return;
+    keyListener_ = KeyListener::create();
+    keyListener_->setSwallowKeys(true);
+    keyListener_->onKey = [this](const KeyEvent& key) { return KeyPressed(key); };
+    keys::addListener(keyListener_, this);
+}
+
+bool DialogLayer::KeyPressed(const KeyEvent& key) {
+    const int tag = KeyButton(controlFor(key).command);
+    if (tag < 0) return false;
+    for (const auto& button : btnList) {
+        if (button->getTag() != tag) continue;
+        Press(button.get());
+        return true;
+    }
+    return false;
+}
+
 Sprite* DialogLayer::ButtonAt(Vec2 location) const {
     // The buttons are children of the dialog: test in its coordinates (the same as the design
     // coordinates while the dialog sits at the origin, as every dialog does).
@@ -31,10 +52,14 @@ Sprite* DialogLayer::ButtonAt(Vec2 location) const {
 }
 
 bool DialogLayer::TouchBegan(Vec2 location) {
-    Sprite* button = ButtonAt(location);
+    if (Sprite* button = ButtonAt(location)) Press(button);
+    return true;
+}
+
+void DialogLayer::Press(Sprite* button) {
     // One press at a time: a second tap during the pulse would act twice (twice the goods of a
     // shop, two new battles), so it is swallowed and does nothing.
-    if (!button || pressing_ || !CanPress(button->getTag())) return true;
+    if (!button || pressing_ || !CanPress(button->getTag())) return;
     pressing_ = true;
     int tag = button->getTag();
     button->runAction(Sequence::create({ScaleTo::create(pulseSeconds_, kPulseScale),
@@ -42,13 +67,13 @@ bool DialogLayer::TouchBegan(Vec2 location) {
                                             pressing_ = false;
                                             OnButton(tag);
                                         })}));
-    return true;
 }
 
 void DialogLayer::Close() {
     NodePtr keep = self();  // the parent may hold the last reference
     removeFromParent();
     touch::removeListenersForTarget(this);
+    keys::removeListenersForTarget(this);
 }
 
 void DialogLayer::AnswerBattle(const char* gameStat) {

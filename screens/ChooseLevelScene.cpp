@@ -2,7 +2,9 @@
 
 #include <string>
 
+#include "app/Controls.h"
 #include "app/danli.h"
+#include "engine/input/Keys.h"
 #include "battle/GameLayer.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
@@ -78,6 +80,15 @@ void ChooseLevelScene::InitUI() {
 
     JieKou::getIntener()->LoadQuanPingGG();
     JieKou::getIntener()->ShowQuanPingGG();
+
+    // Escape (or the controller's b and back) is the back button's tap.
+    auto keys = KeyListener::create();
+    keys->onKey = [this](const KeyEvent& key) {
+        if (controlFor(key).command != Command::Back) return false;
+        BtnCallBack(backBtn.get(), ui::TouchEventType::ENDED);
+        return true;
+    };
+    keys::addListener(keys, this);
 }
 
 void ChooseLevelScene::BtnCallBack(Node* sender, ui::TouchEventType type) {
