@@ -18,7 +18,7 @@
 namespace {
 
 const char* kUsage =
-    "usage: torqal [--verbose] [--data-dir DIR] [--assets DIR] [--fullscreen]\n"
+    "usage: torqal [--verbose] [--data-dir DIR] [--assets DIR] [--fullscreen] [--record FILE]\n"
     "       torqal --headless --script FILE|- [--data-dir DIR] [--assets DIR] [--clock SECONDS] [--verbose]\n"
     "       torqal --help | --version\n";
 
@@ -31,9 +31,11 @@ void printHelp() {
                  "  --data-dir DIR     where the settings file lives (default: the user's data folder)\n"
                  "  --assets DIR       asset root (default: the installed or source assets/)\n"
                  "  --clock SECONDS    start of the virtual wall clock, epoch seconds (headless)\n"
+                 "  --record FILE      in the window: write the play as a script to FILE (its first line\n"
+                 "                     replays it) and the saved progress at the start to FILE.data\n"
                  "  --verbose          print the debug log to standard error\n"
                  "  --help, --version  print this help or the version and exit\n\n"
-                 "In a window: F11 or Alt+Enter toggles fullscreen.\n\n"
+                 "In a window: F11 or Alt+Enter toggles fullscreen, F3 shows frame statistics, M the sound.\n\n"
               << engine::driver::commandHelp();
 }
 
@@ -92,6 +94,8 @@ int main(int argc, char** argv) {
             if (!value(script)) return usageError("--script needs a file name");
         } else if (arg == "--data-dir") {
             if (!value(options.dataDir)) return usageError("--data-dir needs a folder");
+        } else if (arg == "--record") {
+            if (!value(options.recordFile)) return usageError("--record needs a file name");
         } else if (arg == "--assets") {
             if (!value(options.assetsDir)) return usageError("--assets needs a folder");
         } else if (arg == "--clock") {
@@ -108,6 +112,7 @@ int main(int argc, char** argv) {
     }
     if (options.headless != !script.empty())
         return usageError(options.headless ? "--headless needs --script FILE" : "--script needs --headless");
+    if (options.headless && !options.recordFile.empty()) return usageError("--record plays in a window, not --headless");
     if (!options.assetsDir.empty() && !isDirectory(options.assetsDir))
         return usageError("no such asset folder: " + options.assetsDir);
     if (options.assetsDir.empty()) options.assetsDir = findAssets();

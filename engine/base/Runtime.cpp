@@ -34,7 +34,10 @@ bool makeFolders(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-constexpr int64_t kClockDriftMicros = 50000;  // a recorded play sets the clock anew beyond this
+// A recorded play sets the clock anew when it falls this far behind the system's (the loop
+// dropped time after a stall, or ran no ticks in the background) or runs this far ahead.
+constexpr int64_t kClockBehindMicros = 100000;
+constexpr int64_t kClockAheadMicros = 250000;
 
 bool gFocused = true;
 int gWindowKeys = 0;
@@ -58,7 +61,7 @@ bool windowKey(const KeyEvent& key) {
 void followSystemClock() {
     const int64_t system = clock::systemMicros();
     const int64_t drift = system - clock::nowMicros();
-    if (drift > kClockDriftMicros || drift < -kClockDriftMicros) {
+    if (drift > kClockBehindMicros || drift < -kClockAheadMicros) {
         clock::setVirtual(system);
         recorder::noteClock(system);
     }

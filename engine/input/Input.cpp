@@ -92,11 +92,12 @@ void clearQueue() { gQueue.clear(); }
 void setObserver(std::function<void(const Event&)> observer) { gObserver = std::move(observer); }
 
 std::string formatCoordinate(float v) {
-    char buf[32];
-    for (int digits = 1; digits <= 9; ++digits) {
-        std::snprintf(buf, sizeof buf, "%.*g", digits, static_cast<double>(v));
-        if (std::strtof(buf, nullptr) == v) break;
+    char buf[64];
+    for (int decimals = 0; decimals <= 9; ++decimals) {
+        std::snprintf(buf, sizeof buf, "%.*f", decimals, static_cast<double>(v));
+        if (std::strtof(buf, nullptr) == v) return buf;
     }
+    std::snprintf(buf, sizeof buf, "%.9g", static_cast<double>(v));  // tiny magnitudes
     return buf;
 }
 
