@@ -5,6 +5,7 @@
 #include <SDL.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -38,6 +39,13 @@ struct HookLog {
         h.background = [this] { lines.push_back("background"); };
         h.foreground = [this] { lines.push_back("foreground"); };
         h.focus = [this](bool f) { lines.push_back(f ? "focus gained" : "focus lost"); };
+        h.padButton = [this](const std::string& b, bool down) { lines.push_back("pad " + b + (down ? " down" : " up")); };
+        h.padAxis = [this](const std::string& a, float v) {
+            char buf[64];
+            std::snprintf(buf, sizeof buf, "axis %s %.4f", a.c_str(), v);
+            lines.push_back(buf);
+        };
+        h.padRemoved = [this] { lines.push_back("pad removed"); };
         return h;
     }
 };
@@ -79,10 +87,11 @@ SDL_Event wheel(int y) {
     return e;
 }
 
-// Pushes the events, then a quit, and runs the loop until it has handled them all.
-std::vector<std::string> run(std::vector<SDL_Event> events, HookLog& log) {
+// Pushes the events, then a quit, and runs the loop until it has handled them all (and what
+// SDL queued before, unless flushed).
+std::vector<std::string> run(std::vector<SDL_Event> events, HookLog& log, bool flush = true) {
     SDL_InitSubSystem(SDL_INIT_EVENTS);
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+    if (flush) SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
     for (SDL_Event& e : events) SDL_PushEvent(&e);
     SDL_Event quit = simple(SDL_QUIT);
     SDL_PushEvent(&quit);
@@ -143,6 +152,35 @@ TEST_F(PlatformEventsTest, EventsReachTheirHooksAsTheEngineNamesThem) {
         HookLog log;
         EXPECT_EQ(run(c.events, log), c.expected) << c.what;
     }
+}
+
+TEST_F(PlatformEventsTest, AControllerPluggedInWhileRunningWorksAtOnceAndItsRemovalIsReported) {
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER), 0) << SDL_GetError();
+    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                 SDL_CONTROLLER_BUTTON_MAX, 0);
+    ASSERT_GE(device, 0) << SDL_GetError();
+    ASSERT_TRUE(SDL_IsGameController(device));
+    HookLog log;
+    run({}, log, false);  // the device-added event: the loop opens it
+    SDL_Joystick* stick = SDL_JoystickOpen(device);  // the test's own hand on the virtual device
+    ASSERT_NE(stick, nullptr);
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 1);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 16384);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, -32768);
+    run({}, log, false);
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_A, 0);
+    SDL_JoystickSetVirtualButton(stick, SDL_CONTROLLER_BUTTON_LEFTSHOULDER, 1);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 16390);  // within one step: not passed on
+    run({}, log, false);
+    SDL_JoystickClose(stick);
+    SDL_JoystickDetachVirtual(device);
+    run({}, log, false);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER);
+    // SDL reports the axes of one update before its buttons, and lets go of everything held
+    // before it reports the removal.
+    EXPECT_EQ(log.lines, (std::vector<std::string>{"axis leftx 0.5000", "axis lefty -1.0000", "pad a down", "pad a up",
+                                                   "pad leftshoulder down", "axis leftx 0.0000", "axis lefty 0.0000",
+                                                   "pad leftshoulder up", "pad removed"}));
 }
 
 namespace {
