@@ -426,8 +426,6 @@ bool openWindow(const std::string& title) {
     }
     s.windowedW = w;
     s.windowedH = h;
-    SDL_SetWindowMinimumSize(s.window, kMinWindowW, kMinWindowH);
-    setWindowIcon(s.window);
     // Controllers plugged in before the start arrive as device-added events like later ones.
     if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER) && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         log::writef("platform: no game controllers: %s", SDL_GetError());
@@ -443,6 +441,9 @@ bool openWindow(const std::string& title) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    // Only now: a renderer may have created the window anew (for OpenGL), without these.
+    SDL_SetWindowMinimumSize(s.window, kMinWindowW, kMinWindowH);
+    setWindowIcon(s.window);
     // The whole design screen, scaled uniformly, black bars where the shapes differ.
     SDL_RenderSetLogicalSize(s.renderer, kDesignW, kDesignH);
     SDL_RendererInfo info{};
@@ -603,11 +604,15 @@ void saveWindowSize() {
     if (!windowedSize(w, h)) return;
     settings().setInt(kWindowWidthKey, w);
     settings().setInt(kWindowHeightKey, h);
+    log::writef("platform: the next window opens at %dx%d points", w, h);
 }
 
 bool windowedSize(int& w, int& h) {
-    const State& s = st();
-    if (!s.window || s.windowedW <= 0 || s.windowedH <= 0) return false;
+    State& s = st();
+    if (!s.window) return false;
+    const Uint32 flags = SDL_GetWindowFlags(s.window);
+    if (!(flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED))) SDL_GetWindowSize(s.window, &s.windowedW, &s.windowedH);
+    if (s.windowedW <= 0 || s.windowedH <= 0) return false;
     w = s.windowedW;
     h = s.windowedH;
     return true;
