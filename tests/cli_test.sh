@@ -28,5 +28,7 @@ check "script without headless" 2 "--script needs --headless" stderr -- --script
 check "bad clock" 2 "--clock is not a number" stderr -- --headless --script - --clock noon
 check "unreadable script" 2 "cannot read the script" stderr -- --headless --script /nonexistent/script.txt
 check "no display" 1 "no display" stderr --
+check "record without a file" 2 "--record needs a file name" stderr -- --record
+check "record headless" 2 "--record plays in a window" stderr -- --headless --script - --record x.script
 if [[ $failures -ne 0 ]]; then exit 1; fi
 echo "command line: all checks passed"
