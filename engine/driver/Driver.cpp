@@ -1,5 +1,6 @@
 #include "engine/driver/Driver.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -148,8 +149,11 @@ bool runInputCommand(Application& app, const std::vector<std::string>& w) {
         input::deliver(keyFrom(w, cmd == "keydown", cmd == "keydown" ? "keydown NAME" : "keyup NAME"));
     } else if (cmd == "pointer") {
         expectArgs(w, 2, "pointer X Y");
-        input::deliver(input::pointerEvent(
-            {static_cast<float>(parseNumber(w[1], "X")), static_cast<float>(parseNumber(w[2], "Y"))}));
+        // The pointer stays on the screen: an absurd coordinate is its edge, never a float overflow.
+        auto coordinate = [](const std::string& word, const char* what) {
+            return static_cast<float>(std::clamp(parseNumber(word, what), -1e6, 1e6));
+        };
+        input::deliver(input::pointerEvent({coordinate(w[1], "X"), coordinate(w[2], "Y")}));
     } else if (cmd == "pad") {
         input::deliver(padButtonFrom(w, true, "pad BUTTON"));
         input::deliver(padButtonFrom(w, false, "pad BUTTON"));

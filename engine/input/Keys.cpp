@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdlib>
 
 #include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
@@ -135,9 +136,10 @@ std::string keyboardNameFor(const std::string& name) {
     std::string l = lower(name);
     for (const char* n : kNamed)
         if (lower(n) == l) return n;
-    if (l.size() >= 2 && l[0] == 'f' && std::all_of(l.begin() + 1, l.end(), ::isdigit)) {
-        int n = std::stoi(l.substr(1));
-        if (n >= 1 && n <= 24) return "F" + std::to_string(n);
+    auto digit = [](char c) { return std::isdigit(static_cast<unsigned char>(c)) != 0; };
+    if (l.size() >= 2 && l.size() <= 3 && l[0] == 'f' && std::all_of(l.begin() + 1, l.end(), digit)) {
+        const int n = std::atoi(l.c_str() + 1);
+        if (n >= 1 && n <= 24 && l[1] != '0') return "F" + std::to_string(n);
     }
     if (l == "wheelup") return "WheelUp";
     if (l == "wheeldown") return "WheelDown";

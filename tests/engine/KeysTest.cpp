@@ -123,7 +123,8 @@ TEST(KeyNames, ScriptNamesBecomeTheNamesSdlGives) {
         {"Space", "Space", ""},   {"f11", "F11", ""},         {"F3", "F3", ""},      {"F25", "", ""},
         {"Return", "Return", ""}, {"WheelUp", "WheelUp", ""}, {"a", "A", "a"},       {"start", "", "start"},
         {"LeftShoulder", "", "leftshoulder"},                 {"dpup", "", "dpup"},  {"", "", ""},
-        {"Esc ape", "", ""},      {"\x01", "", ""},
+        {"Esc ape", "", ""},      {"\x01", "", ""},         {"F0", "", ""},        {"F01", "", ""},
+        {"f99999999999999999999", "", ""},                    {"F\xe9", "", ""},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(keys::keyboardNameFor(c.given), c.keyboard) << c.given;
