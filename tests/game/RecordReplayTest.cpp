@@ -116,8 +116,41 @@ private:
     bool held_ = false;
 };
 
+// A controller plugged in during the battle: the stick, a skill, the pause and continue, a held
+// `a`, then unplugged (which pauses the battle).
+void useController() {
+    const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
+                                                 SDL_CONTROLLER_BUTTON_MAX, 0);
+    if (device < 0) return;
+    Hand::wait(200);
+    SDL_Joystick* stick = SDL_JoystickOpen(device);
+    if (!stick) return;
+    auto button = [&](SDL_GameControllerButton b, int ms) {
+        SDL_JoystickSetVirtualButton(stick, b, 1);
+        Hand::wait(ms);
+        SDL_JoystickSetVirtualButton(stick, b, 0);
+        Hand::wait(100);
+    };
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 20000);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, -12000);
+    Hand::wait(300);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 0);
+    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, 0);
+    Hand::wait(100);
+    button(SDL_CONTROLLER_BUTTON_X, 50);
+    button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 50);
+    button(SDL_CONTROLLER_BUTTON_START, 50);
+    Hand::wait(300);
+    button(SDL_CONTROLLER_BUTTON_B, 50);
+    Hand::wait(400);
+    button(SDL_CONTROLLER_BUTTON_A, 400);
+    SDL_JoystickClose(stick);
+    SDL_JoystickDetachVirtual(device);
+    Hand::wait(200);
+}
+
 // What a first-time player does: the title, level 1, the sign-in, shots held and moved, the gun,
-// the bet by key and wheel, the pause by Escape, a focus loss, a shot by Space.
+// the bet by key and wheel, the pause by Escape, a focus loss, a shot by Space, a controller.
 void play() {
     Hand::wait(400);
     Hand hand;
@@ -154,6 +187,7 @@ void play() {
     hand.mouse(SDL_MOUSEMOTION, 500, 350);
     hand.key(SDLK_SPACE);
     Hand::wait(300);
+    useController();
     Hand::quit();
 }
 
@@ -162,6 +196,8 @@ void play() {
 TEST(RecordReplayTest, APlayRecordedInTheWindowReplaysHeadlessToTheSameState) {
     setenv("SDL_VIDEODRIVER", "dummy", 1);
     setenv("SDL_RENDER_DRIVER", "software", 1);
+    // The dummy window never has the system's focus, which SDL otherwise wants for controller input.
+    setenv("SDL_JOYSTICK_ALLOW_BACKGROUND_EVENTS", "1", 1);
     char dirTemplate[] = "/tmp/torqal-record-XXXXXX";
     ASSERT_NE(mkdtemp(dirTemplate), nullptr);
     const std::string dir = dirTemplate;
@@ -182,11 +218,12 @@ TEST(RecordReplayTest, APlayRecordedInTheWindowReplaysHeadlessToTheSameState) {
     engine::runtime::shutdown();
 
     const std::string recorded = readFile(script);
-    // The play reached the battle and every kind of input was recorded.
-    EXPECT_NE(live.str().find("\"scene\":\"GameLayer\""), std::string::npos) << live.str();
+    // The play reached the battle, the unplugged controller paused it, every kind of input was recorded.
+    EXPECT_NE(live.str().find("\"scene\":\"GameLayer\",\"GameStat\":\"pause\""), std::string::npos) << live.str();
     for (const char* line : {"\ndown ", "\nmove ", "\nup ", "\nkeydown 3\n", "\nkeydown B\n", "\nkeydown WheelUp\n",
                              "\nkeydown Escape\n", "\nkeydown Space\n", "\nfocus lost\n", "\nfocus gained\n",
-                             "\nframes "})
+                             "\nframes ", "\npadaxis leftx ", "\npaddown x\n", "\npaddown rightshoulder\n",
+                             "\npaddown start\n", "\npaddown b\n", "\npaddown a\n", "\npadup a\n", "\npadremoved\n"})
         EXPECT_NE(recorded.find(line), std::string::npos) << "no " << line << " in\n" << recorded;
 
     // The first line replays it: take its data folder and clock, add the same checks.
