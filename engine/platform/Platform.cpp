@@ -411,6 +411,7 @@ bool openWindow(const std::string& title) {
     if (s.window) return true;
     releaseTarget();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");  // Android's back key reaches the game as a key
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log::writef("platform: cannot start video: %s", SDL_GetError());
         return false;
