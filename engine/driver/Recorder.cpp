@@ -116,6 +116,7 @@ void note(const std::string& line) {
     if (!s.out || line.empty()) return;
     writeFrames();
     std::fprintf(s.out, "%s\n", line.c_str());
+    std::fflush(s.out);  // a crash right after keeps the input that led to it
 }
 
 void noteClock(int64_t micros) { note("clock " + clockText(micros)); }

@@ -332,12 +332,21 @@ void pumpEvents(const LoopHooks& hooks) {
     while (SDL_PollEvent(&e)) handleEvent(e, hooks);
 }
 
-void setStatsTitle(double fps, double tickMs, double drawMs) {
+// Frame statistics of the last second in the title (and the verbose log): the pictures a
+// second, the intervals between them (median, 90th and 99th percentile), tick and draw times.
+void showStats(double fps, std::vector<int64_t>& intervalsUs, double tickMs, double drawMs) {
     State& s = st();
     if (!s.window) return;
-    char buf[160];
-    std::snprintf(buf, sizeof buf, " | %.1f fps, tick %.2f ms, draw %.2f ms", fps, tickMs, drawMs);
+    std::sort(intervalsUs.begin(), intervalsUs.end());
+    auto at = [&](double q) {
+        if (intervalsUs.empty()) return 0.0;
+        return intervalsUs[std::min(intervalsUs.size() - 1, static_cast<size_t>(q * intervalsUs.size()))] / 1000.0;
+    };
+    char buf[200];
+    std::snprintf(buf, sizeof buf, " | %.1f fps, frame %.1f/%.1f/%.1f ms (median/p90/p99), tick %.2f ms, draw %.2f ms",
+                  fps, at(0.5), at(0.9), at(0.99), tickMs, drawMs);
     SDL_SetWindowTitle(s.window, (s.title + buf).c_str());
+    log::writef("stats:%s", buf + 2);
     s.statsShown = true;
 }
 
@@ -512,6 +521,8 @@ void runLoop(const LoopHooks& hooks) {
     // Statistics over about one second.
     int64_t statsStart = last;
     int statsFrames = 0, statsTicks = 0;
+    int64_t lastPicture = 0;
+    std::vector<int64_t> intervals;
     int64_t statsTickUs = 0, statsDrawUs = 0;
 
     while (!s.quit) {
@@ -551,7 +562,10 @@ void runLoop(const LoopHooks& hooks) {
             gfx::beginFrame();
             if (hooks.draw) hooks.draw();
             gfx::endFrame();
-            statsDrawUs += clock::monotonicMicros() - t0;
+            const int64_t t1 = clock::monotonicMicros();
+            statsDrawUs += t1 - t0;
+            if (s.showStats && lastPicture != 0) intervals.push_back(t1 - lastPicture);
+            lastPicture = t1;
             ++statsFrames;
             drew = true;
         }
@@ -559,8 +573,9 @@ void runLoop(const LoopHooks& hooks) {
         now = clock::monotonicMicros();
         if (s.showStats && now - statsStart >= 1000000) {
             const double secs = (now - statsStart) / 1e6;
-            setStatsTitle(statsFrames / secs, statsTicks ? statsTickUs / 1000.0 / statsTicks : 0.0,
-                          statsFrames ? statsDrawUs / 1000.0 / statsFrames : 0.0);
+            showStats(statsFrames / secs, intervals, statsTicks ? statsTickUs / 1000.0 / statsTicks : 0.0,
+                      statsFrames ? statsDrawUs / 1000.0 / statsFrames : 0.0);
+            intervals.clear();
             statsStart = now;
             statsFrames = statsTicks = 0;
             statsTickUs = statsDrawUs = 0;
