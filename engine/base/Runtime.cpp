@@ -139,6 +139,7 @@ int runWindowed(Application& app) {
 }
 
 void enterBackground(Application& app) {
+    input::deliverKept();  // what arrived before it happened first, so that it is cancelled too
     recorder::note("background");
     touch::cancelAll();     // held presses never see their end
     pointer::releaseAll();
@@ -154,6 +155,7 @@ void enterForeground(Application& app) {
 void setFocus(Application& app, bool focused) {
     if (focused == gFocused) return;
     gFocused = focused;
+    if (!focused) input::deliverKept();
     recorder::note(focused ? "focus gained" : "focus lost");
     if (!focused) {
         touch::cancelAll();
@@ -167,6 +169,7 @@ void setFocus(Application& app, bool focused) {
 }
 
 void controllerRemoved(Application& app) {
+    input::deliverKept();
     recorder::note("padremoved");
     pointer::releaseAll();
     app.applicationControllerRemoved();

@@ -56,11 +56,15 @@ Event padAxisEvent(const std::string& axis, float value) {
 void enqueue(const Event& e) { gQueue.push_back(e); }
 
 void deliverQueued() {
+    deliverKept();
+    pointer::step();
+}
+
+void deliverKept() {
     touch::deliverQueued();
     std::vector<Event> batch;
     batch.swap(gQueue);
     for (const Event& e : batch) deliver(e);
-    pointer::step();
 }
 
 void deliver(const Event& e) {

@@ -186,17 +186,17 @@ TEST_F(PlatformEventsTest, AControllerPluggedInWhileRunningWorksAtOnceAndItsRemo
 namespace {
 
 struct CountingApp : Application {
-    int background = 0, foreground = 0;
-    std::string savedAtBackground;  // the settings file as the game's hook found it
+    std::vector<std::string>* events = nullptr;  // shared with the test's touch listener
+    std::string savedAtBackground;               // the settings file as the game's hook found it
     bool applicationDidFinishLaunching() override { return true; }
     void applicationDidEnterBackground() override {
-        ++background;
+        events->push_back("background");
         std::ifstream in(settings().filePath());
         std::stringstream s;
         s << in.rdbuf();
         savedAtBackground = s.str();
     }
-    void applicationWillEnterForeground() override { ++foreground; }
+    void applicationWillEnterForeground() override { events->push_back("foreground"); }
 };
 
 }  // namespace
@@ -205,33 +205,44 @@ TEST_F(PlatformEventsTest, TheLifecycleEventsRunTheApplicationsHooksWithTheSetti
     char dir[] = "/tmp/torqal-lifecycle-XXXXXX";
     ASSERT_NE(mkdtemp(dir), nullptr);
     settings().open(dir);
-    settings().setInt("lifecycle.value", 41);  // changed in this tick: not on disk yet
 
     auto scene = runScene();
-    std::vector<std::string> touches;
+    std::vector<std::string> seen;
     auto listener = TouchListener::create();
     listener->onTouchBegan = [&](const Touch& t) {
-        touches.push_back("began " + std::to_string(static_cast<int>(t.location.x)) + " " +
-                          std::to_string(static_cast<int>(t.location.y)));
+        seen.push_back("began " + std::to_string(static_cast<int>(t.location.x)) + " " +
+                       std::to_string(static_cast<int>(t.location.y)));
         return true;
     };
-    listener->onTouchEnded = [&](const Touch&) { touches.push_back("ended"); };
+    listener->onTouchEnded = [&](const Touch&) { seen.push_back("ended"); };
+    listener->onTouchCancelled = [&](const Touch&) { seen.push_back("cancelled"); };
     touch::addListener(listener, scene.get());
 
     CountingApp app;
-    SDL_InitSubSystem(SDL_INIT_EVENTS);
-    SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
-    std::vector<SDL_Event> events = {finger(SDL_FINGERDOWN, 7, 0.25f, 0.75f), finger(SDL_FINGERUP, 7, 0.25f, 0.75f),
-                                     simple(SDL_APP_WILLENTERBACKGROUND), simple(SDL_APP_DIDENTERFOREGROUND),
-                                     simple(SDL_QUIT)};
-    for (SDL_Event& e : events) SDL_PushEvent(&e);
-    runtime::runWindowed(app);
+    app.events = &seen;
+    auto runWith = [&](std::vector<SDL_Event> events) {
+        SDL_InitSubSystem(SDL_INIT_EVENTS);
+        SDL_FlushEvents(SDL_FIRSTEVENT, SDL_LASTEVENT);
+        events.push_back(simple(SDL_QUIT));
+        for (SDL_Event& e : events) SDL_PushEvent(&e);
+        runtime::runWindowed(app);
+    };
 
-    EXPECT_EQ(app.background, 1);
-    EXPECT_EQ(app.foreground, 1);
+    // A touch waits for the start of the next tick.
+    runWith({finger(SDL_FINGERDOWN, 7, 0.25f, 0.75f), finger(SDL_FINGERUP, 7, 0.25f, 0.75f)});
+    EXPECT_TRUE(seen.empty());
+    director::tick();
+    EXPECT_EQ(seen, (std::vector<std::string>{"began 284 160", "ended"}));
+
+    // What arrived before the background reaches the game before it, and a press held into
+    // the background is cancelled; the settings are on disk when the game's hook runs.
+    seen.clear();
+    settings().setInt("lifecycle.value", 41);  // changed in this tick: not on disk yet
+    runWith({finger(SDL_FINGERDOWN, 8, 0.5f, 0.5f), simple(SDL_APP_WILLENTERBACKGROUND),
+             simple(SDL_APP_DIDENTERFOREGROUND), finger(SDL_FINGERUP, 8, 0.5f, 0.5f)});
+    director::tick();
+    EXPECT_EQ(seen, (std::vector<std::string>{"began 568 320", "cancelled", "background", "foreground"}));
     EXPECT_NE(app.savedAtBackground.find("lifecycle.value 41"), std::string::npos) << app.savedAtBackground;
-    director::tick();  // the window's touches are delivered at the start of the next tick
-    EXPECT_EQ(touches, (std::vector<std::string>{"began 284 160", "ended"}));
 
     settings().setInt("lifecycle.value", 0);
     settings().flush();
