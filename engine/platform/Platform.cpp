@@ -55,6 +55,7 @@ struct State {
     // One touch at a time, as the battle expects: the mouse button or the first finger down.
     enum class Primary { None, Mouse, Finger } primary = Primary::None;
     SDL_FingerID finger = 0;
+    float pointerX = -1, pointerY = -1;  // where the last pointer hook put the pointer
 
     std::vector<SDL_GameController*> controllers;
     std::vector<std::pair<std::string, float>> axes;  // last value sent for each axis
@@ -145,6 +146,14 @@ void touchHook(const LoopHooks& hooks, TouchPhase phase, float x, float y) {
     if (hooks.touch) hooks.touch(phase, 0, x, y);
 }
 
+void pointerHook(const LoopHooks& hooks, float x, float y) {
+    State& s = st();
+    if (!hooks.pointer || (x == s.pointerX && y == s.pointerY)) return;
+    s.pointerX = x;
+    s.pointerY = y;
+    hooks.pointer(x, y);
+}
+
 void handleMouse(const SDL_Event& e, const LoopHooks& hooks) {
     State& s = st();
     float x, y;
@@ -152,7 +161,7 @@ void handleMouse(const SDL_Event& e, const LoopHooks& hooks) {
         if (e.motion.which == SDL_TOUCH_MOUSEID) return;
         mouseToDesign(e.motion.x, e.motion.y, x, y);
         if (s.primary == State::Primary::Mouse) touchHook(hooks, TouchPhase::Moved, x, y);
-        else if (hooks.pointer) hooks.pointer(x, y);
+        else pointerHook(hooks, x, y);
         return;
     }
     if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
@@ -163,7 +172,7 @@ void handleMouse(const SDL_Event& e, const LoopHooks& hooks) {
     } else if (e.type == SDL_MOUSEBUTTONUP && s.primary == State::Primary::Mouse) {
         s.primary = State::Primary::None;
         touchHook(hooks, TouchPhase::Ended, x, y);
-        if (hooks.pointer) hooks.pointer(x, y);  // a drag moved the pointer too
+        pointerHook(hooks, x, y);  // a drag moved the pointer too
     }
 }
 
