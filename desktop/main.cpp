@@ -35,7 +35,9 @@ void printHelp() {
                  "                     replays it) and the saved progress at the start to FILE.data\n"
                  "  --verbose          print the debug log to standard error\n"
                  "  --help, --version  print this help or the version and exit\n\n"
-                 "In a window: F11 or Alt+Enter toggles fullscreen, F3 shows frame statistics, M the sound.\n\n"
+                 "In a window: Escape or P pauses, Space fires toward the pointer, 1-6 choose the gun,\n"
+                 "B or the wheel the bet, Q/W/E the skills, G the gift, M the sound, F11 or Alt+Enter\n"
+                 "fullscreen, F3 frame statistics; a game controller plays too (see the README).\n\n"
               << engine::driver::commandHelp();
 }
 
