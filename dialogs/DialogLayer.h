@@ -38,8 +38,9 @@ public:
     // The press of one button, as a touch on it starts it: the pulse, then OnButton(tag).
     void Press(engine::Sprite* button);
 
-    // A key or controller button over the dialog: presses the button KeyButton() names.
-    bool KeyPressed(const engine::KeyEvent& key);
+    // A key or controller button over the dialog: presses the button KeyButton() names. A
+    // dialog with keys of its own (moving a focus, say) overrides it and calls it for the rest.
+    virtual bool KeyPressed(const engine::KeyEvent& key);
 
     // The first button of btnList whose bounding box contains the point, or nullptr.
     engine::Sprite* ButtonAt(engine::Vec2 location) const;
