@@ -102,6 +102,11 @@ public:
         e.window.event = gained ? SDL_WINDOWEVENT_FOCUS_GAINED : SDL_WINDOWEVENT_FOCUS_LOST;
         SDL_PushEvent(&e);
     }
+    static void lifecycle(Uint32 type) {
+        SDL_Event e{};
+        e.type = type;
+        SDL_PushEvent(&e);
+    }
     static void quit() {
         SDL_Event e{};
         e.type = SDL_QUIT;
@@ -150,7 +155,8 @@ void useController() {
 }
 
 // What a first-time player does: the title, level 1, the sign-in, shots held and moved, the gun,
-// the bet by key and wheel, the pause by Escape, a focus loss, a shot by Space, a controller.
+// the bet by key and wheel, the pause by Escape, a focus loss, time in the background, a shot by
+// Space, a controller.
 void play() {
     Hand::wait(400);
     Hand hand;
@@ -184,6 +190,10 @@ void play() {
     Hand::wait(100);
     hand.key(SDLK_p);
     Hand::wait(500);
+    hand.lifecycle(SDL_APP_WILLENTERBACKGROUND);  // half a second away: no frames, the clock set anew after
+    Hand::wait(500);
+    hand.lifecycle(SDL_APP_DIDENTERFOREGROUND);
+    Hand::wait(300);
     hand.mouse(SDL_MOUSEMOTION, 500, 350);
     hand.key(SDLK_SPACE);
     Hand::wait(300);
@@ -223,7 +233,8 @@ TEST(RecordReplayTest, APlayRecordedInTheWindowReplaysHeadlessToTheSameState) {
     for (const char* line : {"\ndown ", "\nmove ", "\nup ", "\nkeydown 3\n", "\nkeydown B\n", "\nkeydown WheelUp\n",
                              "\nkeydown Escape\n", "\nkeydown Space\n", "\nfocus lost\n", "\nfocus gained\n",
                              "\nframes ", "\npadaxis leftx ", "\npaddown x\n", "\npaddown rightshoulder\n",
-                             "\npaddown start\n", "\npaddown b\n", "\npaddown a\n", "\npadup a\n", "\npadremoved\n"})
+                             "\npaddown start\n", "\npaddown b\n", "\npaddown a\n", "\npadup a\n", "\npadremoved\n",
+                             "\nbackground\n", "\nforeground\n", "\nclock "})
         EXPECT_NE(recorded.find(line), std::string::npos) << "no " << line << " in\n" << recorded;
 
     // The first line replays it: take its data folder and clock, add the same checks.
