@@ -33,8 +33,9 @@ Vec2 clampToScreen(Vec2 p) {
 
 float clampTilt(float v) { return std::isfinite(v) ? std::clamp(v, -1.0f, 1.0f) : 0.0f; }
 
-void solid(float cx, float cy, float w, float h, Color4B c) {
+void solid(float cx, float cy, float w, float h, Color4B c, float angle = 0) {
     SpriteQuad q;
+    q.angle = angle;
     q.cx = cx;
     q.cy = cy;
     q.w = w;
@@ -119,9 +120,10 @@ void draw() {
         solid(x, y, 30, 2, light);
         solid(x, y, 2, 30, light);
     } else {
-        // A small square dot with an outline, centred where a touch would land.
-        solid(x, y, 16, 16, dark);
-        solid(x, y, 10, 10, light);
+        // A diamond with an outline and a dark centre where a touch would land.
+        solid(x, y, 26, 26, dark, 45);
+        solid(x, y, 20, 20, light, 45);
+        solid(x, y, 6, 6, dark, 45);
     }
 }
 
