@@ -4,6 +4,9 @@
 #include "app/PlayerOptions.h"
 #include "app/SavedKeys.h"
 #include "app/UiSound.h"
+#include "app/SoundSwitch.h"
+#include "battle/GameLayer.h"
+#include "engine/input/Keys.h"
 #include "app/danli.h"
 #include "battle/GameStat.h"
 #include "engine/assets/FileUtils.h"
@@ -27,6 +30,8 @@ bool AppDelegate::applicationDidFinishLaunching() {
     InitUSERDate();
     options::ApplySaved();
     uisound::InstallButtonClick();
+    static const int soundKey = keys::addGlobalHandler(SoundKey);  // M, anywhere, once per process
+    (void)soundKey;
     director::runWithScene(StartLayer::CreateScene());
     return true;
 }
@@ -34,6 +39,13 @@ bool AppDelegate::applicationDidFinishLaunching() {
 void AppDelegate::applicationDidEnterBackground() { director::stopAnimation(); }
 
 void AppDelegate::applicationWillEnterForeground() { director::startAnimation(); }
+
+void AppDelegate::applicationDidLoseFocus() {
+    Scene* scene = director::getRunningScene();
+    if (auto* battle = dynamic_cast<GameLayer*>(scene ? scene->getLayer() : nullptr)) battle->PauseIfRunning();
+}
+
+void AppDelegate::applicationControllerRemoved() { applicationDidLoseFocus(); }
 
 void AppDelegate::InitUSERDate() {
     SettingsStore& store = settings();

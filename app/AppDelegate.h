@@ -10,6 +10,8 @@ public:
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
+    void applicationDidLoseFocus() override;       // A running battle opens its pause dialog
+    void applicationControllerRemoved() override;  // The same as a focus loss, sound aside
     std::vector<std::pair<std::string, std::string>> describeState() const override;
 
     static void InitUSERDate();  // First-run defaults of every saved key

@@ -58,6 +58,7 @@ bool GameLayer::init() {
     if (!Layer::init()) return false;
     InitUI();
     InitTouchInfo();
+    InitKeyInfo();
     scheduleUpdate();
     return true;
 }
@@ -68,7 +69,7 @@ bool GameLayer::init() {
 void GameLayer::InitUI() {
     danli* d = danli::getInter();
     SettingsStore& store = settings();
-    if (d->musicOn) audio::playMusic("changjing2.mp3", true);
+    if (d->musicOn) StartMusic();
     GameStat = "Gameing";
     npcKindCount = d->GetCurrLevelRandom(d->currentLevel);
     BeiShu = 1;
@@ -177,7 +178,14 @@ void GameLayer::InitButtlesData() {
 void GameLayer::InitTouchInfo() {
     auto listener = TouchListener::create();
     listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](const Touch& touch) { return TouchBegan(touch.getLocation()); };
+    listener->onTouchBegan = [this](const Touch& touch) {
+        bool claimed = TouchBegan(touch.getLocation());
+        HoldBegan(touch.id, touch.getLocation());
+        return claimed;
+    };
+    listener->onTouchMoved = [this](const Touch& touch) { HoldMoved(touch.id, touch.getLocation()); };
+    listener->onTouchEnded = [this](const Touch& touch) { HoldEnded(touch.id); };
+    listener->onTouchCancelled = [this](const Touch& touch) { HoldEnded(touch.id); };
     touch::addListener(listener, this);
 }
 
@@ -209,6 +217,7 @@ void GameLayer::update(float) {
         GameHuifu();
         LevelUpBonus();
     }
+    HoldToFire();
 }
 
 void GameLayer::ActiveFrame() {

@@ -17,6 +17,7 @@
 #include <array>
 #include <vector>
 
+#include "engine/input/Keys.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/text/Labels.h"
@@ -54,6 +55,16 @@ public:
 
     // --- Input, cannon, bullets (GameLayerInput.cpp) ---------------------------------------
     bool TouchBegan(engine::Vec2 location);            // The battle's touch dispatch (always claims)
+    void InitKeyInfo();                                // The battle's key listener (KeyPressed)
+    bool KeyPressed(const engine::KeyEvent& key);      // A key or controller button: the button it names
+    void PauseIfRunning();                             // The pause button, when the battle runs with no dialog over it
+    bool OnField(engine::Vec2 location) const;         // Above the cannon and on no display button
+    void HoldBegan(int touchId, engine::Vec2 location);  // After a touch-began: hold to fire if it shot
+    void HoldMoved(int touchId, engine::Vec2 location);  // The held touch moved
+    void HoldEnded(int touchId);                       // The held touch ended or was cancelled
+    void HoldToFire();                                 // Each frame: every 10th a tap where the held touch is
+    void StartMusic();                                 // The battle's music (sound switched on)
+    void onExit() override;                            // The pointer is an arrow again
     void ButtonAction(int tag);                        // What a display button does
     void CreateButtle(engine::Vec2 target);            // One shot toward a point
     int BackZDHaveNPC(MyButtle* bullet, NPC* npc);     // 1 when the bullet already netted this monster
@@ -142,4 +153,10 @@ public:
     std::array<int, 4> taskRemaining{};  // index 1..3 = task 1..3
     std::array<int, 4> taskTarget{};     // index 1..3 = task 1..3
     int npcKindCount = 0;
+    int heldTouch = -1;                  // the touch that holds fire, -1 for none
+    engine::Vec2 heldLocation;           // where it is now
+    int heldFrames = 0;                  // frames since it began
+
+    static constexpr int kHoldRepeatFrames = 10;
+    static constexpr const char* kMusic = "changjing2.mp3";
 };

@@ -1,5 +1,7 @@
 // The player's hand in the battle: the touch dispatch (display buttons, else a shot), the
-// display buttons' actions, the shot with its bullets and muzzle fire, and the fire's removal.
+// display buttons' actions, the shot with its bullets and muzzle fire, and the fire's removal;
+// keys and controller buttons, which press the display buttons through the same actions, and
+// hold to fire, whose every shot is a tap.
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
@@ -16,7 +18,12 @@
 #include "battle/NPC.h"
 #include "battle/PaoHuo.h"
 #include "battle/Player.h"
+#include "app/Controls.h"
+#include "dialogs/DialogLayer.h"
 #include "engine/audio/Audio.h"
+#include "engine/input/Keys.h"
+#include "engine/input/Pointer.h"
+#include "engine/input/Touch.h"
 #include "engine/store/SettingsStore.h"
 #include "hud/GameUI.h"
 
@@ -45,6 +52,16 @@ enum Tag {
     kTagSkill3 = 14,
     kTagSkillShop = 15,
 };
+
+constexpr int kGunCount = kTagLastGun - kTagFirstGun + 1;
+constexpr int kKeyTapTouch = 7;     // the touch of Space's tap at the pointer
+constexpr int kRepeatTapTouch = 8;  // the touch of each repeated shot while fire is held
+
+// A tap through the touch dispatch, exactly as a finger would give it.
+void tapAt(int id, Vec2 at) {
+    touch::deliver(TouchPhase::Began, id, at);
+    touch::deliver(TouchPhase::Ended, id, at);
+}
 
 // Unit vector of v; a zero vector (a target on the cannon itself) points straight up.
 Vec2 unit(Vec2 v) {
@@ -143,6 +160,104 @@ void GameLayer::ButtonAction(int tag) {
         if (tag >= kTagSkill1 && tag <= kTagSkill3) UseSkill(tag - kTagSkill1);
         break;  // any other tag does nothing
     }
+}
+
+// ----------------------------------------------------------------------------------------------
+// Keys and controller buttons: each presses a display button, or taps at the pointer
+
+void GameLayer::InitKeyInfo() {
+    auto listener = KeyListener::create();
+    listener->onKey = [this](const KeyEvent& key) { return KeyPressed(key); };
+    keys::addListener(listener, this);
+}
+
+bool GameLayer::KeyPressed(const KeyEvent& key) {
+    const Control control = controlFor(key);
+    switch (control.command) {
+    case Command::Back:
+    case Command::Pause:
+        ButtonAction(kTagPause);
+        return true;
+    case Command::Fire:
+        tapAt(kKeyTapTouch, pointer::position());
+        return true;
+    case Command::Gun:
+        ButtonAction(kTagFirstGun + control.index);
+        return true;
+    case Command::PrevGun:
+    case Command::NextGun: {
+        const int step = control.command == Command::NextGun ? 1 : kGunCount - 1;
+        ButtonAction(kTagFirstGun + (gunIndex + step) % kGunCount);
+        return true;
+    }
+    case Command::Bet:
+        ButtonAction(kTagBeiShu);
+        return true;
+    case Command::Skill:
+        ButtonAction(kTagSkill1 + control.index);
+        return true;
+    case Command::Gift:
+        ButtonAction(kTagGift);
+        return true;
+    default:
+        return false;
+    }
+}
+
+void GameLayer::PauseIfRunning() {
+    if (GameStat != "Gameing") return;
+    for (const NodePtr& child : getChildren())
+        if (dynamic_cast<DialogLayer*>(child.get())) return;  // the level-up banner: a dialog is over the battle
+    ButtonAction(kTagPause);
+}
+
+// ----------------------------------------------------------------------------------------------
+// Hold to fire: the press is the first shot; every 10th frame after, a tap where the touch is
+
+bool GameLayer::OnField(Vec2 location) const {
+    if (!player || !(location.y > player->getPositionY())) return false;
+    if (gameUI)
+        for (const auto& button : gameUI->getBtnList())
+            if (button->getBoundingBox().containsPoint(location)) return false;
+    return true;
+}
+
+void GameLayer::HoldBegan(int touchId, Vec2 location) {
+    if (touchId == kRepeatTapTouch) return;  // a repeated shot is no new hold
+    // Only a shot holds: a display button, a press under the cannon or an opened shop does not.
+    if (!OnField(location) || GameStat != "Gameing") return;
+    heldTouch = touchId;
+    heldLocation = location;
+    heldFrames = 0;
+}
+
+void GameLayer::HoldMoved(int touchId, Vec2 location) {
+    if (touchId == heldTouch) heldLocation = location;
+}
+
+void GameLayer::HoldEnded(int touchId) {
+    if (touchId == heldTouch) heldTouch = -1;
+}
+
+void GameLayer::HoldToFire() {
+    const bool running = GameStat == "Gameing";
+    pointer::setShape(running && OnField(pointer::position()) ? pointer::Shape::Crosshair : pointer::Shape::Arrow);
+    if (heldTouch < 0) return;
+    if (!running) {  // a shop opened (the purse or the gun ran empty), the pause, the end
+        heldTouch = -1;
+        return;
+    }
+    if (++heldFrames % kHoldRepeatFrames != 0 || !OnField(heldLocation)) return;
+    NodePtr keep = self();  // the tap may open a dialog or end the battle
+    tapAt(kRepeatTapTouch, heldLocation);
+    if (GameStat != "Gameing") heldTouch = -1;
+}
+
+void GameLayer::StartMusic() { audio::playMusic(kMusic, true); }
+
+void GameLayer::onExit() {
+    pointer::setShape(pointer::Shape::Arrow);
+    Layer::onExit();
 }
 
 // ----------------------------------------------------------------------------------------------

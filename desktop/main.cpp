@@ -20,7 +20,7 @@
 namespace {
 
 const char* kUsage =
-    "usage: torqal [--verbose] [--data-dir DIR] [--assets DIR] [--fullscreen]\n"
+    "usage: torqal [--verbose] [--data-dir DIR] [--assets DIR] [--fullscreen] [--record FILE]\n"
     "       torqal --headless --script FILE|- [--data-dir DIR] [--assets DIR] [--clock SECONDS] [--verbose]\n"
     "       torqal --help | --version\n";
 
@@ -34,10 +34,14 @@ void printHelp() {
                  "  --assets DIR       asset root (default: the installed or source assets/)\n"
                  "  --clock SECONDS    start of the virtual wall clock, epoch seconds (headless)\n"
                  "  --fullscreen       open the window in fullscreen\n"
+                 "  --record FILE      in the window: write the play as a script to FILE (its first line\n"
+                 "                     replays it) and the saved progress at the start to FILE.data\n"
                  "  --verbose          print the debug log to standard error\n"
                  "  --help, --version  print this help or the version and exit\n"
                  "An option's value may also follow an equals sign: --clock=1767225600.\n\n"
-                 "In a window: F11 or Alt+Enter toggles fullscreen.\n\n"
+                 "In a window: Escape or P pauses, Space fires toward the pointer, 1-6 choose the gun,\n"
+                 "B or the wheel the bet, Q/W/E the skills, G the gift, M the sound, F11 or Alt+Enter\n"
+                 "fullscreen, F3 frame statistics; a game controller plays too (see the README).\n\n"
               << engine::driver::commandHelp();
 }
 
@@ -87,7 +91,7 @@ int finishOutput(int status) {
 }
 
 // --- The command line: one row an option ---------------------------------------------------
-enum Opt { kHelp = 'h', kVersion = 256, kHeadless, kVerbose, kFullscreen, kScript, kDataDir, kAssets, kClock };
+enum Opt { kHelp = 'h', kVersion = 256, kHeadless, kVerbose, kFullscreen, kScript, kDataDir, kAssets, kClock, kRecord };
 
 struct OptionRow {
     option getopt;
@@ -104,6 +108,7 @@ const OptionRow kOptions[] = {
     {{"data-dir", required_argument, nullptr, kDataDir}, "--data-dir needs a folder"},
     {{"assets", required_argument, nullptr, kAssets}, "--assets needs a folder"},
     {{"clock", required_argument, nullptr, kClock}, "--clock needs epoch seconds"},
+    {{"record", required_argument, nullptr, kRecord}, "--record needs a file name"},
 };
 
 const char* missingValue(int opt) {
@@ -137,6 +142,7 @@ int main(int argc, char** argv) {
         case kScript: script = ::optarg; break;
         case kDataDir: options.dataDir = ::optarg; break;
         case kAssets: options.assetsDir = ::optarg; break;
+        case kRecord: options.recordFile = ::optarg; break;
         case kClock: {
             const std::string text = ::optarg;
             char* end = nullptr;
@@ -153,6 +159,7 @@ int main(int argc, char** argv) {
     if (::optind < argc) return usageError(std::string("unexpected argument: ") + argv[::optind]);
     if (options.headless != !script.empty())
         return usageError(options.headless ? "--headless needs --script FILE" : "--script needs --headless");
+    if (options.headless && !options.recordFile.empty()) return usageError("--record plays in a window, not --headless");
     if (!options.assetsDir.empty() && !isDirectory(options.assetsDir))
         return usageError("no such asset folder: " + options.assetsDir);
     if (options.assetsDir.empty()) {

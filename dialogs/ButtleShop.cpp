@@ -53,6 +53,8 @@ bool ButtleShop::CanPress(int tag) {
     return settings().getInt(ammoKey(tag + 1)) != kUnlimited;
 }
 
+int ButtleShop::KeyButton(Command command) const { return command == Command::Back ? kTagClose : -1; }
+
 void ButtleShop::OnButton(int tag) {
     if (tag >= 0 && tag < kGuns) {
         if (auto* battle = dynamic_cast<GameLayer*>(getParent())) AddButtle(*battle, tag + 1, kRoundsPerBuy);

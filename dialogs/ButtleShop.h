@@ -22,4 +22,5 @@ public:
 protected:
     bool CanPress(int tag) override;  // false for the buy button of an unlimited gun
     void OnButton(int tag) override;  // 0..4 buy for gun tag + 1, 5 close
+    int KeyButton(Command command) const override;  // Escape: close
 };

@@ -47,6 +47,8 @@ void BuyMeneyLayer::AddGold(GameLayer& battle, int amount) {
     settings().setInt("Meney", battle.gold);
 }
 
+int BuyMeneyLayer::KeyButton(Command command) const { return command == Command::Back ? kTagClose : -1; }
+
 void BuyMeneyLayer::OnButton(int tag) {
     if (tag == kTagSmall || tag == kTagLarge) {
         if (auto* battle = dynamic_cast<GameLayer*>(getParent()))

@@ -20,4 +20,5 @@ public:
 
 protected:
     void OnButton(int tag) override;  // 0 +500, 1 +1500, 2 close
+    int KeyButton(Command command) const override;  // Escape: close
 };

@@ -54,6 +54,8 @@ void BuySkill::AddSkill(GameLayer& battle, int skill, int amount) {
         battle.skillCountLabels[slot]->setString(std::to_string(battle.skillCount[slot]));
 }
 
+int BuySkill::KeyButton(Command command) const { return command == Command::Back ? kTagClose : -1; }
+
 void BuySkill::OnButton(int tag) {
     if (tag >= 0 && tag < static_cast<int>(std::size(kOffers))) {
         const Offer& offer = kOffers[tag];

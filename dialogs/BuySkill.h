@@ -20,4 +20,5 @@ public:
 
 protected:
     void OnButton(int tag) override;  // 0..2 buy, 3 close
+    int KeyButton(Command command) const override;  // Escape: close
 };

@@ -3,6 +3,7 @@
 #include "app/UiSound.h"
 #include "battle/GameStat.h"
 #include "engine/actions/Action.h"
+#include "engine/input/Keys.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Director.h"
 #include "host/JieKou.h"
@@ -20,6 +21,26 @@ void DialogLayer::InitTouchInfo() {
     listener->setSwallowTouches(true);
     listener->onTouchBegan = [this](const Touch& touch) { return TouchBegan(touch.getLocation()); };
     touch::addListener(listener, this);
+}
+
+void DialogLayer::onEnter() {
+    Layer::onEnter();
+    if (keyListener_) return;
+    keyListener_ = KeyListener::create();
+    keyListener_->setSwallowKeys(true);
+    keyListener_->onKey = [this](const KeyEvent& key) { return KeyPressed(key); };
+    keys::addListener(keyListener_, this);
+}
+
+bool DialogLayer::KeyPressed(const KeyEvent& key) {
+    const int tag = KeyButton(controlFor(key).command);
+    if (tag < 0) return false;
+    for (const auto& button : btnList) {
+        if (button->getTag() != tag) continue;
+        PressButton(button.get());
+        return true;
+    }
+    return false;
 }
 
 Sprite* DialogLayer::ButtonAt(Vec2 location) const {
@@ -55,6 +76,7 @@ void DialogLayer::Close() {
     NodePtr keep = self();  // the parent may hold the last reference
     removeFromParent();
     touch::removeListenersForTarget(this);
+    keys::removeListenersForTarget(this);
 }
 
 void DialogLayer::AnswerBattle(const char* gameStat) {

@@ -11,6 +11,8 @@
 #include <string>
 #include <vector>
 
+#include "app/Controls.h"
+#include "engine/input/Keys.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 
@@ -24,6 +26,10 @@ public:
     // priority, touch-began only (TouchBegan below).
     void InitTouchInfo();
 
+    // Entering the scene registers the dialog's key listener: it swallows every key, so nothing
+    // under the dialog sees one, and presses the button KeyButton() names.
+    void onEnter() override;
+
     // Touch-began: the first button of btnList (list order, not drawing order) whose bounding
     // box contains the point runs the pulse, unless CanPress(tag) refuses it or a press is
     // already pulsing. Always claims the touch, so nothing under the dialog ever sees it.
@@ -32,6 +38,10 @@ public:
     // Presses a button of btnList as a touch on it does: the click, the pulse, then OnButton.
     // False (and nothing happens) when CanPress refuses it or another press is still pulsing.
     bool PressButton(engine::Sprite* button);
+
+    // A key or controller button over the dialog: presses the button KeyButton() names. A
+    // dialog with keys of its own (moving a focus, say) overrides it and calls it for the rest.
+    virtual bool KeyPressed(const engine::KeyEvent& key);
 
     // The first button of btnList whose bounding box contains the point, or nullptr.
     engine::Sprite* ButtonAt(engine::Vec2 location) const;
@@ -76,10 +86,13 @@ protected:
     virtual bool CanPress(int tag) { return true; }
     // Whether a press clicks as it begins (a button that switches the sound clicks after it did).
     virtual bool ClickOnPress(int tag) { return true; }
+    // The tag of the button that a command presses (Escape: the close button), -1 for none.
+    virtual int KeyButton(Command command) const { return -1; }
     // What the button with this tag does; called from the last step of its pulse.
     virtual void OnButton(int tag) = 0;
 
 private:
     float pulseSeconds_;
     bool pressing_ = false;
+    engine::Ptr<engine::KeyListener> keyListener_;
 };

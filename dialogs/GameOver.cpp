@@ -73,6 +73,8 @@ void GameOver::SaveResult() {
     }
 }
 
+int GameOver::KeyButton(Command command) const { return command == Command::Back ? kTagConfirm : -1; }
+
 void GameOver::OnButton(int tag) {
     if (tag == kTagRetry) {
         log::write("chonglai");

@@ -24,4 +24,5 @@ public:
 
 protected:
     void OnButton(int tag) override;  // 0 retry, 1 confirm
+    int KeyButton(Command command) const override;  // Escape: confirm
 };

@@ -44,6 +44,8 @@ void LiBao::AddAmmo(GameLayer& battle, int gun, int amount) {
         battle.ammoLabels[slot]->setString(std::to_string(battle.ammo[slot]));
 }
 
+int LiBao::KeyButton(Command command) const { return command == Command::Back ? kTagClose : -1; }
+
 void LiBao::OnButton(int tag) {
     if (tag == kTagBuy) {
         if (auto* battle = dynamic_cast<GameLayer*>(getParent())) {

@@ -21,4 +21,5 @@ public:
 
 protected:
     void OnButton(int tag) override;  // 0 close, 1 take the pack
+    int KeyButton(Command command) const override;  // Escape: close
 };

@@ -43,6 +43,8 @@ void PauseLayer::AddCaptionedButton(const char* picture, const char* caption, fl
     button->addChild(label);
 }
 
+int PauseLayer::KeyButton(Command command) const { return command == Command::Back || command == Command::Pause ? kTagContinue : -1; }
+
 void PauseLayer::OnButton(int tag) {
     switch (tag) {
     case kTagRestart:

@@ -16,6 +16,7 @@ public:
 
 protected:
     void OnButton(int tag) override;  // 0 restart, 1 continue, 2 back to the map
+    int KeyButton(Command command) const override;  // Escape or P: continue
 
 private:
     // A button with its caption centred on it, so the caption scales with the button.

@@ -43,6 +43,8 @@ void ShiBai::InitUI() {
     ShowAdvert();
 }
 
+int ShiBai::KeyButton(Command command) const { return command == Command::Back ? kTagBack : -1; }
+
 void ShiBai::OnButton(int tag) {
     if (tag == kTagRetry) {
         log::write("chonglai");

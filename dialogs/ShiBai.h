@@ -17,4 +17,5 @@ public:
 
 protected:
     void OnButton(int tag) override;  // 0 retry, 1 back to the map
+    int KeyButton(Command command) const override;  // Escape: back to the map
 };

@@ -24,6 +24,8 @@ void AboutLayer::InitUI() {
     AddButton("exit.png", 795.2f, 486.4f, kTagExit);
 }
 
+int AboutLayer::KeyButton(Command command) const { return command == Command::Back ? kTagExit : -1; }
+
 void AboutLayer::OnButton(int tag) {
     if (tag == kTagExit) Close();
 }

@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <string>
 
+#include "app/Controls.h"
 #include "app/danli.h"
+#include "engine/input/Keys.h"
 #include "battle/GameLayer.h"
 #include "engine/actions/Action.h"
 #include "engine/scene/Director.h"
@@ -85,6 +87,15 @@ void ChooseLevelScene::InitUI() {
 
     JieKou::getIntener()->LoadQuanPingGG();
     JieKou::getIntener()->ShowQuanPingGG();
+
+    // Escape (or the controller's b and back) is the back button's tap.
+    auto keys = KeyListener::create();
+    keys->onKey = [this](const KeyEvent& key) {
+        if (controlFor(key).command != Command::Back) return false;
+        BtnCallBack(backBtn.get(), ui::TouchEventType::ENDED);
+        return true;
+    };
+    keys::addListener(keys, this);
 }
 
 // The highest open stop, the level to play next, breathes a soft glow drawn under its stop.

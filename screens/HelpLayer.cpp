@@ -24,6 +24,8 @@ void HelpLayer::InitUI() {
     exitBtn = AddButton("exit.png", 795.2f, 454.4f, kTagExit);
 }
 
+int HelpLayer::KeyButton(Command command) const { return command == Command::Back ? kTagExit : -1; }
+
 void HelpLayer::OnButton(int tag) {
     if (tag == kTagExit) Close();
 }

@@ -19,4 +19,5 @@ public:
 
 protected:
     void OnButton(int tag) override;  // 0: close
+    int KeyButton(Command command) const override;  // Escape: close
 };

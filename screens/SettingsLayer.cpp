@@ -141,6 +141,34 @@ void SettingsLayer::SliderTouch(int slider, Vec2 p) { SetVolume(slider, VolumeAt
 
 bool SettingsLayer::ClickOnPress(int tag) { return tag != kTagSound; }
 
+int SettingsLayer::KeyButton(Command command) const { return command == Command::Back ? kTagExit : -1; }
+
+bool SettingsLayer::KeyPressed(const KeyEvent& key) {
+    if (key.down) {
+        if (key.is("Down") || key.is("Tab") || key.isPad("dpdown")) {
+            focusNext();
+            return true;
+        }
+        if (key.is("Up") || key.isPad("dpup")) {
+            focusPrevious();
+            return true;
+        }
+        if (key.is("Left") || key.isPad("dpleft") || key.isPad("leftshoulder")) {
+            adjust(-1);
+            return true;
+        }
+        if (key.is("Right") || key.isPad("dpright") || key.isPad("rightshoulder")) {
+            adjust(+1);
+            return true;
+        }
+        if (key.is("Return") || key.is("Keypad Enter") || key.is("Space")) {
+            activate();
+            return true;
+        }
+    }
+    return DialogLayer::KeyPressed(key);  // Escape, b and back: the exit picture
+}
+
 void SettingsLayer::OnButton(int tag) {
     switch (tag) {
     case kTagExit:

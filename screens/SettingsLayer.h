@@ -38,6 +38,10 @@ public:
 
     void Refresh();  // Show every control as the settings now stand
 
+    // Keyboard and controller: Up/Down (Tab, the d-pad) move the focus, Left/Right change the
+    // focused control, Return or Space activates it; Escape and the controller's b and back close.
+    bool KeyPressed(const engine::KeyEvent& key) override;
+
     std::function<void()> onSoundSwitched;  // Told after the sound switch turned over
 
     struct Slider {
@@ -53,7 +57,8 @@ public:
     engine::Ptr<engine::Sprite> focusRing;                       // around the exit when it is focused
 
 protected:
-    bool ClickOnPress(int tag) override;  // the sound switch clicks after it turned, if it turned sound on
+    bool ClickOnPress(int tag) override;
+    int KeyButton(Command command) const override;  // Back: the exit picture  // the sound switch clicks after it turned, if it turned sound on
     void OnButton(int tag) override;
 
 private:

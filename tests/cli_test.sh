@@ -75,5 +75,7 @@ for args in --help --version "--headless --script -"; do
     failures=$((failures + 1))
   fi
 done
+check "record without a file" 2 "--record needs a file name" stderr -- --record
+check "record headless" 2 "--record plays in a window" stderr -- --headless --script - --record x.script
 if [[ $failures -ne 0 ]]; then exit 1; fi
 echo "command line: all checks passed"

@@ -32,6 +32,7 @@ struct State {
     bool device = false;        // a mixer device is open
     bool startedSdlAudio = false;
     bool recording = false;
+    bool held = false;          // pauseAll() without resumeAll() yet
     std::vector<std::string> recorded;
 
     std::unordered_map<std::string, Mix_Music*> music;   // name -> music, nullptr = unusable
@@ -193,6 +194,7 @@ void open(bool headless) {
 
 void close() {
     State& s = st();
+    s.held = false;
     if (s.device) {
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
@@ -227,6 +229,7 @@ void playMusic(const std::string& name, bool loop) {
     }
     if (!m || !s.device) return;
     if (Mix_PlayMusic(m, loop ? -1 : 0) != 0) logOnce("play:" + name, "audio: cannot play " + name + ": " + Mix_GetError());
+    else if (s.held) Mix_PauseMusic();  // starts where it will go on once sound is let go
 }
 
 void stopMusic(bool releaseData) {
@@ -242,6 +245,7 @@ void playEffect(const std::string& name, float pitch, float pan, float gain) {
         resolve(name, "sound");  // still say once when a sound is missing
         return;
     }
+    if (s.held) return;  // a one-shot effect would be over long before sound is let go
     Mix_Chunk* chunk = chunkFor(name);
     if (!chunk) return;
     if (!(pitch > 0) || !std::isfinite(pitch)) pitch = 1.0f;
@@ -266,6 +270,27 @@ void playEffect(const std::string& name, float pitch, float pan, float gain) {
         logOnce("play:" + name, "audio: cannot play " + name + ": " + Mix_GetError());
 }
 
+void pauseAll() {
+    State& s = st();
+    if (s.held) return;
+    s.held = true;
+    record("pauseaudio");
+    if (!s.device) return;
+    Mix_Pause(-1);
+    Mix_PauseMusic();
+}
+
+void resumeAll() {
+    State& s = st();
+    if (!s.held) return;
+    s.held = false;
+    record("resumeaudio");
+    if (!s.device) return;
+    Mix_Resume(-1);
+    Mix_ResumeMusic();
+}
+
+bool isHeld() { return st().held; }
 // ----------------------------------------------------------------------------------------------
 // Volumes
 

@@ -13,8 +13,12 @@ void playMusic(const std::string& name, bool loop);    // Background music by as
 void stopMusic(bool releaseData = false);              // Stop the background music
 void playEffect(const std::string& name, float pitch = 1.0f, float pan = 0.0f,
                 float gain = 1.0f);                    // One-shot effect; pan -1 left .. 1 right
+void pauseAll();                                       // Hold the music and every effect (focus lost)
+void resumeAll();                                      // Let them go on where they were held
+bool isHeld();                                         // Between pauseAll() and resumeAll()
 void setRecording(bool on);                            // Keep calls for takeRecorded()
-std::vector<std::string> takeRecorded();               // "music NAME loop|once", "stopmusic", "effect NAME", "volume music|effects N"
+std::vector<std::string> takeRecorded();               // "music NAME loop|once", "stopmusic", "effect NAME",
+                                                       // "pauseaudio", "resumeaudio", "volume music|effects N"
 
 // Volumes, 0 (silent) to 100 (as recorded); values outside are clamped. A change is recorded as
 // "volume music N" / "volume effects N"; setting the volume a channel already has does nothing.

@@ -21,6 +21,9 @@ public:
     virtual bool applicationDidFinishLaunching() = 0;     // Start: configure and run the first scene
     virtual void applicationDidEnterBackground() = 0;     // Minimised or lost the foreground
     virtual void applicationWillEnterForeground() = 0;    // Back in front
+    virtual void applicationDidLoseFocus() {}             // The window lost the input focus (sound is already held)
+    virtual void applicationDidGainFocus() {}             // The window has the input focus again (sound goes on after)
+    virtual void applicationControllerRemoved() {}        // A game controller in use was disconnected
     // Name/value pairs (values already JSON) that describe the game's state for the driver.
     virtual std::vector<std::pair<std::string, std::string>> describeState() const { return {}; }
 };

@@ -17,6 +17,10 @@ int64_t nowMicros() {
         // k frames after T: T + floor(k * 1000000 / 60), exact in integers.
         return gBaseMicros + gFramesSinceSet * 1000000 / 60;
     }
+    return systemMicros();
+}
+
+int64_t systemMicros() {
     using namespace std::chrono;
     return duration_cast<microseconds>(system_clock::now().time_since_epoch()).count();
 }

@@ -30,6 +30,7 @@ bool isVirtual();                        // Whether the virtual clock is in use
 void setVirtual(int64_t micros);         // Set the virtual clock anew
 void advanceFrame();                     // One frame passed: virtual clock moves 1/60 s
 
+int64_t systemMicros();                  // The system's wall clock even while the virtual one is in use (recording)
 int64_t monotonicMicros();               // Steady time for the loop and benchmarks (never virtual)
 
 }  // namespace clock

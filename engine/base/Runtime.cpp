@@ -3,12 +3,18 @@
 #include <sys/stat.h>
 
 #include <cerrno>
+#include <cstdio>
+#include <cstdlib>
 
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/TextureCache.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/driver/Recorder.h"
+#include "engine/input/Input.h"
+#include "engine/input/Keys.h"
+#include "engine/input/Pointer.h"
 #include "engine/input/Touch.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/Director.h"
@@ -28,6 +34,39 @@ bool makeFolders(const std::string& path) {
     return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
 }
 
+// A recorded play sets the clock anew when it falls this far behind the system's (the loop
+// dropped time after a stall, or ran no ticks in the background) or runs this far ahead.
+constexpr int64_t kClockBehindMicros = 100000;
+constexpr int64_t kClockAheadMicros = 250000;
+
+bool gFocused = true;
+int gWindowKeys = 0;
+
+// The keys of the window itself, asked before the game's: fullscreen and frame statistics.
+bool windowKey(const KeyEvent& key) {
+    if (!key.down) return false;
+    if (key.is("F11") || (key.is("Return") && key.alt)) {
+        platform::toggleFullscreen();
+        return true;
+    }
+    if (key.is("F3")) {
+        director::setDisplayStats(!director::isDisplayStats());
+        return true;
+    }
+    return false;
+}
+
+// While recording, the game reads a virtual clock stepped 1/60 s a tick, so a replay reads the
+// same; it is set to the system's (and the script says so) when the two drift apart.
+void followSystemClock() {
+    const int64_t system = clock::systemMicros();
+    const int64_t drift = system - clock::nowMicros();
+    if (drift > kClockBehindMicros || drift < -kClockAheadMicros) {
+        clock::setVirtual(system);
+        recorder::noteClock(system);
+    }
+}
+
 }  // namespace
 
 bool start(Application& app, const Options& options) {
@@ -38,6 +77,17 @@ bool start(Application& app, const Options& options) {
         log::writef("cannot create the data folder %s: progress is kept for this run only", dataDir.c_str());
         dataDir.clear();
     }
+    if (!options.recordFile.empty() && !options.headless) {
+        const int64_t now = clock::systemMicros();
+        std::string error;
+        if (!recorder::start(options.recordFile, dataDir, now, error)) {
+            std::fprintf(stderr, "torqal: cannot record: %s\n", error.c_str());
+            return false;
+        }
+        clock::useVirtual(now);
+        input::setObserver([](const input::Event& e) { recorder::note(input::scriptLine(e)); });
+    }
+    if (!gWindowKeys) gWindowKeys = keys::addGlobalHandler(windowKey);
     if (dataDir.empty()) {
         log::write("no data folder: progress is kept for this run only");
     } else {
@@ -62,10 +112,26 @@ bool start(Application& app, const Options& options) {
 }
 
 int runWindowed(Application& app) {
+    using input::enqueue;
     platform::LoopHooks hooks;
-    hooks.tick = [] { director::tick(); };
-    hooks.draw = [] { director::drawScene(); };
-    hooks.touch = [](TouchPhase phase, int id, float x, float y) { touch::enqueue(phase, id, {x, y}); };
+    hooks.tick = [] {
+        if (recorder::active()) followSystemClock();
+        director::tick();
+    };
+    hooks.draw = [] {
+        director::drawScene();
+        pointer::draw();
+    };
+    hooks.touch = [](TouchPhase phase, int id, float x, float y) { enqueue(input::touchEvent(phase, id, {x, y})); };
+    hooks.key = [](const std::string& name, bool down, bool alt) {
+        enqueue(input::keyEvent(KeySource::Keyboard, name, down, alt));
+    };
+    hooks.wheel = [](const std::string& name, bool down) { enqueue(input::keyEvent(KeySource::Wheel, name, down)); };
+    hooks.pointer = [](float x, float y) { enqueue(input::pointerEvent({x, y})); };
+    hooks.padButton = [](const std::string& b, bool down) { enqueue(input::padButtonEvent(b, down)); };
+    hooks.padAxis = [](const std::string& axis, float v) { enqueue(input::padAxisEvent(axis, v)); };
+    hooks.padRemoved = [&app] { controllerRemoved(app); };
+    hooks.focus = [&app](bool focused) { setFocus(app, focused); };
     hooks.background = [&app] { enterBackground(app); };
     hooks.foreground = [&app] { enterForeground(app); };
     platform::runLoop(hooks);
@@ -73,13 +139,47 @@ int runWindowed(Application& app) {
 }
 
 void enterBackground(Application& app) {
+    input::deliverKept();  // what arrived before it happened first, so that it is cancelled too
+    recorder::note("background");
+    touch::cancelAll();     // held presses never see their end
+    pointer::releaseAll();
     settings().flush();  // a player may never come back: make the progress durable now
     app.applicationDidEnterBackground();
 }
 
-void enterForeground(Application& app) { app.applicationWillEnterForeground(); }
+void enterForeground(Application& app) {
+    recorder::note("foreground");
+    app.applicationWillEnterForeground();
+}
+
+void setFocus(Application& app, bool focused) {
+    if (focused == gFocused) return;
+    gFocused = focused;
+    if (!focused) input::deliverKept();
+    recorder::note(focused ? "focus gained" : "focus lost");
+    if (!focused) {
+        touch::cancelAll();
+        pointer::releaseAll();
+        audio::pauseAll();
+        app.applicationDidLoseFocus();
+    } else {
+        app.applicationDidGainFocus();
+        audio::resumeAll();
+    }
+}
+
+void controllerRemoved(Application& app) {
+    input::deliverKept();
+    recorder::note("padremoved");
+    pointer::releaseAll();
+    app.applicationControllerRemoved();
+}
 
 void shutdown() {
+    recorder::finish();
+    input::setObserver(nullptr);
+    input::clearQueue();
+    platform::saveWindowSize();
     settings().flush();
     director::end();
     textures::clear();

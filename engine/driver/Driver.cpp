@@ -1,5 +1,6 @@
 #include "engine/driver/Driver.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
@@ -13,6 +14,8 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/base/Runtime.h"
+#include "engine/input/Input.h"
+#include "engine/input/Pointer.h"
 #include "engine/input/Touch.h"
 #include "engine/platform/Graphics.h"
 #include "engine/scene/Director.h"
@@ -111,6 +114,73 @@ void touchPhase(TouchPhase phase, const std::vector<std::string>& w, const char*
     touch::deliver(phase, 0, p);
 }
 
+// `key`, `keydown`, `keyup`: an SDL key name, "Alt+" before it for Alt held, or a wheel notch.
+input::Event keyFrom(const std::vector<std::string>& w, bool down, const char* usage) {
+    expectArgs(w, 1, usage);
+    std::string name = w[1];
+    bool alt = false;
+    if (name.size() > 4 && (name.compare(0, 4, "Alt+") == 0 || name.compare(0, 4, "alt+") == 0)) {
+        alt = true;
+        name.erase(0, 4);
+    }
+    const std::string canonical = keys::keyboardNameFor(name);
+    if (canonical.empty()) throw ScriptError{"not a key name: " + w[1]};
+    if (canonical == "WheelUp" || canonical == "WheelDown") {
+        if (alt) throw ScriptError{"not a key name: " + w[1]};
+        return input::keyEvent(KeySource::Wheel, canonical, down);
+    }
+    return input::keyEvent(KeySource::Keyboard, canonical, down, alt);
+}
+
+input::Event padButtonFrom(const std::vector<std::string>& w, bool down, const char* usage) {
+    expectArgs(w, 1, usage);
+    const std::string button = keys::padButtonNameFor(w[1]);
+    if (button.empty()) throw ScriptError{"not a controller button: " + w[1]};
+    return input::padButtonEvent(button, down);
+}
+
+// The new input commands; false when the line is none of them.
+bool runInputCommand(Application& app, const std::vector<std::string>& w) {
+    const std::string& cmd = w[0];
+    if (cmd == "key") {
+        input::deliver(keyFrom(w, true, "key NAME"));
+        input::deliver(keyFrom(w, false, "key NAME"));
+    } else if (cmd == "keydown" || cmd == "keyup") {
+        input::deliver(keyFrom(w, cmd == "keydown", cmd == "keydown" ? "keydown NAME" : "keyup NAME"));
+    } else if (cmd == "pointer") {
+        expectArgs(w, 2, "pointer X Y");
+        // The pointer stays on the screen: an absurd coordinate is its edge, never a float overflow.
+        auto coordinate = [](const std::string& word, const char* what) {
+            return static_cast<float>(std::clamp(parseNumber(word, what), -1e6, 1e6));
+        };
+        input::deliver(input::pointerEvent({coordinate(w[1], "X"), coordinate(w[2], "Y")}));
+    } else if (cmd == "pad") {
+        input::deliver(padButtonFrom(w, true, "pad BUTTON"));
+        input::deliver(padButtonFrom(w, false, "pad BUTTON"));
+    } else if (cmd == "paddown" || cmd == "padup") {
+        input::deliver(padButtonFrom(w, cmd == "paddown", cmd == "paddown" ? "paddown BUTTON" : "padup BUTTON"));
+    } else if (cmd == "padaxis") {
+        expectArgs(w, 2, "padaxis AXIS VALUE");
+        static const char* const kAxes[] = {"leftx", "lefty", "rightx", "righty", "lefttrigger", "righttrigger"};
+        bool known = false;
+        for (const char* a : kAxes) known = known || w[1] == a;
+        if (!known) throw ScriptError{"not a controller axis: " + w[1]};
+        double v = parseNumber(w[2], "VALUE");
+        if (v < -1 || v > 1) throw ScriptError{"VALUE is out of range: " + w[2]};
+        input::deliver(input::padAxisEvent(w[1], static_cast<float>(v)));
+    } else if (cmd == "padremoved") {
+        expectArgs(w, 0, "padremoved");
+        runtime::controllerRemoved(app);
+    } else if (cmd == "focus") {
+        expectArgs(w, 1, "focus lost|gained");
+        if (w[1] != "lost" && w[1] != "gained") throw ScriptError{"usage: focus lost|gained"};
+        runtime::setFocus(app, w[1] == "gained");
+    } else {
+        return false;
+    }
+    return true;
+}
+
 // Runs one command line; returns false on quit.
 bool runCommand(Application& app, const std::string& line, std::ostream& out) {
     std::istringstream in(line);
@@ -173,6 +243,7 @@ bool runCommand(Application& app, const std::string& line, std::ostream& out) {
         expectArgs(w, 1, "screenshot FILE");
         gfx::beginFrame();
         director::drawScene();
+        pointer::draw();
         gfx::endFrame();
         if (!gfx::savePNG(w[1])) throw ScriptError{"cannot write the screenshot " + w[1]};
     } else if (cmd == "echo") {
@@ -183,6 +254,8 @@ bool runCommand(Application& app, const std::string& line, std::ostream& out) {
     } else if (cmd == "quit") {
         expectArgs(w, 0, "quit");
         return false;
+    } else if (runInputCommand(app, w)) {
+        // done
     } else {
         throw ScriptError{"unknown command: " + cmd};
     }
@@ -267,6 +340,15 @@ std::string commandHelp() {
            "  clock T               set the virtual wall clock to T epoch seconds\n"
            "  sleep S               move the wall clock forward S seconds without frames\n"
            "  background | foreground        the application's background and foreground hooks\n"
+           "  key NAME              a key pressed and released (SDL's names: Escape, P, Space, 1, F11;\n"
+           "                        Alt+Return with Alt held; WheelUp, WheelDown for a notch of the wheel)\n"
+           "  keydown NAME | keyup NAME      one phase of a key\n"
+           "  pointer X Y           the mouse pointer moves to (X, Y) without a press\n"
+           "  pad BUTTON            a controller button pressed and released (a, b, x, y, start, back, ...)\n"
+           "  paddown BUTTON | padup BUTTON  one phase of a controller button\n"
+           "  padaxis AXIS VALUE    a controller axis (leftx, lefty, ...) held at VALUE in [-1, 1]\n"
+           "  padremoved            the game controller in use is disconnected\n"
+           "  focus lost | focus gained      the window loses or regains the input focus\n"
            "  get KEY               print `KEY VALUE` of a saved key\n"
            "  set KEY VALUE         write a saved key\n"
            "  stat                  print the global state as one JSON object\n"

@@ -139,5 +139,10 @@ void deliverQueued() {
     for (const Pending& p : batch) deliver(p.phase, p.id, p.location);
 }
 
+void cancelAll() {
+    auto held = gStarts;  // delivering a cancel erases its entry
+    for (auto& [id, at] : held) deliver(TouchPhase::Cancelled, id, at);
+}
+
 }  // namespace touch
 }  // namespace engine

@@ -49,6 +49,7 @@ int listenerCount(Node* node);                                    // Listeners a
 void deliver(TouchPhase phase, int id, Vec2 location);            // Dispatch one touch phase now
 void enqueue(TouchPhase phase, int id, Vec2 location);            // Keep it for the next tick
 void deliverQueued();                                             // Dispatch what was kept, in order
+void cancelAll();                                                 // Cancel every touch that began and has not ended
 
 }  // namespace touch
 }  // namespace engine

@@ -7,14 +7,19 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
+#include <cmath>
 #include <cstdio>
+#include <thread>
 #include <cstdlib>
 #include <filesystem>
 #include <vector>
 
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
+#include "engine/assets/FileUtils.h"
 #include "engine/platform/Backend.h"
+#include "engine/store/SettingsStore.h"
 #include "engine/platform/Graphics.h"
 
 namespace engine::platform {
@@ -28,6 +33,11 @@ constexpr int kDesignH = 640;
 // Time is kept in microseconds times 60, so that one tick is exactly 1,000,000 units.
 constexpr int64_t kTickUnits = 1000000;
 constexpr int kMaxCatchUpTicks = 5;
+constexpr int kMinWindowW = 568;   // half the design screen each way
+constexpr int kMinWindowH = 320;
+constexpr float kAxisStep = 1.0f / 256;  // controller axes are passed on in steps of this size
+const char* const kWindowWidthKey = "engine.window.width";
+const char* const kWindowHeightKey = "engine.window.height";
 
 struct State {
     SDL_Window* window = nullptr;
@@ -43,8 +53,16 @@ struct State {
     bool statsShown = false;  // the title currently carries statistics
     bool inBackground = false;
 
-    bool mouseDown = false;
-    std::vector<SDL_FingerID> fingers;  // slot i holds touch id 1 + i; 0 = free
+    // One touch at a time, as the battle expects: the mouse button or the first finger down.
+    enum class Primary { None, Mouse, Finger } primary = Primary::None;
+    SDL_FingerID finger = 0;
+    float pointerX = -1, pointerY = -1;  // where the last pointer hook put the pointer
+
+    std::vector<SDL_GameController*> controllers;
+    std::vector<std::pair<std::string, float>> axes;  // last value sent for each axis
+    SDL_Cursor* crosshair = nullptr;
+    bool crosshairOn = false;
+    int windowedW = 0, windowedH = 0;  // the last size outside fullscreen
 };
 
 State& st() {
@@ -80,9 +98,15 @@ void releaseTarget() {
     s.renderer = nullptr;
     s.surface = nullptr;
     s.window = nullptr;
-    s.mouseDown = false;
-    s.fingers.clear();
+    s.primary = State::Primary::None;
     s.inBackground = false;
+    for (SDL_GameController* c : s.controllers) SDL_GameControllerClose(c);
+    s.controllers.clear();
+    s.axes.clear();
+    if (s.crosshairOn) SDL_SetCursor(SDL_GetDefaultCursor());
+    if (s.crosshair) SDL_FreeCursor(s.crosshair);
+    s.crosshair = nullptr;
+    s.crosshairOn = false;
 }
 
 // Mouse event position to design coordinates (y up). While a logical size is set, SDL2's
@@ -100,33 +124,15 @@ void fingerToDesign(float nx, float ny, float& x, float& y) {
     y = static_cast<float>(kDesignH) - ny * static_cast<float>(kDesignH);
 }
 
-int fingerSlot(SDL_FingerID id, bool claim) {
-    auto& f = st().fingers;
-    for (size_t i = 0; i < f.size(); ++i)
-        if (f[i] == id) return static_cast<int>(i);
-    if (!claim) return -1;
-    for (size_t i = 0; i < f.size(); ++i) {
-        if (f[i] == 0) {
-            f[i] = id;
-            return static_cast<int>(i);
-        }
-    }
-    f.push_back(id);
-    return static_cast<int>(f.size() - 1);
-}
+// Held presses will never see their end once the window is in the background or loses the
+// focus; the engine cancels them, and the next press starts afresh.
+void forgetPresses() { st().primary = State::Primary::None; }
 
 void enterBackground(const LoopHooks& hooks) {
     State& s = st();
     if (s.inBackground) return;
     s.inBackground = true;
-    // Touches that were held will never see their end: cancel them.
-    if (hooks.touch) {
-        if (s.mouseDown) hooks.touch(TouchPhase::Cancelled, 0, 0, 0);
-        for (size_t i = 0; i < s.fingers.size(); ++i)
-            if (s.fingers[i] != 0) hooks.touch(TouchPhase::Cancelled, static_cast<int>(i) + 1, 0, 0);
-    }
-    s.mouseDown = false;
-    std::fill(s.fingers.begin(), s.fingers.end(), SDL_FingerID(0));
+    forgetPresses();
     if (hooks.background) hooks.background();
 }
 
@@ -135,6 +141,140 @@ void enterForeground(const LoopHooks& hooks) {
     if (!s.inBackground) return;
     s.inBackground = false;
     if (hooks.foreground) hooks.foreground();
+}
+
+void touchHook(const LoopHooks& hooks, TouchPhase phase, float x, float y) {
+    if (hooks.touch) hooks.touch(phase, 0, x, y);
+}
+
+void pointerHook(const LoopHooks& hooks, float x, float y) {
+    State& s = st();
+    if (!hooks.pointer || (x == s.pointerX && y == s.pointerY)) return;
+    s.pointerX = x;
+    s.pointerY = y;
+    hooks.pointer(x, y);
+}
+
+void handleMouse(const SDL_Event& e, const LoopHooks& hooks) {
+    State& s = st();
+    float x, y;
+    if (e.type == SDL_MOUSEMOTION) {
+        if (e.motion.which == SDL_TOUCH_MOUSEID) return;
+        mouseToDesign(e.motion.x, e.motion.y, x, y);
+        if (s.primary == State::Primary::Mouse) touchHook(hooks, TouchPhase::Moved, x, y);
+        else pointerHook(hooks, x, y);
+        return;
+    }
+    if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) return;
+    mouseToDesign(e.button.x, e.button.y, x, y);
+    if (e.type == SDL_MOUSEBUTTONDOWN && s.primary == State::Primary::None) {
+        s.primary = State::Primary::Mouse;
+        touchHook(hooks, TouchPhase::Began, x, y);
+    } else if (e.type == SDL_MOUSEBUTTONUP && s.primary == State::Primary::Mouse) {
+        s.primary = State::Primary::None;
+        touchHook(hooks, TouchPhase::Ended, x, y);
+        pointerHook(hooks, x, y);  // a drag moved the pointer too
+    }
+}
+
+// Only the first finger down is a touch; the others are ignored until it lifts.
+void handleFinger(const SDL_Event& e, const LoopHooks& hooks) {
+    State& s = st();
+    float x, y;
+    fingerToDesign(e.tfinger.x, e.tfinger.y, x, y);
+    if (e.type == SDL_FINGERDOWN) {
+        if (s.primary != State::Primary::None) return;
+        s.primary = State::Primary::Finger;
+        s.finger = e.tfinger.fingerId;
+        touchHook(hooks, TouchPhase::Began, x, y);
+        return;
+    }
+    if (s.primary != State::Primary::Finger || e.tfinger.fingerId != s.finger) return;
+    if (e.type == SDL_FINGERUP) {
+        s.primary = State::Primary::None;
+        touchHook(hooks, TouchPhase::Ended, x, y);
+    } else {
+        touchHook(hooks, TouchPhase::Moved, x, y);
+    }
+}
+
+void handleKey(const SDL_Event& e, const LoopHooks& hooks) {
+    if (e.key.repeat || !hooks.key) return;
+    const SDL_Keycode sym = e.key.keysym.sym;
+    // The Android back key is Escape to the game.
+    std::string name = sym == SDLK_AC_BACK ? "Escape" : SDL_GetKeyName(sym);
+    if (name.empty()) return;
+    if (sym == SDLK_KP_ENTER) name = "Return";
+    hooks.key(name, e.type == SDL_KEYDOWN, (e.key.keysym.mod & KMOD_ALT) != 0);
+}
+
+void openController(int deviceIndex) {
+    State& s = st();
+    if (!SDL_IsGameController(deviceIndex)) return;
+    SDL_JoystickID id = SDL_JoystickGetDeviceInstanceID(deviceIndex);
+    for (SDL_GameController* c : s.controllers)
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(c)) == id) return;  // already open
+    if (SDL_GameController* c = SDL_GameControllerOpen(deviceIndex)) {
+        s.controllers.push_back(c);
+        log::writef("platform: controller connected: %s", SDL_GameControllerName(c) ? SDL_GameControllerName(c) : "?");
+    }
+}
+
+void closeController(SDL_JoystickID id, const LoopHooks& hooks) {
+    State& s = st();
+    for (size_t i = 0; i < s.controllers.size(); ++i) {
+        if (SDL_JoystickInstanceID(SDL_GameControllerGetJoystick(s.controllers[i])) != id) continue;
+        SDL_GameControllerClose(s.controllers[i]);
+        s.controllers.erase(s.controllers.begin() + static_cast<long>(i));
+        log::write("platform: controller disconnected");
+        s.axes.clear();  // the engine lets go of the stick and of a held `a`
+        if (hooks.padRemoved) hooks.padRemoved();
+        return;
+    }
+}
+
+void handleAxis(const SDL_Event& e, const LoopHooks& hooks) {
+    const char* name = SDL_GameControllerGetStringForAxis(static_cast<SDL_GameControllerAxis>(e.caxis.axis));
+    if (!name || !hooks.padAxis) return;
+    float v = std::clamp(static_cast<float>(e.caxis.value) / 32767.0f, -1.0f, 1.0f);
+    v = std::round(v / kAxisStep) * kAxisStep;
+    auto& axes = st().axes;
+    auto it = std::find_if(axes.begin(), axes.end(), [&](const auto& a) { return a.first == name; });
+    if (it == axes.end()) {
+        axes.emplace_back(name, 0.0f);
+        it = axes.end() - 1;
+    }
+    if (it->second == v) return;
+    it->second = v;
+    hooks.padAxis(name, v);
+}
+
+void handleWindowEvent(const SDL_Event& e, const LoopHooks& hooks) {
+    State& s = st();
+    switch (e.window.event) {
+    case SDL_WINDOWEVENT_MINIMIZED:
+        enterBackground(hooks);
+        break;
+    case SDL_WINDOWEVENT_RESTORED:
+    case SDL_WINDOWEVENT_MAXIMIZED:
+        enterForeground(hooks);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_LOST:
+        forgetPresses();
+        if (hooks.focus) hooks.focus(false);
+        break;
+    case SDL_WINDOWEVENT_FOCUS_GAINED:
+        if (hooks.focus) hooks.focus(true);
+        break;
+    case SDL_WINDOWEVENT_SIZE_CHANGED:
+        if (s.window && !(SDL_GetWindowFlags(s.window) & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED))) {
+            s.windowedW = e.window.data1;
+            s.windowedH = e.window.data2;
+        }
+        break;
+    default:
+        break;
+    }
 }
 
 void handleEvent(const SDL_Event& e, const LoopHooks& hooks) {
@@ -151,58 +291,47 @@ void handleEvent(const SDL_Event& e, const LoopHooks& hooks) {
             enterForeground(hooks);
             break;
         case SDL_WINDOWEVENT:
-            if (e.window.event == SDL_WINDOWEVENT_MINIMIZED) enterBackground(hooks);
-            else if (e.window.event == SDL_WINDOWEVENT_RESTORED || e.window.event == SDL_WINDOWEVENT_MAXIMIZED)
-                enterForeground(hooks);
+            handleWindowEvent(e, hooks);
             break;
         case SDL_KEYDOWN:
-            if (e.key.repeat) break;
-            if (e.key.keysym.sym == SDLK_F11 ||
-                ((e.key.keysym.sym == SDLK_RETURN || e.key.keysym.sym == SDLK_KP_ENTER) &&
-                 (e.key.keysym.mod & KMOD_ALT)))
-                toggleFullscreen();
+        case SDL_KEYUP:
+            handleKey(e, hooks);
             break;
         case SDL_MOUSEBUTTONDOWN:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            if (!s.mouseDown) {
-                s.mouseDown = true;
-                float x, y;
-                mouseToDesign(e.button.x, e.button.y, x, y);
-                if (hooks.touch) hooks.touch(TouchPhase::Began, 0, x, y);
-            }
-            break;
         case SDL_MOUSEMOTION:
-            if (e.motion.which == SDL_TOUCH_MOUSEID || !s.mouseDown) break;
-            {
-                float x, y;
-                mouseToDesign(e.motion.x, e.motion.y, x, y);
-                if (hooks.touch) hooks.touch(TouchPhase::Moved, 0, x, y);
-            }
-            break;
         case SDL_MOUSEBUTTONUP:
-            if (e.button.which == SDL_TOUCH_MOUSEID || e.button.button != SDL_BUTTON_LEFT) break;
-            if (s.mouseDown) {
-                s.mouseDown = false;
-                float x, y;
-                mouseToDesign(e.button.x, e.button.y, x, y);
-                if (hooks.touch) hooks.touch(TouchPhase::Ended, 0, x, y);
-            }
+            handleMouse(e, hooks);
             break;
-        case SDL_FINGERDOWN:
-        case SDL_FINGERMOTION:
-        case SDL_FINGERUP: {
-            const bool down = e.type == SDL_FINGERDOWN;
-            const int slot = fingerSlot(e.tfinger.fingerId, down);
-            if (slot < 0) break;  // motion or lift of a finger we never saw go down
-            float x, y;
-            fingerToDesign(e.tfinger.x, e.tfinger.y, x, y);
-            const TouchPhase phase = down ? TouchPhase::Began
-                                     : e.type == SDL_FINGERUP ? TouchPhase::Ended
-                                                              : TouchPhase::Moved;
-            if (e.type == SDL_FINGERUP) s.fingers[static_cast<size_t>(slot)] = 0;
-            if (hooks.touch) hooks.touch(phase, slot + 1, x, y);
+        case SDL_MOUSEWHEEL: {
+            if (e.wheel.which == SDL_TOUCH_MOUSEID || !hooks.wheel) break;
+            int notches = e.wheel.direction == SDL_MOUSEWHEEL_FLIPPED ? -e.wheel.y : e.wheel.y;
+            const char* name = notches > 0 ? "WheelUp" : "WheelDown";
+            for (int i = 0; i < std::min(std::abs(notches), 10); ++i) {
+                hooks.wheel(name, true);
+                hooks.wheel(name, false);
+            }
             break;
         }
+        case SDL_FINGERDOWN:
+        case SDL_FINGERMOTION:
+        case SDL_FINGERUP:
+            handleFinger(e, hooks);
+            break;
+        case SDL_CONTROLLERDEVICEADDED:
+            openController(e.cdevice.which);
+            break;
+        case SDL_CONTROLLERDEVICEREMOVED:
+            closeController(e.cdevice.which, hooks);
+            break;
+        case SDL_CONTROLLERBUTTONDOWN:
+        case SDL_CONTROLLERBUTTONUP:
+            if (const char* name =
+                    SDL_GameControllerGetStringForButton(static_cast<SDL_GameControllerButton>(e.cbutton.button)))
+                if (hooks.padButton) hooks.padButton(name, e.type == SDL_CONTROLLERBUTTONDOWN);
+            break;
+        case SDL_CONTROLLERAXISMOTION:
+            handleAxis(e, hooks);
+            break;
         default:
             break;
     }
@@ -213,13 +342,75 @@ void pumpEvents(const LoopHooks& hooks) {
     while (SDL_PollEvent(&e)) handleEvent(e, hooks);
 }
 
-void setStatsTitle(double fps, double tickMs, double drawMs) {
+// Frame statistics of the last second in the title (and the verbose log): the pictures a
+// second, the intervals between them (median, 90th and 99th percentile), tick and draw times.
+void showStats(double fps, std::vector<int64_t>& intervalsUs, double tickMs, double drawMs) {
     State& s = st();
     if (!s.window) return;
-    char buf[160];
-    std::snprintf(buf, sizeof buf, " | %.1f fps, tick %.2f ms, draw %.2f ms", fps, tickMs, drawMs);
+    std::sort(intervalsUs.begin(), intervalsUs.end());
+    auto at = [&](double q) {
+        if (intervalsUs.empty()) return 0.0;
+        return intervalsUs[std::min(intervalsUs.size() - 1, static_cast<size_t>(q * intervalsUs.size()))] / 1000.0;
+    };
+    char buf[200];
+    std::snprintf(buf, sizeof buf, " | %.1f fps, frame %.1f/%.1f/%.1f ms (median/p90/p99), tick %.2f ms, draw %.2f ms",
+                  fps, at(0.5), at(0.9), at(0.99), tickMs, drawMs);
     SDL_SetWindowTitle(s.window, (s.title + buf).c_str());
+    log::writef("stats:%s", buf + 2);
     s.statsShown = true;
+}
+
+
+// The size the window had when it was last closed, or 1136 x 640 points (the largest size of
+// that shape that fits the desktop); never below the minimum, never beyond the desktop.
+void initialWindowSize(int& w, int& h) {
+    w = kDesignW;
+    h = kDesignH;
+    SDL_Rect usable{};
+    const bool haveUsable = SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0;
+    if (haveUsable) {
+        const double fit = std::min({1.0, usable.w * 0.95 / kDesignW, usable.h * 0.9 / kDesignH});
+        w = std::max(1, static_cast<int>(kDesignW * fit));
+        h = std::max(1, static_cast<int>(kDesignH * fit));
+    }
+    const int savedW = settings().getInt(kWindowWidthKey), savedH = settings().getInt(kWindowHeightKey);
+    if (savedW <= 0 || savedH <= 0) return;  // never saved (or damaged): the default
+    w = std::max(savedW, kMinWindowW);
+    h = std::max(savedH, kMinWindowH);
+    if (haveUsable) {
+        w = std::min(w, std::max(usable.w, kMinWindowW));
+        h = std::min(h, std::max(usable.h, kMinWindowH));
+    }
+}
+
+// The game's icon from the asset root; a missing or broken picture is logged once.
+void setWindowIcon(SDL_Window* window) {
+    const std::string path = files::fullPath("icon.png");
+    SDL_Surface* icon = path.empty() ? nullptr : IMG_Load(path.c_str());
+    if (!icon) {
+        gfx::backend::logOnce("icon", path.empty() ? "platform: no window icon icon.png"
+                                                   : "platform: cannot read the window icon " + path);
+        return;
+    }
+    SDL_SetWindowIcon(window, icon);
+    SDL_FreeSurface(icon);
+}
+
+// Until the next tick is due, wait for input (which wakes the loop at once) or sleep; never spin.
+void waitUntil(int64_t dueMicros, const LoopHooks& hooks) {
+    for (;;) {
+        const int64_t left = dueMicros - clock::monotonicMicros();
+        if (left <= 0 || st().quit) return;
+        if (left >= 1500) {
+            SDL_Event e;
+            if (SDL_WaitEventTimeout(&e, static_cast<int>((left - 500) / 1000))) {
+                handleEvent(e, hooks);
+                return;  // deliver it with the next tick; the caller pumps the rest
+            }
+        } else {
+            std::this_thread::sleep_for(std::chrono::microseconds(left));
+        }
+    }
 }
 
 }  // namespace
@@ -239,18 +430,13 @@ bool openWindow(const std::string& title) {
     if (s.window) return true;
     releaseTarget();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
+    SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");  // Android's back key reaches the game as a key
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log::writef("platform: cannot start video: %s", SDL_GetError());
         return false;
     }
-    // 1136 x 640 points, or the largest size of that shape that fits the desktop.
-    int w = kDesignW, h = kDesignH;
-    SDL_Rect usable{};
-    if (SDL_GetDisplayUsableBounds(0, &usable) == 0 && usable.w > 0 && usable.h > 0) {
-        const double fit = std::min({1.0, usable.w * 0.95 / kDesignW, usable.h * 0.9 / kDesignH});
-        w = std::max(1, static_cast<int>(kDesignW * fit));
-        h = std::max(1, static_cast<int>(kDesignH * fit));
-    }
+    int w = 0, h = 0;
+    initialWindowSize(w, h);
     s.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
                                 SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
     if (!s.window) {
@@ -258,6 +444,11 @@ bool openWindow(const std::string& title) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    s.windowedW = w;
+    s.windowedH = h;
+    // Controllers plugged in before the start arrive as device-added events like later ones.
+    if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER) && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
+        log::writef("platform: no game controllers: %s", SDL_GetError());
     s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_ACCELERATED | SDL_RENDERER_PRESENTVSYNC);
     if (!s.renderer) {
         log::writef("platform: no accelerated renderer (%s), using the software one", SDL_GetError());
@@ -270,6 +461,9 @@ bool openWindow(const std::string& title) {
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         return false;
     }
+    // Only now: a renderer may have created the window anew (for OpenGL), without these.
+    SDL_SetWindowMinimumSize(s.window, kMinWindowW, kMinWindowH);
+    setWindowIcon(s.window);
     // The whole design screen, scaled uniformly, black bars where the shapes differ.
     SDL_RenderSetLogicalSize(s.renderer, kDesignW, kDesignH);
     SDL_RendererInfo info{};
@@ -319,7 +513,7 @@ void close() {
         IMG_Quit();
         s.imageStarted = false;
     }
-    SDL_QuitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS);
+    SDL_QuitSubSystem(SDL_INIT_GAMECONTROLLER | SDL_INIT_VIDEO | SDL_INIT_EVENTS);
 }
 
 void runLoop(const LoopHooks& hooks) {
@@ -337,6 +531,8 @@ void runLoop(const LoopHooks& hooks) {
     // Statistics over about one second.
     int64_t statsStart = last;
     int statsFrames = 0, statsTicks = 0;
+    int64_t lastPicture = 0;
+    std::vector<int64_t> intervals;
     int64_t statsTickUs = 0, statsDrawUs = 0;
 
     while (!s.quit) {
@@ -376,7 +572,10 @@ void runLoop(const LoopHooks& hooks) {
             gfx::beginFrame();
             if (hooks.draw) hooks.draw();
             gfx::endFrame();
-            statsDrawUs += clock::monotonicMicros() - t0;
+            const int64_t t1 = clock::monotonicMicros();
+            statsDrawUs += t1 - t0;
+            if (s.showStats && lastPicture != 0) intervals.push_back(t1 - lastPicture);
+            lastPicture = t1;
             ++statsFrames;
             drew = true;
         }
@@ -384,8 +583,9 @@ void runLoop(const LoopHooks& hooks) {
         now = clock::monotonicMicros();
         if (s.showStats && now - statsStart >= 1000000) {
             const double secs = (now - statsStart) / 1e6;
-            setStatsTitle(statsFrames / secs, statsTicks ? statsTickUs / 1000.0 / statsTicks : 0.0,
-                          statsFrames ? statsDrawUs / 1000.0 / statsFrames : 0.0);
+            showStats(statsFrames / secs, intervals, statsTicks ? statsTickUs / 1000.0 / statsTicks : 0.0,
+                      statsFrames ? statsDrawUs / 1000.0 / statsFrames : 0.0);
+            intervals.clear();
             statsStart = now;
             statsFrames = statsTicks = 0;
             statsTickUs = statsDrawUs = 0;
@@ -394,11 +594,10 @@ void runLoop(const LoopHooks& hooks) {
             s.statsShown = false;
         }
 
-        // Well ahead of the next tick: sleep rather than spin. With vsync, presenting already
-        // waits, so only sleep when nothing was presented in this pass.
+        // Wait for the next tick by sleeping (or in the presenting, with vsync); input wakes it.
         if (!gfx::backend::hasVsync() || !drew) {
             const int64_t untilNextUs = (kTickUnits - (acc + (now - last) * 60)) / 60;
-            if (untilNextUs > 2000) SDL_Delay(static_cast<Uint32>((untilNextUs - 1000) / 1000));
+            if (untilNextUs > 0) waitUntil(now + untilNextUs, hooks);
         }
     }
 }
@@ -412,6 +611,38 @@ void setAnimationInterval(double seconds) {
 }
 
 void setShowStats(bool on) { st().showStats = on; }
+
+void showSystemCursor(bool on) {
+    if (st().window) SDL_ShowCursor(on ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void setCrosshairCursor(bool on) {
+    State& s = st();
+    if (!s.window || s.crosshairOn == on) return;
+    if (on && !s.crosshair) s.crosshair = SDL_CreateSystemCursor(SDL_SYSTEM_CURSOR_CROSSHAIR);
+    if (on && !s.crosshair) return;
+    s.crosshairOn = on;
+    SDL_SetCursor(on ? s.crosshair : SDL_GetDefaultCursor());
+}
+
+void saveWindowSize() {
+    int w = 0, h = 0;
+    if (!windowedSize(w, h)) return;
+    settings().setInt(kWindowWidthKey, w);
+    settings().setInt(kWindowHeightKey, h);
+    log::writef("platform: the next window opens at %dx%d points", w, h);
+}
+
+bool windowedSize(int& w, int& h) {
+    State& s = st();
+    if (!s.window) return false;
+    const Uint32 flags = SDL_GetWindowFlags(s.window);
+    if (!(flags & (SDL_WINDOW_FULLSCREEN | SDL_WINDOW_MINIMIZED))) SDL_GetWindowSize(s.window, &s.windowedW, &s.windowedH);
+    if (s.windowedW <= 0 || s.windowedH <= 0) return false;
+    w = s.windowedW;
+    h = s.windowedH;
+    return true;
+}
 
 void toggleFullscreen() { setFullscreen(!isFullscreen()); }
 

@@ -18,6 +18,13 @@ struct LoopHooks {
     std::function<void(TouchPhase, int id, float x, float y)> touch;  // input in design coordinates
     std::function<void()> background;                             // minimised / lost the foreground
     std::function<void()> foreground;                             // restored
+    std::function<void(const std::string& name, bool down, bool alt)> key;  // SDL key name; the back key is "Escape"
+    std::function<void(float x, float y)> pointer;                // the mouse moved without a press
+    std::function<void(const std::string& name, bool down)> wheel;  // "WheelUp" / "WheelDown", one a notch
+    std::function<void(const std::string& button, bool down)> padButton;  // SDL controller button name
+    std::function<void(const std::string& axis, float value)> padAxis;    // SDL controller axis name, [-1, 1]
+    std::function<void()> padRemoved;                             // a controller in use was disconnected
+    std::function<void(bool focused)> focus;                      // the window lost or gained the input focus
 };
 
 bool openWindow(const std::string& title);   // SDL video, a resizable HiDPI window showing 1136 x 640 (show-all); an open window is kept
@@ -33,6 +40,10 @@ void setShowStats(bool on);                  // Frame statistics in the window t
 void toggleFullscreen();                     // Also bound to F11 and Alt+Enter
 void setFullscreen(bool on);                 // Fullscreen on or off; nothing without a window
 bool isFullscreen();                         // Whether the window is fullscreen (false without one)
+void showSystemCursor(bool on);              // Hide the system cursor while the drawn pointer stands in
+void setCrosshairCursor(bool on);            // The system cursor as a crosshair (or the arrow again)
+bool windowedSize(int& w, int& h);           // The window's last size outside fullscreen, in points
+void saveWindowSize();                       // Keep that size in the settings store: the next window opens at it
 
 std::string prefPath();                      // The user's data folder for this game (created, an old save moved in), "" if none
 std::string basePath();                      // The folder of the running program, with a trailing '/', "" if unknown

@@ -2,7 +2,7 @@
 
 #include "engine/actions/ActionManager.h"
 #include "engine/base/Clock.h"
-#include "engine/input/Touch.h"
+#include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
 #include "engine/store/SettingsStore.h"
 
@@ -48,7 +48,7 @@ void replaceScene(const Ptr<Scene>& scene) {
 Scene* getRunningScene() { return gRunning.get(); }
 
 void tick() {
-    touch::deliverQueued();
+    input::deliverQueued();  // the touch queue first, then keys, pointer and controller
     actions::tick();
     scheduler::tick();
     swapScenes();
