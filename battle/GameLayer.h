@@ -15,6 +15,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "engine/scene/Scene.h"
@@ -142,4 +143,9 @@ public:
     std::array<int, 4> taskRemaining{};  // index 1..3 = task 1..3
     std::array<int, 4> taskTarget{};     // index 1..3 = task 1..3
     int npcKindCount = 0;
+
+private:
+    // Scratch of the hit pass (GameLayerCapture.cpp), kept so that no frame allocates it anew.
+    std::vector<engine::Rect> bulletBoxes_;
+    std::vector<uint32_t> bulletsByLeft_;
 };

@@ -1,9 +1,14 @@
 // Battle benchmarks: the real battle at its heaviest - 15 monsters, a player tapping ten times a
 // second, nets and coins in flight, every label refreshed - ticked and drawn, and a whole
-// 300-second level run as a script would run it.
+// 300-second level run as a script would run it. The cases that say so run with the settings
+// store open, as the game runs (every shot changes the saved gold), and check while they measure
+// that the field really holds the load they claim.
 //
 //   torqal_bench --benchmark_filter=Battle
 #include <benchmark/benchmark.h>
+
+#include <cstdint>
+#include <string>
 
 #include "BenchSupport.h"
 #include "battle/GameLayer.h"
@@ -22,14 +27,17 @@ namespace {
 
 constexpr int64_t kStartMicros = 1767225600LL * 1000000;
 
-// Taps spread over the walking band, clear of every display button, one every six ticks (ten
-// a second).
-void tapFor(int64_t tick) {
-    if (tick % 6 != 0) return;
-    float x = 120.0f + static_cast<float>((tick * 37) % 900);
-    float y = 200.0f + static_cast<float>((tick * 13) % 140);
+// A tap in the walking band, clear of every display button; `n` spreads the taps over it.
+void tapAt(int64_t n) {
+    float x = 120.0f + static_cast<float>((n * 37) % 900);
+    float y = 200.0f + static_cast<float>((n * 13) % 140);
     touch::deliver(TouchPhase::Began, 0, {x, y});
     touch::deliver(TouchPhase::Ended, 0, {x, y});
+}
+
+// One tap every six ticks: ten a second.
+void tapFor(int64_t tick) {
+    if (tick % 6 == 0) tapAt(tick);
 }
 
 // A battle of level index 4 (every kind spawns) as the running scene, rich enough to pay for
@@ -72,10 +80,58 @@ struct HeavyBattle {
     }
     double runningShare() const { return measuredTicks ? static_cast<double>(runningTicks) / measuredTicks : 0; }
     int64_t runningTicks = 0, measuredTicks = 0;
+
+    // Spawns monsters the way the level does until the field holds `count` (the level itself
+    // stops at 15 and waits 30 ticks between two).
+    void fillMonsters(size_t count) {
+        while (battle->npcs.size() < count) battle->CreateNPC();
+    }
+    // Extra taps (each one shot, paid for like any other) until `count` bullets fly.
+    void fillBullets(size_t count) {
+        for (int i = 0; battle->bullets.size() < count && i < 64; ++i) tapAt(++extraTaps);
+    }
+    int64_t extraTaps = 0;
 };
 
+// What the field held over the measured ticks: the fewest monsters and the mean of the rest.
+struct Load {
+    size_t minMonsters = SIZE_MAX;
+    double bullets = 0, nets = 0, coins = 0;
+    int64_t ticks = 0;
+
+    void sample(const GameLayer& b) {
+        minMonsters = std::min(minMonsters, b.npcs.size());
+        bullets += static_cast<double>(b.bullets.size());
+        nets += static_cast<double>(b.hitEffects.size());
+        coins += static_cast<double>(b.golds.size());
+        ++ticks;
+    }
+    void report(benchmark::State& state) const {
+        const double n = ticks ? static_cast<double>(ticks) : 1;
+        state.counters["monsters_min"] = ticks ? static_cast<double>(minMonsters) : 0;
+        state.counters["bullets_mean"] = bullets / n;
+        state.counters["nets_mean"] = nets / n;
+        state.counters["coins_mean"] = coins / n;
+    }
+    // Empty when the field held what the case promises, otherwise what fell short. The counts
+    // are taken after each tick, when that tick's captures have already left the field.
+    std::string shortfall(size_t monsters, double minBullets) const {
+        const double n = ticks ? static_cast<double>(ticks) : 1;
+        if (!ticks) return "no tick measured";
+        if (minMonsters < monsters) return "fewer monsters than promised: " + std::to_string(minMonsters);
+        if (bullets / n < minBullets) return "fewer bullets than promised: " + std::to_string(bullets / n);
+        // Nets and coins come with captures: a trial run of a few ticks may not see one yet.
+        if (ticks >= 600 && nets == 0) return "no net opened";
+        if (ticks >= 600 && coins == 0) return "no coin in flight";
+        return {};
+    }
+};
+
+// The first round's figure: the store is not open, so no tick writes a file. It must run before
+// any case that opens the store.
 void BM_BattleTick(benchmark::State& state) {
     if (!openEngine()) return state.SkipWithError("cannot open the headless screen");
+    if (settings().isOpen()) return state.SkipWithError("the store is already open: run this case alone");
     HeavyBattle run;
     if (!run.running()) return state.SkipWithError("the battle is not running");
     for (auto _ : state) run.stepEndless();
@@ -114,6 +170,55 @@ void BM_BattleTickWithSkills(benchmark::State& state) {
     state.counters["running"] = run.runningShare();
 }
 BENCHMARK(BM_BattleTickWithSkills)->Apply(medianOfRepetitions);
+
+// The tick as the game pays it: the store open, 15 monsters on the field at every measured tick
+// (topped up by the level's own spawn), ten taps a second, nets and coins in flight.
+void BM_BattleTickStoreOpen(benchmark::State& state) {
+    if (!openEngine() || !openStore()) return state.SkipWithError("cannot open the screen or the store");
+    HeavyBattle run;
+    if (!run.running()) return state.SkipWithError("the battle is not running");
+    Load load;
+    for (auto _ : state) {
+        run.fillMonsters(15);
+        run.stepEndless();
+        load.sample(*run.battle);
+    }
+    load.report(state);
+    state.counters["running"] = run.runningShare();
+    if (std::string why = load.shortfall(14, 4); !why.empty()) state.SkipWithError(why.c_str());
+}
+BENCHMARK(BM_BattleTickStoreOpen)->Apply(medianOfRepetitions);
+
+// Growth with the load, store open: k x 15 monsters and k x 40 bullets in flight (ten taps a
+// second plus extra taps that top the bullets up). Linear cost shows as a flat us_per_entity.
+void BM_BattleTickScale(benchmark::State& state) {
+    if (!openEngine() || !openStore()) return state.SkipWithError("cannot open the screen or the store");
+    const size_t k = static_cast<size_t>(state.range(0));
+    const size_t monsters = 15 * k, bullets = 40 * k;
+    HeavyBattle run;
+    if (!run.running()) return state.SkipWithError("the battle is not running");
+    for (int i = 0; i < 120; ++i) {  // let the field fill up before measuring
+        run.fillMonsters(monsters);
+        run.fillBullets(bullets);
+        run.stepEndless();
+    }
+    Load load;
+    const int64_t tapsBefore = run.extraTaps;
+    for (auto _ : state) {
+        run.fillMonsters(monsters);
+        run.fillBullets(bullets);
+        run.stepEndless();
+        load.sample(*run.battle);
+    }
+    load.report(state);
+    state.counters["extra_taps_per_tick"] =
+        load.ticks ? static_cast<double>(run.extraTaps - tapsBefore) / static_cast<double>(load.ticks) : 0;
+    state.counters["running"] = run.runningShare();
+    // Bullets are counted after the tick's hits, so some of the topped-up ones are gone by then.
+    if (std::string why = load.shortfall(monsters - 1, static_cast<double>(bullets) * 0.5); !why.empty())
+        state.SkipWithError(why.c_str());
+}
+BENCHMARK(BM_BattleTickScale)->Apply(medianOfRepetitions)->Arg(1)->Arg(2)->Arg(5)->Arg(10);
 
 // The battle's picture drawn through the engine against the same SDL calls replayed raw.
 void BM_BattleDrawRatio(benchmark::State& state) {

@@ -17,6 +17,7 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/Backend.h"
+#include "engine/platform/PngWriter.h"
 
 namespace engine::gfx {
 namespace {
@@ -436,8 +437,9 @@ bool savePNG(const std::string& path) {
         log::write("gfx: no picture to save as " + path);
         return false;
     }
-    bool ok = IMG_SavePNG(pic, path.c_str()) == 0;
-    if (!ok) log::write("gfx: cannot write " + path + ": " + IMG_GetError());
+    std::string error;
+    const bool ok = png::writeArgb(path, static_cast<const uint32_t*>(pic->pixels), pic->w, pic->h, pic->pitch, error);
+    if (!ok) log::write("gfx: cannot write " + path + ": " + error);
     SDL_FreeSurface(pic);
     return ok;
 }

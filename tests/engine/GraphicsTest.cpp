@@ -18,6 +18,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Graphics.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/PngWriter.h"
 
 namespace {
 
@@ -433,6 +434,62 @@ TEST_F(GraphicsTest, SavedPictureReadsBackAtDesignSize) {
     EXPECT_PIXEL(100, 100, kRed);
     EXPECT_PIXEL(1000, 500, kGreen);
     EXPECT_PIXEL(1000, 100, kBlack);
+}
+
+// The screenshot encoder against an independent decoder (the one pictures are loaded with):
+// odd widths, rows padded beyond their pixels, and noise whose bytes wrap around between rows,
+// which the row filter must undo exactly; alpha 0 stays transparent, 255 opaque.
+TEST_F(GraphicsTest, EncodedPicturesDecodeToTheSamePixels) {
+    struct Case {
+        const char* name;
+        int w, h, padPixels;
+    };
+    const Case cases[] = {{"one pixel", 1, 1, 0}, {"odd width", 17, 5, 0}, {"padded rows", 30, 12, 3},
+                          {"wide", 300, 4, 1}};
+    uint32_t seed = 7;
+    auto noise = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int pitchPixels = c.w + c.padPixels;
+        std::vector<uint32_t> argb(static_cast<size_t>(pitchPixels * c.h), 0xDEADBEEFu);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                argb[static_cast<size_t>(y * pitchPixels + x)] = ((x + y) % 5 == 0 ? 0u : 0xFF000000u) | noise();
+        const std::string path = (dir_ / "encoded.png").string();
+        std::string error;
+        ASSERT_TRUE(engine::png::writeArgb(path, argb.data(), c.w, c.h, pitchPixels * 4, error)) << error;
+        Texture* t = gfx::loadImage(path);
+        ASSERT_NE(t, nullptr);
+        owned_.push_back(t);
+        int tw = 0, th = 0;
+        gfx::textureSize(t, tw, th);
+        ASSERT_EQ(tw, c.w);
+        ASSERT_EQ(th, c.h);
+        gfx::beginFrame();  // black, then the picture 1:1 in the bottom-left corner
+        SpriteQuad q;
+        q.texture = t;
+        q.cx = c.w * 0.5f;
+        q.cy = c.h * 0.5f;
+        q.w = static_cast<float>(c.w);
+        q.h = static_cast<float>(c.h);
+        gfx::drawQuad(q);
+        gfx::endFrame();
+        int wrong = 0;
+        for (int y = 0; y < c.h; ++y) {
+            for (int x = 0; x < c.w; ++x) {
+                const uint32_t p = argb[static_cast<size_t>(y * pitchPixels + x)];
+                const Color4B want = (p >> 24) ? Color4B{uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), 255} : kBlack;
+                const Color4B got = gfx::pixelAt(x, c.h - 1 - y);
+                if (got.r != want.r || got.g != want.g || got.b != want.b) {
+                    if (++wrong <= 3) ADD_FAILURE() << "pixel " << x << "," << y << " is " << str(got) << ", expected " << str(want);
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 TEST_F(GraphicsTest, SavingToAnUnwritablePlaceFails) {
