@@ -7,7 +7,10 @@
 //   torqal_bench --benchmark_filter=Battle
 #include <benchmark/benchmark.h>
 
+#include <unistd.h>
+
 #include <cstdint>
+#include <filesystem>
 #include <string>
 
 #include "BenchSupport.h"
@@ -229,6 +232,24 @@ void BM_BattleDrawRatio(benchmark::State& state) {
     interleavedRatio(state, "engine_over_raw", drawEngineFrame, drawRawFrame);
 }
 BENCHMARK(BM_BattleDrawRatio)->Apply(medianOfRepetitions);
+
+// A screenshot of the heavy battle as the driver's `screenshot` takes it: the frame drawn, then
+// written as a PNG file (its size in bytes beside the time).
+void BM_BattleScreenshot(benchmark::State& state) {
+    if (!openEngine()) return state.SkipWithError("cannot open the headless screen");
+    HeavyBattle run;
+    for (int i = 0; i < 600; ++i) run.step();
+    const std::string path = "/tmp/torqal-bench-shot-" + std::to_string(::getpid()) + ".png";
+    drawEngineFrame();  // every picture decoded before the measurement
+    for (auto _ : state) {
+        drawEngineFrame();
+        if (!gfx::savePNG(path)) return state.SkipWithError("cannot write the screenshot");
+    }
+    std::error_code ec;
+    state.counters["png_bytes"] = static_cast<double>(std::filesystem::file_size(path, ec));
+    std::filesystem::remove(path, ec);
+}
+BENCHMARK(BM_BattleScreenshot)->Apply(medianOfRepetitions)->UseRealTime();
 
 // A whole level: 300 seconds of ticks (and one more second for the end) with ten taps a second.
 void BM_BattleLevelRun(benchmark::State& state) {

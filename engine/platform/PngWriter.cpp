@@ -2,12 +2,17 @@
 
 #include <zlib.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <system_error>
+#include <thread>
 
 namespace engine::png {
 namespace {
+
+constexpr int kBands = 8;  // rows deflated side by side
 
 void put32(std::vector<uint8_t>& out, uint32_t v) {
     const uint8_t b[4] = {uint8_t(v >> 24), uint8_t(v >> 16), uint8_t(v >> 8), uint8_t(v)};
@@ -42,6 +47,35 @@ void filterRow(const uint32_t* row, const uint32_t* above, int w, uint8_t* out) 
     }
 }
 
+// The filtered rows [y0, y1) as raw deflate data that continues a stream: ended on a byte
+// boundary (sync flush), or with the final block when `last`. Also returns their Adler-32.
+bool deflateRows(const uint8_t* base, int w, int pitch, int y0, int y1, bool last, std::vector<uint8_t>& out,
+                 uLong& adler) {
+    z_stream z{};
+    if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return false;
+    const size_t rowBytes = 1 + static_cast<size_t>(w) * 4;
+    std::vector<uint8_t> row(rowBytes);
+    out.resize(deflateBound(&z, static_cast<uLong>(rowBytes * static_cast<size_t>(y1 - y0))) + 16);
+    z.next_out = out.data();
+    z.avail_out = static_cast<uInt>(out.size());
+    adler = adler32(0L, Z_NULL, 0);
+    bool ok = true;
+    for (int y = y0; y < y1 && ok; ++y) {
+        const auto* cur = reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(y) * pitch);
+        const auto* up = y ? reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(y - 1) * pitch) : nullptr;
+        filterRow(cur, up, w, row.data());
+        adler = adler32(adler, row.data(), static_cast<uInt>(rowBytes));
+        z.next_in = row.data();
+        z.avail_in = static_cast<uInt>(rowBytes);
+        const int flush = y + 1 < y1 ? Z_NO_FLUSH : last ? Z_FINISH : Z_SYNC_FLUSH;
+        const int r = deflate(&z, flush);
+        ok = r != Z_STREAM_ERROR && z.avail_in == 0 && (flush != Z_FINISH || r == Z_STREAM_END);
+    }
+    out.resize(out.size() - z.avail_out);
+    deflateEnd(&z);
+    return ok;
+}
+
 }  // namespace
 
 std::vector<uint8_t> encodeArgb(const uint32_t* pixels, int w, int h, int pitch) {
@@ -61,28 +95,41 @@ std::vector<uint8_t> encodeArgb(const uint32_t* pixels, int w, int h, int pitch)
     header[12] = 0;  // not interlaced
     chunk(out, "IHDR", header, sizeof header);
 
-    z_stream z{};
-    if (deflateInit2(&z, Z_BEST_SPEED, Z_DEFLATED, 15, 8, Z_DEFAULT_STRATEGY) != Z_OK) return {};
-    const size_t rowBytes = 1 + static_cast<size_t>(w) * 4;
-    std::vector<uint8_t> row(rowBytes);
-    std::vector<uint8_t> packed(deflateBound(&z, static_cast<uLong>(rowBytes * static_cast<size_t>(h))));
-    z.next_out = packed.data();
-    z.avail_out = static_cast<uInt>(packed.size());
+    // The rows are cut into bands deflated side by side, one stream continued band after band
+    // (the way parallel compressors do it): the same bytes whatever the number of cores.
+    const int bands = std::min(kBands, h);
+    std::vector<std::vector<uint8_t>> packed(static_cast<size_t>(bands));
+    std::vector<uLong> adlers(static_cast<size_t>(bands));
+    std::vector<char> ok(static_cast<size_t>(bands), 0);
     const auto* base = reinterpret_cast<const uint8_t*>(pixels);
-    for (int y = 0; y < h; ++y) {
-        const auto* cur = reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(y) * pitch);
-        const auto* up = y ? reinterpret_cast<const uint32_t*>(base + static_cast<size_t>(y - 1) * pitch) : nullptr;
-        filterRow(cur, up, w, row.data());
-        z.next_in = row.data();
-        z.avail_in = static_cast<uInt>(rowBytes);
-        if (deflate(&z, y + 1 == h ? Z_FINISH : Z_NO_FLUSH) == Z_STREAM_ERROR || z.avail_in != 0) {
-            deflateEnd(&z);
-            return {};
+    auto band = [&](int i) {
+        const int y0 = h * i / bands, y1 = h * (i + 1) / bands;
+        const auto k = static_cast<size_t>(i);
+        ok[k] = deflateRows(base, w, pitch, y0, y1, i + 1 == bands, packed[k], adlers[k]);
+    };
+    std::vector<std::thread> workers;
+    for (int i = 1; i < bands; ++i) {
+        try {
+            workers.emplace_back(band, i);
+        } catch (const std::system_error&) {
+            band(i);  // no thread to spare: this one does it
         }
     }
-    const size_t packedSize = packed.size() - z.avail_out;
-    deflateEnd(&z);
-    chunk(out, "IDAT", packed.data(), packedSize);
+    band(0);
+    for (auto& t : workers) t.join();
+
+    std::vector<uint8_t> stream = {0x78, 0x01};  // zlib header: deflate, 32 KiB window, fastest
+    uLong adler = adler32(0L, Z_NULL, 0);
+    const size_t rowBytes = 1 + static_cast<size_t>(w) * 4;
+    for (int i = 0; i < bands; ++i) {
+        const auto k = static_cast<size_t>(i);
+        if (!ok[k]) return {};
+        stream.insert(stream.end(), packed[k].begin(), packed[k].end());
+        const int rows = h * (i + 1) / bands - h * i / bands;
+        adler = adler32_combine(adler, adlers[k], static_cast<z_off_t>(rowBytes * static_cast<size_t>(rows)));
+    }
+    put32(stream, static_cast<uint32_t>(adler));
+    chunk(out, "IDAT", stream.data(), stream.size());
     chunk(out, "IEND", nullptr, 0);
     return out;
 }

@@ -1,6 +1,7 @@
 // A PNG encoder tuned for speed: screenshots are taken often by scripts and must not stall a
-// frame. Rows are stored with the "up" filter and deflated at zlib's fastest level, which keeps
-// a game picture small enough while costing a few milliseconds.
+// frame. Rows are stored with the "up" filter and deflated at zlib's fastest level, in bands
+// side by side on several threads, which keeps a game picture small while costing a few
+// milliseconds.
 #pragma once
 
 #include <cstdint>

@@ -445,7 +445,7 @@ TEST_F(GraphicsTest, EncodedPicturesDecodeToTheSamePixels) {
         int w, h, padPixels;
     };
     const Case cases[] = {{"one pixel", 1, 1, 0}, {"odd width", 17, 5, 0}, {"padded rows", 30, 12, 3},
-                          {"wide", 300, 4, 1}};
+                          {"wide", 300, 4, 1}, {"tall, rows not a multiple of the bands", 3, 29, 2}};
     uint32_t seed = 7;
     auto noise = [&seed] {
         seed = seed * 1664525u + 1013904223u;
