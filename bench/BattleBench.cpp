@@ -233,6 +233,18 @@ void BM_BattleDrawRatio(benchmark::State& state) {
 }
 BENCHMARK(BM_BattleDrawRatio)->Apply(medianOfRepetitions);
 
+// The battle's frame drawn by the software renderer against the limit: the same pictures at the
+// same sizes and places, blended with SDL_BlitSurface (no flip, no turn, no engine work).
+void BM_BattleDrawOverBlit(benchmark::State& state) {
+    if (!openEngine()) return state.SkipWithError("cannot open the headless screen");
+    HeavyBattle run;
+    for (int i = 0; i < 600; ++i) run.step();
+    state.counters["sdl_calls"] = recordEngineFrame();
+    if (!gfx::prepareBlits()) return state.SkipWithError("no headless surface to blit on");
+    interleavedRatio(state, "draw_over_blit", drawEngineFrame, [] { gfx::replayAsBlits(); });
+}
+BENCHMARK(BM_BattleDrawOverBlit)->Apply(medianOfRepetitions);
+
 // A screenshot of the heavy battle as the driver's `screenshot` takes it: the frame drawn, then
 // written as a PNG file (its size in bytes beside the time).
 void BM_BattleScreenshot(benchmark::State& state) {

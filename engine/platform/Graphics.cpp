@@ -11,6 +11,7 @@
 #include <cstdio>
 #include <cstring>
 #include <map>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -37,7 +38,42 @@ struct DrawOp {
     SDL_Rect src{};
     SDL_FRect dst{};
     double angle = 0;
+    SDL_BlendMode blend = SDL_BLENDMODE_BLEND;  // Copy: NONE for an opaque picture drawn untinted
     SDL_FPoint corners[4]{};  // FillRotated only, clockwise from the top-left
+};
+
+// A picture already mirrored and turned the way one sprite is drawn, kept while it is drawn so
+// that the software renderer does not mirror and turn it again every frame. The key is all that
+// the turned pixels depend on; the position only moves them, by whole pixels.
+struct TurnKey {
+    SDL_Texture* texture = nullptr;
+    SDL_Rect src{};
+    float w = 0, h = 0;  // destination size
+    double angle = 0;
+    SDL_RendererFlip flip = SDL_FLIP_NONE;
+    bool operator==(const TurnKey& o) const {
+        return texture == o.texture && src.x == o.src.x && src.y == o.src.y && src.w == o.src.w &&
+               src.h == o.src.h && w == o.w && h == o.h && angle == o.angle && flip == o.flip;
+    }
+};
+
+struct TurnKeyHash {
+    size_t operator()(const TurnKey& k) const {
+        size_t h = std::hash<const void*>()(k.texture);
+        auto mix = [&h](size_t v) { h ^= v + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2); };
+        mix(static_cast<size_t>(k.src.x) * 31 + static_cast<size_t>(k.src.y));
+        mix(static_cast<size_t>(k.src.w) * 31 + static_cast<size_t>(k.src.h));
+        mix(std::hash<float>()(k.w) ^ (std::hash<float>()(k.h) << 1));
+        mix(std::hash<double>()(k.angle) + static_cast<size_t>(k.flip));
+        return h;
+    }
+};
+
+struct Turned {
+    SDL_Texture* texture = nullptr;  // ARGB, transparent around the turned picture
+    int w = 0, h = 0;
+    int offsetX = 0, offsetY = 0;    // where the destination rectangle's corner lies in it
+    int64_t lastDrawn = 0;           // frame number
 };
 
 struct State {
@@ -55,11 +91,61 @@ struct State {
 
     bool recording = false;
     std::vector<DrawOp> recorded;
+
+    bool softwareRenderer = false;  // mirrors and turns on the CPU, can draw into textures
+    bool softwareTurns = false;     // ... and draws this frame at scale 1: keep turned copies
+    bool keepShortcuts = true;   // off: blend opaque pictures and turn every time (tests compare both ways)
+    int64_t frameNumber = 0;
+    std::unordered_map<TurnKey, Turned, TurnKeyHash> turns;
+    struct Blit {
+        SDL_Surface* picture = nullptr;  // ARGB at the drawn size
+        SDL_Rect at{};
+        SDL_Color color{};
+    };
+    std::vector<Blit> blits;
 };
 
 State& st() {
     static State s;
     return s;
+}
+
+constexpr int64_t kTurnKeepFrames = 120;  // a turned copy not drawn for two seconds is let go
+constexpr int kTurnMargin = 3;            // pixels around a turned copy, beyond SDL's rounding
+
+void dropTurns(State& s, SDL_Texture* of) {
+    for (auto it = s.turns.begin(); it != s.turns.end();) {
+        if (of && it->first.texture != of) {
+            ++it;
+            continue;
+        }
+        SDL_DestroyTexture(it->second.texture);
+        it = s.turns.erase(it);
+    }
+}
+
+// Whether every pixel of a 32-bit surface with an alpha channel is fully opaque.
+bool allOpaque(SDL_Surface* surface) {
+    const SDL_PixelFormat* f = surface->format;
+    if (f->BytesPerPixel != 4 || !f->Amask) return false;
+    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) != 0) return false;
+    bool opaque = true;
+    for (int y = 0; y < surface->h && opaque; ++y) {
+        const auto* row = reinterpret_cast<const Uint32*>(static_cast<const Uint8*>(surface->pixels) + y * surface->pitch);
+        for (int x = 0; x < surface->w; ++x) {
+            if ((row[x] & f->Amask) != f->Amask) {
+                opaque = false;
+                break;
+            }
+        }
+    }
+    if (SDL_MUSTLOCK(surface)) SDL_UnlockSurface(surface);
+    return opaque;
+}
+
+void freeBlits(State& s) {
+    for (auto& b : s.blits) SDL_FreeSurface(b.picture);
+    s.blits.clear();
 }
 
 Uint32 pickTextureFormat(SDL_Renderer* renderer) {
@@ -107,6 +193,7 @@ Texture* upload(SDL_Surface* decoded, const std::string& what) {
     t->sdl = tex;
     t->w = native->w;
     t->h = native->h;
+    t->opaque = allOpaque(native);
     SDL_FreeSurface(native);
     s.textures.insert(t);
     return t;
@@ -120,6 +207,7 @@ uint32_t readBE32(const unsigned char* p) {
 inline void issue(SDL_Renderer* r, const DrawOp& op) {
     switch (op.kind) {
         case DrawOp::Copy:
+            SDL_SetTextureBlendMode(op.texture, op.blend);
             SDL_SetTextureColorMod(op.texture, op.color.r, op.color.g, op.color.b);
             SDL_SetTextureAlphaMod(op.texture, op.color.a);
             SDL_RenderCopyExF(r, op.texture, &op.src, &op.dst, op.angle, nullptr, op.flip);
@@ -192,10 +280,14 @@ void attach(Target target, SDL_Renderer* renderer, SDL_Window* window, SDL_Surfa
     s.textureFormat = pickTextureFormat(renderer);
     s.inFrame = false;
     s.recorded.clear();
+    SDL_RendererInfo info{};
+    s.softwareRenderer = SDL_GetRendererInfo(renderer, &info) == 0 && (info.flags & SDL_RENDERER_SOFTWARE) &&
+                         (info.flags & SDL_RENDERER_TARGETTEXTURE);
 }
 
 void detach() {
     State& s = st();
+    dropTurns(s, nullptr);
     // Textures die with their renderer: drop the SDL side now, keep the handles valid for
     // destroyTexture (they draw nothing from here on).
     for (Texture* t : s.textures) {
@@ -207,6 +299,7 @@ void detach() {
         if (font) TTF_CloseFont(font);
     s.fonts.clear();
     s.recorded.clear();
+    freeBlits(s);
     s.target = Target::None;
     s.renderer = nullptr;
     s.window = nullptr;
@@ -341,6 +434,7 @@ void destroyTexture(Texture* texture) {
     if (!texture) return;
     State& s = st();
     s.textures.erase(texture);
+    if (texture->sdl && !s.turns.empty()) dropTurns(s, texture->sdl);
     if (texture->sdl) SDL_DestroyTexture(texture->sdl);
     delete texture;
 }
@@ -351,10 +445,89 @@ void beginFrame() {
     State& s = st();
     if (!s.renderer) return;
     s.inFrame = true;
+    ++s.frameNumber;
+    if (s.softwareRenderer) {  // a window may be resized between two frames
+        float sx = 0, sy = 0;
+        int ow = 0, oh = 0;
+        SDL_RenderGetScale(s.renderer, &sx, &sy);
+        s.softwareTurns = sx == 1.0f && sy == 1.0f && SDL_GetRendererOutputSize(s.renderer, &ow, &oh) == 0 &&
+                          ow == kDesignW && oh == kDesignH;
+    } else {
+        s.softwareTurns = false;
+    }
     if (s.recording) s.recorded.clear();
     SDL_SetRenderDrawColor(s.renderer, 0, 0, 0, 255);
     SDL_RenderClear(s.renderer);
 }
+
+namespace {
+
+// The turned copy of what `op` would draw: made once by letting the renderer mirror and turn the
+// picture into a transparent texture, exactly as it would onto the screen, then kept.
+const Turned* turnedCopy(State& s, const DrawOp& op, float halfW, float halfH) {
+    TurnKey key{op.texture, op.src, op.dst.w, op.dst.h, op.angle, op.flip};
+    auto found = s.turns.find(key);
+    if (found != s.turns.end()) {
+        found->second.lastDrawn = s.frameNumber;
+        return &found->second;
+    }
+    const int w = static_cast<int>(op.dst.w), h = static_cast<int>(op.dst.h);
+    if (w <= 0 || h <= 0) return nullptr;
+    Turned t;
+    if (op.angle == 0) {  // mirrored only: the same rectangle
+        t.w = w;
+        t.h = h;
+    } else {
+        t.w = static_cast<int>(std::ceil(2 * halfW)) + 2 * kTurnMargin;
+        t.h = static_cast<int>(std::ceil(2 * halfH)) + 2 * kTurnMargin;
+        t.offsetX = (t.w - w) / 2;
+        t.offsetY = (t.h - h) / 2;
+    }
+    SDL_Renderer* r = s.renderer;
+    t.texture = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, t.w, t.h);
+    if (!t.texture) return nullptr;
+    SDL_SetTextureBlendMode(t.texture, SDL_BLENDMODE_BLEND);
+    // Drawn with blending NONE onto transparent black, the renderer leaves the turned pixels
+    // themselves (colour and alpha) in the texture, and untouched transparency around them.
+    SDL_SetRenderTarget(r, t.texture);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+    SDL_RenderClear(r);
+    SDL_SetTextureBlendMode(op.texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(op.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(op.texture, 255);
+    const SDL_FRect at{static_cast<float>(t.offsetX), static_cast<float>(t.offsetY), op.dst.w, op.dst.h};
+    const int drawn = SDL_RenderCopyExF(r, op.texture, &op.src, &at, op.angle, nullptr, op.flip);
+    SDL_SetTextureBlendMode(op.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(r, nullptr);
+    if (drawn != 0) {
+        SDL_DestroyTexture(t.texture);
+        return nullptr;
+    }
+    t.lastDrawn = s.frameNumber;
+    return &s.turns.emplace(key, t).first->second;
+}
+
+// Mirrored or turned on the CPU, a picture costs far more than a plain copy: draw the kept
+// turned copy instead, where it lands on exactly the same pixels. Returns false to draw as is.
+bool useTurnedCopy(State& s, DrawOp& op, float halfW, float halfH) {
+    if (!s.softwareTurns || !s.keepShortcuts || op.kind != DrawOp::Copy) return false;
+    if (op.flip == SDL_FLIP_NONE && op.angle == 0) return false;
+    const int x = static_cast<int>(op.dst.x), y = static_cast<int>(op.dst.y);
+    // SDL truncates the turned corner toward zero: only on the positive side is it a whole-pixel
+    // shift of the kept copy.
+    if (op.angle != 0 && (op.dst.x + op.dst.w * 0.5f - halfW < 1 || op.dst.y + op.dst.h * 0.5f - halfH < 1)) return false;
+    const Turned* t = turnedCopy(s, op, halfW, halfH);
+    if (!t) return false;
+    op.texture = t->texture;
+    op.src = SDL_Rect{0, 0, t->w, t->h};
+    op.dst = SDL_FRect{static_cast<float>(x - t->offsetX), static_cast<float>(y - t->offsetY),
+                       static_cast<float>(t->w), static_cast<float>(t->h)};
+    op.angle = 0;
+    op.flip = SDL_FLIP_NONE;
+    return true;
+}
+
+}  // namespace
 
 void drawQuad(const SpriteQuad& q) {
     State& s = st();
@@ -390,6 +563,10 @@ void drawQuad(const SpriteQuad& q) {
         op.angle = q.angle;
         op.flip = static_cast<SDL_RendererFlip>((q.flipX ? SDL_FLIP_HORIZONTAL : 0) |
                                                 (q.flipY ? SDL_FLIP_VERTICAL : 0));
+        const bool plain = op.angle == 0 && op.flip == SDL_FLIP_NONE;
+        const bool untinted = q.color.r == 255 && q.color.g == 255 && q.color.b == 255 && q.color.a == 255;
+        if (plain && untinted && q.texture->opaque && s.keepShortcuts) op.blend = SDL_BLENDMODE_NONE;
+        else if (!plain) useTurnedCopy(s, op, hx, hy);
     } else if (!rotated) {
         op.kind = DrawOp::Fill;  // mirroring a solid rectangle changes nothing
     } else {
@@ -429,6 +606,17 @@ void endFrame() {
     s.inFrame = false;
     // Headless: presenting only flushes the batched calls into the surface.
     SDL_RenderPresent(s.renderer);
+    // (Not while a recorded frame may still be replayed: it names the copies it drew.)
+    if (s.frameNumber % kTurnKeepFrames == 0 && s.recorded.empty()) {
+        for (auto it = s.turns.begin(); it != s.turns.end();) {
+            if (s.frameNumber - it->second.lastDrawn < kTurnKeepFrames) {
+                ++it;
+                continue;
+            }
+            SDL_DestroyTexture(it->second.texture);
+            it = s.turns.erase(it);
+        }
+    }
 }
 
 bool savePNG(const std::string& path) {
@@ -481,6 +669,70 @@ void replayRecorded() {
 }
 
 int recordedCount() { return static_cast<int>(st().recorded.size()); }
+
+namespace {
+
+// The part of a texture an op shows, scaled by the renderer to `w` x `h`, as an ARGB surface.
+SDL_Surface* readBack(SDL_Renderer* r, const DrawOp& op, int w, int h) {
+    SDL_Texture* target = SDL_CreateTexture(r, SDL_PIXELFORMAT_ARGB8888, SDL_TEXTUREACCESS_TARGET, w, h);
+    if (!target) return nullptr;
+    SDL_Surface* out = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
+    SDL_SetRenderTarget(r, target);
+    SDL_SetRenderDrawColor(r, 0, 0, 0, 0);
+    SDL_RenderClear(r);
+    SDL_SetTextureBlendMode(op.texture, SDL_BLENDMODE_NONE);
+    SDL_SetTextureColorMod(op.texture, 255, 255, 255);
+    SDL_SetTextureAlphaMod(op.texture, 255);
+    SDL_RenderCopy(r, op.texture, &op.src, nullptr);
+    if (out && SDL_RenderReadPixels(r, nullptr, SDL_PIXELFORMAT_ARGB8888, out->pixels, out->pitch) != 0) {
+        SDL_FreeSurface(out);
+        out = nullptr;
+    }
+    SDL_SetTextureBlendMode(op.texture, SDL_BLENDMODE_BLEND);
+    SDL_SetRenderTarget(r, nullptr);
+    SDL_DestroyTexture(target);
+    return out;
+}
+
+}  // namespace
+
+bool prepareBlits() {
+    State& s = st();
+    freeBlits(s);
+    if (s.target != backend::Target::Headless || !s.renderer) return false;
+    for (const DrawOp& op : s.recorded) {
+        if (op.kind != DrawOp::Copy) continue;
+        const int w = static_cast<int>(std::lround(op.dst.w)), h = static_cast<int>(std::lround(op.dst.h));
+        if (w <= 0 || h <= 0) continue;
+        SDL_Surface* picture = readBack(s.renderer, op, w, h);
+        if (!picture) continue;
+        SDL_SetSurfaceBlendMode(picture, SDL_BLENDMODE_BLEND);
+        s.blits.push_back({picture,
+                           SDL_Rect{static_cast<int>(std::lround(op.dst.x)), static_cast<int>(std::lround(op.dst.y)), w, h},
+                           op.color});
+    }
+    return true;
+}
+
+void replayAsBlits() {
+    State& s = st();
+    if (!s.surface) return;
+    SDL_FillRect(s.surface, nullptr, SDL_MapRGBA(s.surface->format, 0, 0, 0, 255));
+    for (auto& b : s.blits) {
+        SDL_SetSurfaceColorMod(b.picture, b.color.r, b.color.g, b.color.b);
+        SDL_SetSurfaceAlphaMod(b.picture, b.color.a);
+        SDL_Rect at = b.at;
+        SDL_BlitSurface(b.picture, nullptr, s.surface, &at);
+    }
+}
+
+void setDrawShortcuts(bool on) {
+    State& s = st();
+    s.keepShortcuts = on;
+    if (!on) dropTurns(s, nullptr);
+}
+
+int keptTurnCount() { return static_cast<int>(st().turns.size()); }
 
 int designWidth() { return kDesignW; }
 int designHeight() { return kDesignH; }

@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -403,6 +404,129 @@ TEST_F(GraphicsTest, ReplayRedrawsTheRecordedFrameExactly) {
     gfx::endFrame();
     for (size_t i = 0; i < probes.size(); ++i) EXPECT_PIXEL(probes[i][0], probes[i][1], original[i]);
     EXPECT_FALSE(near(original[0], kBlack));
+}
+
+// --- shortcuts that must not change a pixel --------------------------------------------------
+
+// Every way a picture is drawn - opaque or not, tinted, faded, scaled, mirrored, turned, near
+// and over the edges, at fractional places - gives the same pixels with the shortcuts as without,
+// on the frame that makes a turned copy and on later frames that reuse it somewhere else.
+TEST_F(GraphicsTest, DrawingShortcutsLeaveEveryPixelAsItWas) {
+    // A picture with soft alpha and one fully opaque, both with detail in every direction.
+    std::vector<Color4B> soft(40 * 30), opaque(40 * 30);
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            const auto i = static_cast<size_t>(y * 40 + x);
+            soft[i] = Color4B{uint8_t(x * 6), uint8_t(y * 8), uint8_t((x * y) % 256), uint8_t((x * 13 + y * 7) % 256)};
+            opaque[i] = Color4B{uint8_t(255 - x * 6), uint8_t(y * 8 + 10), uint8_t((x ^ y) * 8), 255};
+        }
+    }
+    Texture* softPicture = load("soft.png", encodePng(40, 30, soft));
+    Texture* opaquePicture = load("opaque.png", encodePng(40, 30, opaque));
+    std::vector<Color4B> noise(64 * 64);
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = Color4B{uint8_t(i * 37), uint8_t(i * 11), uint8_t(i * 5), 255};
+    Texture* ground = load("ground.png", encodePng(64, 64, noise));
+    ASSERT_TRUE(softPicture && opaquePicture && ground);
+
+    struct Case {
+        const char* what;
+        bool opaque;
+        float cx, cy, w, h, angle;
+        bool flipX, flipY;
+        Color4B color;
+    };
+    const Case cases[] = {
+        {"opaque, as it is", true, 300.5f, 200.25f, 40, 30, 0, false, false, kWhite},
+        {"opaque, scaled", true, 300, 200, 100, 75, 0, false, false, kWhite},
+        {"opaque, tinted", true, 300, 200, 40, 30, 0, false, false, Color4B{200, 100, 50, 255}},
+        {"opaque, faded", true, 300, 200, 40, 30, 0, false, false, Color4B{255, 255, 255, 120}},
+        {"opaque, turned", true, 300, 200, 40, 30, 33, false, false, kWhite},
+        {"soft, mirrored", false, 500.7f, 300.2f, 40, 30, 0, true, false, kWhite},
+        {"soft, upside down, scaled", false, 500, 300, 52, 39, 0, false, true, kWhite},
+        {"soft, mirrored over the left edge", false, 10.4f, 300, 40, 30, 0, true, false, kWhite},
+        {"soft, mirrored over the top edge", false, 400, 632.6f, 40, 30, 0, true, false, kWhite},
+        {"soft, turned a little", false, 600.3f, 320.8f, 40, 30, 7.5f, false, false, kWhite},
+        {"soft, turned and scaled like a bullet", false, 700.6f, 150.1f, 12, 9, 243.7f, false, false, kWhite},
+        {"soft, turned a quarter", false, 600, 320, 40, 30, 90, false, false, kWhite},
+        {"soft, turned, mirrored, tinted and faded", false, 640, 400, 60, 45, -128, true, false,
+         Color4B{90, 200, 255, 180}},
+        {"soft, turned near the left edge", false, 22.2f, 300, 40, 30, 45, false, false, kWhite},
+        {"soft, turned near the bottom edge", false, 300, 18.7f, 40, 30, 60, false, false, kWhite},
+        {"soft, turned near the right edge", false, 1130, 300, 40, 30, 20, false, false, kWhite},
+    };
+    auto frame = [&](const Case& c, float dx, float dy) {
+        gfx::beginFrame();
+        for (int y = 0; y < 640; y += 64)  // a busy, opaque ground to blend over
+            for (int x = 0; x < 1136; x += 64) {
+                SpriteQuad g;
+                g.texture = ground;
+                g.cx = x + 32.0f, g.cy = y + 32.0f, g.w = 64, g.h = 64;
+                gfx::drawQuad(g);
+            }
+        SpriteQuad q;
+        q.texture = c.opaque ? opaquePicture : softPicture;
+        q.cx = c.cx + dx, q.cy = c.cy + dy, q.w = c.w, q.h = c.h, q.angle = c.angle;
+        q.flipX = c.flipX, q.flipY = c.flipY, q.color = c.color;
+        gfx::drawQuad(q);
+        gfx::endFrame();
+    };
+    auto around = [](const Case& c, float dx, float dy) {  // every pixel the picture can touch
+        const float r = std::hypot(c.w, c.h) / 2 + 3;
+        std::vector<Color4B> px;
+        for (int y = std::max(0, int(c.cy + dy - r)); y <= std::min(639, int(c.cy + dy + r)); ++y)
+            for (int x = std::max(0, int(c.cx + dx - r)); x <= std::min(1135, int(c.cx + dx + r)); ++x)
+                px.push_back(gfx::pixelAt(x, y));
+        return px;
+    };
+    auto differing = [](const std::vector<Color4B>& a, const std::vector<Color4B>& b) {
+        int n = 0;
+        for (size_t i = 0; i < a.size(); ++i) n += a[i].r != b[i].r || a[i].g != b[i].g || a[i].b != b[i].b;
+        return n;
+    };
+    const float moves[][2] = {{0, 0}, {0, 0}, {3.6f, -2.3f}, {-17.25f, 11.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& m : moves) {
+            gfx::setDrawShortcuts(false);
+            frame(c, m[0], m[1]);
+            const std::vector<Color4B> plain = around(c, m[0], m[1]);
+            gfx::setDrawShortcuts(true);
+            frame(c, m[0], m[1]);
+            const std::vector<Color4B> fast = around(c, m[0], m[1]);
+            EXPECT_EQ(differing(plain, fast), 0) << "moved by " << m[0] << "," << m[1];
+        }
+    }
+    gfx::setDrawShortcuts(true);
+}
+
+// A turned copy is let go once its picture has not been drawn for a while.
+TEST_F(GraphicsTest, TurnedCopiesAreLetGoWhenNoLongerDrawn) {
+    Texture* picture = load("quadrants.png", quadrantPng());
+    ASSERT_NE(picture, nullptr);
+    gfx::setDrawShortcuts(false);
+    gfx::setDrawShortcuts(true);  // none kept
+    SpriteQuad q;
+    q.texture = picture;
+    q.cx = 300, q.cy = 300, q.w = 40, q.h = 40, q.angle = 30;
+    gfx::beginFrame();
+    gfx::drawQuad(q);
+    q.flipX = true;
+    gfx::drawQuad(q);
+    gfx::endFrame();
+    EXPECT_EQ(gfx::keptTurnCount(), 2);
+    for (int i = 0; i < 240; ++i) {
+        gfx::beginFrame();
+        if (i < 100) gfx::drawQuad(q);  // the mirrored one goes on being drawn a while
+        gfx::endFrame();
+    }
+    EXPECT_EQ(gfx::keptTurnCount(), 0);
+    gfx::beginFrame();
+    gfx::drawQuad(q);
+    gfx::endFrame();
+    EXPECT_EQ(gfx::keptTurnCount(), 1);
+    gfx::destroyTexture(picture);  // its copies go with it
+    owned_.erase(std::find(owned_.begin(), owned_.end(), picture));
+    EXPECT_EQ(gfx::keptTurnCount(), 0);
 }
 
 // --- pictures in and out ---------------------------------------------------------------------
