@@ -11,6 +11,15 @@ namespace {
 
 std::unordered_map<std::string, Ptr<TextureAsset>> gTextures;
 int gDecoded = 0;
+int64_t gDrawnFrames = 0;        // frames drawn so far; the one being drawn is gDrawnFrames
+bool gSceneChanged = false;
+int64_t gLastIdleSweep = 0;
+
+// Lets go every decoded picture last drawn before `frame`.
+void releaseDrawnBefore(int64_t frame) {
+    for (auto& [name, asset] : gTextures)
+        if (asset->isDecoded() && asset->lastDrawnFrame() < frame) asset->release();
+}
 
 }  // namespace
 
@@ -43,6 +52,7 @@ void TextureAsset::release() {
 }
 
 Texture* TextureAsset::texture() {
+    drawnFrame_ = gDrawnFrames;
     if (decoded_) return texture_;
     decoded_ = true;
     Size s = size();
@@ -72,9 +82,42 @@ Ptr<TextureAsset> get(const std::string& name) {
 void clear() {
     for (auto& [name, asset] : gTextures) asset->release();
     gTextures.clear();
+    gSceneChanged = false;
+    gLastIdleSweep = gDrawnFrames;
 }
 
 int decodedCount() { return gDecoded; }
+
+void sceneChanged() { gSceneChanged = true; }
+
+void frameDrawn() {
+    const int64_t frame = gDrawnFrames++;
+    if (gSceneChanged) {
+        gSceneChanged = false;
+        releaseDrawnBefore(frame);  // not drawn in the new scene's first frame
+        gLastIdleSweep = frame;
+    } else if (frame - gLastIdleSweep >= kIdleFrames) {
+        releaseDrawnBefore(frame - kIdleFrames + 1);
+        gLastIdleSweep = frame;
+    }
+}
+
+int heldCount() {
+    int n = 0;
+    for (auto& [name, asset] : gTextures) n += asset->isDecoded() && !asset->isMissing();
+    return n;
+}
+
+int64_t heldBytes() {
+    int64_t bytes = 0;
+    for (auto& [name, asset] : gTextures) {
+        if (!asset->isDecoded() || asset->isMissing()) continue;
+        int w = 0, h = 0;
+        gfx::textureSize(asset->decodedTexture(), w, h);
+        bytes += int64_t{w} * h * 4;
+    }
+    return bytes;
+}
 
 }  // namespace textures
 }  // namespace engine

@@ -1,6 +1,7 @@
 #include "engine/scene/Director.h"
 
 #include "engine/actions/ActionManager.h"
+#include "engine/assets/TextureCache.h"
 #include "engine/base/Clock.h"
 #include "engine/input/Touch.h"
 #include "engine/platform/Platform.h"
@@ -26,6 +27,7 @@ void swapScenes() {
         old->cleanupTree();
     }
     gRunning->onEnter();
+    textures::sceneChanged();
     // `old` is released here, after the new scene is running.
 }
 
@@ -58,7 +60,9 @@ void tick() {
 }
 
 void drawScene() {
-    if (gRunning) gRunning->visit(Affine{});
+    if (!gRunning) return;
+    gRunning->visit(Affine{});
+    textures::frameDrawn();
 }
 
 int64_t frameCount() { return gFrames; }
