@@ -18,9 +18,12 @@
 #include "battle/GameStat.h"
 #include "battle/NPC.h"
 #include "hud/RenWu.h"
+#include "app/danli.h"
+#include "engine/assets/TextureCache.h"
 #include "engine/base/Clock.h"
 #include "engine/input/Touch.h"
 #include "engine/store/SettingsStore.h"
+#include "screens/ChooseLevelScene.h"
 #include "screens/StartLayer.h"
 
 using namespace engine;
@@ -262,6 +265,58 @@ void BM_BattleScreenshot(benchmark::State& state) {
     std::filesystem::remove(path, ec);
 }
 BENCHMARK(BM_BattleScreenshot)->Apply(medianOfRepetitions)->UseRealTime();
+
+// Memory over ten minutes of play across all eight levels, drawn at 30 frames a second: the
+// title, the level map and 75 seconds of each battle, tapping ten times a second. Every ten
+// seconds it compares the pictures held with those the scene drew in its last second.
+void BM_PicturesAcrossLevels(benchmark::State& state) {
+    if (!openEngine()) return state.SkipWithError("cannot open the headless screen");
+    double worst = 0, heldPeak = 0;
+    int samples = 0;
+    for (auto _ : state) {
+        clock::useVirtual(kStartMicros);
+        settings().setInt("Meney", 100000000);
+        settings().setInt("first", 1);
+        LocalDate today = clock::localDate();
+        settings().setInt("qianyear", today.year);
+        settings().setInt("qianmonth", today.month);
+        settings().setInt("qianday", today.day);
+        int64_t tick = 0;
+        auto play = [&](int seconds) {
+            for (int i = 0; i < seconds * 60; ++i) {
+                tapFor(tick++);
+                director::tick();
+                settings().setInt("Meney", 100000000);
+                if (i % 2) continue;
+                drawEngineFrame();
+                if (i % 600 != 598) continue;
+                const int64_t now = textures::drawnFrames();
+                const double current = static_cast<double>(textures::bytesDrawnSince(now - 30));
+                const double held = static_cast<double>(textures::heldBytes());
+                if (current > 0) worst = std::max(worst, held / current);
+                heldPeak = std::max(heldPeak, held);
+                ++samples;
+            }
+        };
+        director::runWithScene(StartLayer::CreateScene());
+        play(2);
+        for (int level = 0; level < 8; ++level) {
+            director::replaceScene(ChooseLevelScene::CreateScene());
+            play(2);
+            danli::getInter()->currentLevel = level;
+            director::replaceScene(GameLayer::CreateScene());
+            play(75);
+        }
+        director::end();
+    }
+    state.counters["held_over_drawn_worst"] = worst;
+    state.counters["held_MB_peak"] = heldPeak / 1e6;
+    state.counters["held_MB_end"] = static_cast<double>(textures::heldBytes()) / 1e6;
+    state.counters["held_pictures_end"] = textures::heldCount();
+    state.counters["decodes"] = textures::decodedCount();
+    state.counters["samples"] = samples;
+}
+BENCHMARK(BM_PicturesAcrossLevels)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 // A whole level: 300 seconds of ticks (and one more second for the end) with ten taps a second.
 void BM_BattleLevelRun(benchmark::State& state) {

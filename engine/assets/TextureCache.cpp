@@ -108,10 +108,14 @@ int heldCount() {
     return n;
 }
 
-int64_t heldBytes() {
+int64_t heldBytes() { return bytesDrawnSince(-1); }
+
+int64_t drawnFrames() { return gDrawnFrames; }
+
+int64_t bytesDrawnSince(int64_t frame) {
     int64_t bytes = 0;
     for (auto& [name, asset] : gTextures) {
-        if (!asset->isDecoded() || asset->isMissing()) continue;
+        if (!asset->isDecoded() || asset->isMissing() || asset->lastDrawnFrame() < frame) continue;
         int w = 0, h = 0;
         gfx::textureSize(asset->decodedTexture(), w, h);
         bytes += int64_t{w} * h * 4;

@@ -52,6 +52,8 @@ void sceneChanged();                             // A new scene runs: its first 
 void frameDrawn();                               // End of a drawn frame: let go what is no longer drawn
 int heldCount();                                 // Pictures decoded and held now
 int64_t heldBytes();                             // Their pixels, 4 bytes a pixel
+int64_t drawnFrames();                           // Frames drawn so far
+int64_t bytesDrawnSince(int64_t frame);          // Pixels of the held pictures drawn in that frame or later
 
 }  // namespace textures
 }  // namespace engine
