@@ -9,6 +9,7 @@
 
 #include <unistd.h>
 
+#include <cmath>
 #include <cstdint>
 #include <filesystem>
 #include <string>
@@ -16,7 +17,9 @@
 #include "BenchSupport.h"
 #include "battle/GameLayer.h"
 #include "battle/GameStat.h"
+#include "battle/MyButtle.h"
 #include "battle/NPC.h"
+#include "battle/Player.h"
 #include "hud/RenWu.h"
 #include "app/danli.h"
 #include "engine/assets/TextureCache.h"
@@ -92,11 +95,26 @@ struct HeavyBattle {
     void fillMonsters(size_t count) {
         while (battle->npcs.size() < count) battle->CreateNPC();
     }
-    // Extra taps (each one shot, paid for like any other) until `count` bullets fly.
+    // Extra bullets from the cannon, aimed over the walking band as a tap aims them, until
+    // `count` fly. (Extra taps would do the same but also leave a muzzle fire each, and the
+    // battle clears only one finished fire a frame, so at this rate they would pile up.)
     void fillBullets(size_t count) {
-        for (int i = 0; battle->bullets.size() < count && i < 64; ++i) tapAt(++extraTaps);
+        const Vec2 cannon = battle->player->getPosition();
+        while (battle->bullets.size() < count) {
+            ++extraBullets;
+            const Vec2 target{120.0f + static_cast<float>((extraBullets * 37) % 900),
+                              200.0f + static_cast<float>((extraBullets * 13) % 300)};
+            const Vec2 to = target - cannon;
+            const float length = std::sqrt(to.x * to.x + to.y * to.y);
+            auto bullet = MyButtle::CreateZD(battle->gunIndex, {to.x / length, to.y / length});
+            if (!bullet) return;
+            bullet->setPosition(cannon + Vec2{to.x / length, to.y / length} * 60.0f);
+            bullet->setRotation(90.0f - std::atan2(to.y, to.x) * 57.29578f);
+            battle->addChild(bullet, 2);
+            battle->bullets.push_back(bullet);
+        }
     }
-    int64_t extraTaps = 0;
+    int64_t extraBullets = 0;
 };
 
 // What the field held over the measured ticks: the fewest monsters and the mean of the rest.
@@ -196,7 +214,7 @@ void BM_BattleTickStoreOpen(benchmark::State& state) {
 BENCHMARK(BM_BattleTickStoreOpen)->Apply(medianOfRepetitions);
 
 // Growth with the load, store open: k x 15 monsters and k x 40 bullets in flight (ten taps a
-// second plus extra taps that top the bullets up). Linear cost shows as a flat us_per_entity.
+// second plus extra bullets that top them up). Linear cost shows as time growing like k.
 void BM_BattleTickScale(benchmark::State& state) {
     if (!openEngine() || !openStore()) return state.SkipWithError("cannot open the screen or the store");
     const size_t k = static_cast<size_t>(state.range(0));
@@ -209,7 +227,7 @@ void BM_BattleTickScale(benchmark::State& state) {
         run.stepEndless();
     }
     Load load;
-    const int64_t tapsBefore = run.extraTaps;
+    const int64_t bulletsBefore = run.extraBullets;
     for (auto _ : state) {
         run.fillMonsters(monsters);
         run.fillBullets(bullets);
@@ -217,8 +235,9 @@ void BM_BattleTickScale(benchmark::State& state) {
         load.sample(*run.battle);
     }
     load.report(state);
-    state.counters["extra_taps_per_tick"] =
-        load.ticks ? static_cast<double>(run.extraTaps - tapsBefore) / static_cast<double>(load.ticks) : 0;
+    state.counters["extra_bullets_per_tick"] =
+        load.ticks ? static_cast<double>(run.extraBullets - bulletsBefore) / static_cast<double>(load.ticks) : 0;
+    state.counters["muzzle_fires"] = static_cast<double>(run.battle->paoHuos.size());
     state.counters["running"] = run.runningShare();
     // Bullets are counted after the tick's hits, so some of the topped-up ones are gone by then.
     if (std::string why = load.shortfall(monsters - 1, static_cast<double>(bullets) * 0.5); !why.empty())
