@@ -193,7 +193,7 @@ Texture* upload(SDL_Surface* decoded, const std::string& what) {
     t->sdl = tex;
     t->w = native->w;
     t->h = native->h;
-    t->opaque = allOpaque(native);
+    t->opaque = s.softwareRenderer && allOpaque(native);  // only the software renderer copies opaque pictures
     SDL_FreeSurface(native);
     s.textures.insert(t);
     return t;
