@@ -170,8 +170,9 @@ BENCHMARK(BM_BattleTick)->Apply(medianOfRepetitions);
 
 // The same battle with the scatter skill active (three bullets a shot) and the giant crossing
 // the field, both kept going for the whole measurement.
-void BM_BattleTickWithSkills(benchmark::State& state) {
-    if (!openEngine()) return state.SkipWithError("cannot open the headless screen");
+// Scatter on and the giant walking for the whole measurement; with `full`, the field is topped
+// up to 15 monsters before every tick and the load is checked.
+void tickWithSkills(benchmark::State& state, bool full) {
     HeavyBattle run;
     if (!run.running()) return state.SkipWithError("the battle is not running");
     GameLayer& b = *run.battle;
@@ -179,21 +180,37 @@ void BM_BattleTickWithSkills(benchmark::State& state) {
     b.UseSkill(1);
     b.UseSkill(2);
     if (!b.giant) return state.SkipWithError("the giant did not come");
+    Load load;
     for (auto _ : state) {
         b.skillCd[1] = 2000;  // scatter stays on
-        if (b.skillCd[2] < 10) {  // the giant's walk is nearly over: send the next one
-            run.stepEndless();
-            b.UseSkill(2);
-            continue;
-        }
+        if (full) run.fillMonsters(15);
+        const bool giantLeaving = b.skillCd[2] < 10;  // its walk is nearly over: send the next one
         run.stepEndless();
+        if (giantLeaving) b.UseSkill(2);
+        load.sample(b);
     }
     state.counters["monsters"] = static_cast<double>(b.npcs.size());
     state.counters["bullets"] = static_cast<double>(b.bullets.size());
     state.counters["giant"] = b.giant ? 1 : 0;
     state.counters["running"] = run.runningShare();
+    if (!full) return;
+    load.report(state);
+    if (std::string why = load.shortfall(10, 10); !why.empty()) state.SkipWithError(why.c_str());
+}
+
+void BM_BattleTickWithSkills(benchmark::State& state) {
+    if (!openEngine()) return state.SkipWithError("cannot open the headless screen");
+    tickWithSkills(state, false);
 }
 BENCHMARK(BM_BattleTickWithSkills)->Apply(medianOfRepetitions);
+
+// The same with the store open and 15 monsters on the field at the start of every tick (the
+// giant takes several a tick, so fewer are left after it).
+void BM_BattleTickWithSkillsStoreOpen(benchmark::State& state) {
+    if (!openEngine() || !openStore()) return state.SkipWithError("cannot open the screen or the store");
+    tickWithSkills(state, true);
+}
+BENCHMARK(BM_BattleTickWithSkillsStoreOpen)->Apply(medianOfRepetitions);
 
 // The tick as the game pays it: the store open, 15 monsters on the field at every measured tick
 // (topped up by the level's own spawn), ten taps a second, nets and coins in flight.
