@@ -1,6 +1,11 @@
 #include "engine/assets/TextureCache.h"
 
+#include <algorithm>
+#include <atomic>
+#include <system_error>
+#include <thread>
 #include <unordered_map>
+#include <vector>
 
 #include "engine/assets/FileUtils.h"
 #include "engine/base/Log.h"
@@ -14,6 +19,8 @@ int gDecoded = 0;
 int64_t gDrawnFrames = 0;        // frames drawn so far; the one being drawn is gDrawnFrames
 bool gSceneChanged = false;
 int64_t gLastIdleSweep = 0;
+std::vector<TextureAsset*>* gLooking = nullptr;  // set during decodeAhead's look: collects, decodes nothing
+constexpr int kDecodeThreads = 4;
 
 // Lets go every decoded picture last drawn before `frame`.
 void releaseDrawnBefore(int64_t frame) {
@@ -52,6 +59,10 @@ void TextureAsset::release() {
 }
 
 Texture* TextureAsset::texture() {
+    if (gLooking) {
+        if (!decoded_ && !broken_ && !path_.empty()) gLooking->push_back(this);
+        return texture_;
+    }
     drawnFrame_ = gDrawnFrames;
     if (decoded_) return texture_;
     decoded_ = true;
@@ -67,6 +78,17 @@ Texture* TextureAsset::texture() {
     }
     texture_ = gfx::createPlaceholder(static_cast<int>(s.width), static_cast<int>(s.height));
     return texture_;
+}
+
+void TextureAsset::adopt(Texture* texture) {
+    if (decoded_ || !texture) {
+        gfx::destroyTexture(texture);
+        return;
+    }
+    size();
+    texture_ = texture;
+    decoded_ = true;
+    ++gDecoded;
 }
 
 namespace textures {
@@ -111,6 +133,40 @@ int heldCount() {
 int64_t heldBytes() { return bytesDrawnSince(-1); }
 
 int64_t drawnFrames() { return gDrawnFrames; }
+
+void decodeAhead(const std::function<void()>& look) {
+    std::vector<TextureAsset*> wanted;
+    gLooking = &wanted;
+    gfx::setSuppressed(true);
+    look();
+    gfx::setSuppressed(false);
+    gLooking = nullptr;
+    std::sort(wanted.begin(), wanted.end());
+    wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
+    if (wanted.size() < 2) return;  // one picture: the frame decodes it as it draws
+
+    // Decoding is the slow part and needs no renderer: several workers; uploading stays here.
+    std::vector<Picture*> decoded(wanted.size(), nullptr);
+    std::atomic<size_t> next{0};
+    auto work = [&] {
+        for (size_t i; (i = next++) < wanted.size();) decoded[i] = gfx::decodePicture(wanted[i]->path());
+    };
+    std::vector<std::thread> workers;
+    const size_t extra = std::min<size_t>(kDecodeThreads, wanted.size()) - 1;
+    for (size_t i = 0; i < extra; ++i) {
+        try {
+            workers.emplace_back(work);
+        } catch (const std::system_error&) {
+            break;  // fewer workers: this thread takes their share
+        }
+    }
+    work();
+    for (auto& t : workers) t.join();
+    for (size_t i = 0; i < wanted.size(); ++i) {
+        // A picture that did not decode is left to the frame, which logs it and shows a placeholder.
+        if (decoded[i]) wanted[i]->adopt(gfx::uploadPicture(decoded[i], wanted[i]->path()));
+    }
+}
 
 int64_t bytesDrawnSince(int64_t frame) {
     int64_t bytes = 0;

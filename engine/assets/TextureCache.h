@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 
 #include "engine/base/Geometry.h"
@@ -28,6 +29,7 @@ public:
     void release();                                      // Free the decoded pixels
     int64_t lastDrawnFrame() const { return drawnFrame_; }  // Drawn-frame count when last drawn
     const Texture* decodedTexture() const { return texture_; }  // nullptr unless decoded
+    void adopt(Texture* texture);                        // Take pixels decoded elsewhere (see textures::decodeAhead)
 
 private:
     std::string name_, path_;
@@ -53,6 +55,9 @@ void frameDrawn();                               // End of a drawn frame: let go
 int heldCount();                                 // Pictures decoded and held now
 int64_t heldBytes();                             // Their pixels, 4 bytes a pixel
 int64_t drawnFrames();                           // Frames drawn so far
+// Runs `look` (a pass over what a frame would draw, with drawing suppressed), then decodes every
+// picture it asked for that is not decoded yet, several at a time on worker threads.
+void decodeAhead(const std::function<void()>& look);
 int64_t bytesDrawnSince(int64_t frame);          // Pixels of the held pictures drawn in that frame or later
 
 }  // namespace textures

@@ -20,6 +20,17 @@
 #include "engine/platform/Backend.h"
 #include "engine/platform/PngWriter.h"
 
+namespace engine {
+
+// Decoded pixels, already in the format of the textures, with what upload needs to know.
+class Picture {
+public:
+    SDL_Surface* surface = nullptr;
+    bool opaque = false;
+};
+
+}  // namespace engine
+
 namespace engine::gfx {
 namespace {
 
@@ -94,7 +105,8 @@ struct State {
 
     bool softwareRenderer = false;  // mirrors and turns on the CPU, can draw into textures
     bool softwareTurns = false;     // ... and draws this frame at scale 1: keep turned copies
-    bool keepShortcuts = true;   // off: blend opaque pictures and turn every time (tests compare both ways)
+    bool keepShortcuts = true;
+    bool suppressed = false;     // a pass that only looks at what would be drawn   // off: blend opaque pictures and turn every time (tests compare both ways)
     int64_t frameNumber = 0;
     std::unordered_map<TurnKey, Turned, TurnKeyHash> turns;
     struct Blit {
@@ -168,6 +180,26 @@ bool ensureTtf() {
     return true;
 }
 
+// A texture of a surface that is already in the textures' format.
+Texture* makeTexture(SDL_Surface* native, bool opaque, const std::string& what) {
+    State& s = st();
+    SDL_Texture* tex = SDL_CreateTexture(s.renderer, s.textureFormat, SDL_TEXTUREACCESS_STATIC,
+                                         native->w, native->h);
+    if (!tex || SDL_UpdateTexture(tex, nullptr, native->pixels, native->pitch) != 0) {
+        backend::logOnce("texture:" + what, "gfx: cannot create a texture for " + what + ": " + SDL_GetError());
+        if (tex) SDL_DestroyTexture(tex);
+        return nullptr;
+    }
+    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
+    auto* t = new Texture;
+    t->sdl = tex;
+    t->w = native->w;
+    t->h = native->h;
+    t->opaque = opaque;
+    s.textures.insert(t);
+    return t;
+}
+
 // Upload a decoded surface as a texture in the renderer's own pixel format.
 Texture* upload(SDL_Surface* decoded, const std::string& what) {
     State& s = st();
@@ -180,22 +212,9 @@ Texture* upload(SDL_Surface* decoded, const std::string& what) {
         backend::logOnce("convert:" + what, "gfx: cannot convert " + what + ": " + SDL_GetError());
         return nullptr;
     }
-    SDL_Texture* tex = SDL_CreateTexture(s.renderer, s.textureFormat, SDL_TEXTUREACCESS_STATIC,
-                                         native->w, native->h);
-    if (!tex || SDL_UpdateTexture(tex, nullptr, native->pixels, native->pitch) != 0) {
-        backend::logOnce("texture:" + what, "gfx: cannot create a texture for " + what + ": " + SDL_GetError());
-        if (tex) SDL_DestroyTexture(tex);
-        SDL_FreeSurface(native);
-        return nullptr;
-    }
-    SDL_SetTextureBlendMode(tex, SDL_BLENDMODE_BLEND);
-    auto* t = new Texture;
-    t->sdl = tex;
-    t->w = native->w;
-    t->h = native->h;
-    t->opaque = s.softwareRenderer && allOpaque(native);  // only the software renderer copies opaque pictures
+    // Only the software renderer copies opaque pictures instead of blending them.
+    Texture* t = makeTexture(native, s.softwareRenderer && allOpaque(native), what);
     SDL_FreeSurface(native);
-    s.textures.insert(t);
     return t;
 }
 
@@ -390,6 +409,29 @@ Texture* createPlaceholder(int w, int h) {
     return t;
 }
 
+Picture* decodePicture(const std::string& path) {
+    State& s = st();
+    SDL_Surface* img = IMG_Load(path.c_str());
+    if (!img) return nullptr;
+    SDL_Surface* native = SDL_ConvertSurfaceFormat(img, s.textureFormat, 0);
+    SDL_FreeSurface(img);
+    if (!native) return nullptr;
+    auto* p = new Picture;
+    p->surface = native;
+    p->opaque = s.softwareRenderer && allOpaque(native);
+    return p;
+}
+
+Texture* uploadPicture(Picture* picture, const std::string& path) {
+    if (!picture) return nullptr;
+    Texture* t = st().renderer ? makeTexture(picture->surface, picture->opaque, path) : nullptr;
+    SDL_FreeSurface(picture->surface);
+    delete picture;
+    return t;
+}
+
+void setSuppressed(bool on) { st().suppressed = on; }
+
 Texture* renderText(const std::string& fontPath, int pointSize, std::string_view utf8, int& w, int& h) {
     w = h = 0;
     if (utf8.empty()) return nullptr;
@@ -531,7 +573,7 @@ bool useTurnedCopy(State& s, DrawOp& op, float halfW, float halfH) {
 
 void drawQuad(const SpriteQuad& q) {
     State& s = st();
-    if (!s.renderer || !(q.w > 0) || !(q.h > 0) || q.color.a == 0) return;
+    if (!s.renderer || s.suppressed || !(q.w > 0) || !(q.h > 0) || q.color.a == 0) return;
     if (q.texture && !q.texture->sdl) return;
 
     // Cheap cull: the quad's bounding box (of the turned rectangle) against the design screen.
@@ -584,7 +626,7 @@ void drawQuad(const SpriteQuad& q) {
 
 void drawGeometry(Texture* texture, const GeometryVertex* vertices, int count) {
     State& s = st();
-    if (!s.renderer || !vertices || count < 3) return;
+    if (!s.renderer || s.suppressed || !vertices || count < 3) return;
     if (texture && !texture->sdl) return;
     count -= count % 3;
     std::vector<SDL_Vertex> v(static_cast<size_t>(count));

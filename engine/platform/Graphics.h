@@ -15,6 +15,7 @@ struct Color4B {
 };
 
 class Texture;  // Opaque; owned by the backend, released with gfx::destroyTexture
+class Picture;  // Opaque; decoded pixels ready to become a texture
 
 // One textured (or, with texture == nullptr, solid) rectangle, transformed without skew:
 // scaled, rotated clockwise about its centre and optionally mirrored.
@@ -42,6 +43,9 @@ namespace gfx {
 bool readImageSize(const std::string& path, int& w, int& h);  // Size from the file header, no decode
 Texture* loadImage(const std::string& path);                  // Decode and upload in native format; nullptr on failure
 Texture* createPlaceholder(int w, int h);                     // A visible stand-in for a missing picture
+Picture* decodePicture(const std::string& path);              // Any thread: decode into the texture format; nullptr on failure
+Texture* uploadPicture(Picture* picture, const std::string& path);  // Main thread: the picture as a texture (frees it); nullptr on failure
+void setSuppressed(bool on);                                  // On: the draw calls do nothing (a pass that only looks)
 Texture* renderText(const std::string& fontPath, int pointSize,
                     std::string_view utf8, int& w, int& h);   // White text as a texture; nullptr on failure
 void textureSize(const Texture* texture, int& w, int& h);     // Pixel size of a texture

@@ -12,6 +12,8 @@ namespace {
 
 Ptr<Scene> gRunning;
 Ptr<Scene> gNext;
+int64_t gSceneSerial = 0;      // counts the scenes run
+int64_t gDrawnSceneSerial = -1;  // the last scene drawn
 int64_t gFrames = 0;
 double gInterval = 1.0 / 60.0;
 bool gStats = false;
@@ -26,6 +28,7 @@ void swapScenes() {
         old->onExit();
         old->cleanupTree();
     }
+    ++gSceneSerial;
     gRunning->onEnter();
     textures::sceneChanged();
     // `old` is released here, after the new scene is running.
@@ -40,6 +43,7 @@ void runWithScene(const Ptr<Scene>& scene) {
         return;
     }
     gRunning = scene;
+    ++gSceneSerial;
     gRunning->onEnter();
 }
 
@@ -61,6 +65,10 @@ void tick() {
 
 void drawScene() {
     if (!gRunning) return;
+    if (gDrawnSceneSerial != gSceneSerial) {  // a scene's first frame: decode its pictures side by side first
+        gDrawnSceneSerial = gSceneSerial;
+        textures::decodeAhead([] { gRunning->visit(Affine{}); });
+    }
     gRunning->visit(Affine{});
     textures::frameDrawn();
 }

@@ -1,4 +1,5 @@
 // Char-map glyphs, sprite sheets and lazy pictures.
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -142,4 +143,53 @@ TEST_F(EngineTest, PicturesAreHeldWhileTheSceneDrawsThem) {
     for (int64_t i = 0; i < textures::kIdleFrames + 1; ++i) frame();
     EXPECT_FALSE(held("picture_40x24.png"));
     EXPECT_TRUE(held("glyphs_30x20.png"));
+}
+
+// A scene's first frame decodes the pictures it shows side by side before drawing them: the same
+// pixels as pictures decoded one by one, each decoded once, and a missing one still a placeholder.
+TEST_F(EngineTest, AScenesFirstFrameDecodesItsPicturesAhead) {
+    ASSERT_TRUE(platform::openHeadless());
+    auto build = [] {
+        auto scene = Scene::create();
+        auto picture = Sprite::create("picture_40x24.png");
+        picture->setPosition(100, 100);
+        picture->setRotation(30);
+        scene->addChild(picture);
+        auto label = CharMapLabel::create("0123", "glyphs_30x20.png", 3, 10, '/');
+        label->setPosition(300, 100);
+        label->setScale(4);
+        scene->addChild(label);
+        auto missing = Sprite::create("no_such_picture.png");
+        missing->setPosition(500, 100);
+        scene->addChild(missing);
+        return scene;
+    };
+    auto firstFrame = [&] {
+        director::runWithScene(build());
+        gfx::beginFrame();
+        director::drawScene();
+        gfx::endFrame();
+        std::vector<int> px;
+        for (int x = 60; x < 540; x += 3) {
+            for (int y = 80; y < 120; y += 5) {
+                Color4B c = gfx::pixelAt(x, y);
+                px.insert(px.end(), {c.r, c.g, c.b});
+            }
+        }
+        director::end();
+        return px;
+    };
+    textures::get("picture_40x24.png")->texture();  // decoded one by one before the frame
+    textures::get("glyphs_30x20.png")->texture();
+    const std::vector<int> oneByOne = firstFrame();
+    textures::clear();
+    log::takeCaptured();
+
+    const int before = textures::decodedCount();
+    const std::vector<int> ahead = firstFrame();
+    EXPECT_EQ(textures::decodedCount(), before + 2);
+    EXPECT_EQ(textures::heldCount(), 2);
+    EXPECT_TRUE(ahead == oneByOne) << "the pictures decoded ahead draw differently";
+    const auto lines = log::takeCaptured();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string("missing picture: no_such_picture.png")), 1);
 }
