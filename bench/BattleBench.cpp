@@ -267,7 +267,8 @@ void BM_BattleDrawRatio(benchmark::State& state) {
     if (!openEngine()) return state.SkipWithError("cannot open the headless screen");
     HeavyBattle run;
     for (int i = 0; i < 600; ++i) run.step();  // ten seconds of play: coins, nets and bullets in flight
-    state.counters["sdl_calls"] = recordEngineFrame();
+    const RecordedFrame recorded;
+    state.counters["sdl_calls"] = recorded.calls;
     interleavedRatio(state, "engine_over_raw", drawEngineFrame, drawRawFrame);
 }
 BENCHMARK(BM_BattleDrawRatio)->Apply(medianOfRepetitions);
@@ -278,7 +279,8 @@ void BM_BattleDrawOverBlit(benchmark::State& state) {
     if (!openEngine()) return state.SkipWithError("cannot open the headless screen");
     HeavyBattle run;
     for (int i = 0; i < 600; ++i) run.step();
-    state.counters["sdl_calls"] = recordEngineFrame();
+    const RecordedFrame recorded;
+    state.counters["sdl_calls"] = recorded.calls;
     if (!gfx::prepareBlits()) return state.SkipWithError("no headless surface to blit on");
     interleavedRatio(state, "draw_over_blit", drawEngineFrame, [] { gfx::replayAsBlits(); });
 }
@@ -307,7 +309,7 @@ BENCHMARK(BM_BattleScreenshot)->Apply(medianOfRepetitions)->UseRealTime();
 // seconds it compares the pictures held with those the scene drew in its last second.
 void BM_PicturesAcrossLevels(benchmark::State& state) {
     if (!openEngine()) return state.SkipWithError("cannot open the headless screen");
-    double worst = 0, heldPeak = 0;
+    double worst = 0, heldPeak = 0, turnedPeak = 0;
     int samples = 0;
     for (auto _ : state) {
         clock::useVirtual(kStartMicros);
@@ -331,6 +333,7 @@ void BM_PicturesAcrossLevels(benchmark::State& state) {
                 const double held = static_cast<double>(textures::heldBytes());
                 if (current > 0) worst = std::max(worst, held / current);
                 heldPeak = std::max(heldPeak, held);
+                turnedPeak = std::max(turnedPeak, static_cast<double>(gfx::keptTurnBytes()));
                 ++samples;
             }
         };
@@ -347,6 +350,7 @@ void BM_PicturesAcrossLevels(benchmark::State& state) {
     }
     state.counters["held_over_drawn_worst"] = worst;
     state.counters["held_MB_peak"] = heldPeak / 1e6;
+    state.counters["turned_MB_peak"] = turnedPeak / 1e6;  // mirrored and turned copies, beside them
     state.counters["held_MB_end"] = static_cast<double>(textures::heldBytes()) / 1e6;
     state.counters["held_pictures_end"] = textures::heldCount();
     state.counters["decodes"] = textures::decodedCount();

@@ -77,14 +77,22 @@ inline void drawRawFrame() {
     gfx::endFrame();
 }
 
-// Draws one engine frame while keeping its SDL calls; returns how many there were.
+// Draws one engine frame while keeping its SDL calls; returns how many there were. The kept
+// calls name the turned copies they drew, which are not let go while they are kept: a case that
+// records forgets them at its end (RecordedFrame does).
 inline int recordEngineFrame() {
-    drawEngineFrame();  // decode every picture first, so the recorded frame is a steady one
+    drawEngineFrame();  // decode every picture, and see every turn, so the recorded frame is a steady one
+    drawEngineFrame();
     gfx::setRecording(true);
     drawEngineFrame();
     gfx::setRecording(false);
     return gfx::recordedCount();
 }
+
+struct RecordedFrame {
+    int calls = recordEngineFrame();
+    ~RecordedFrame() { gfx::forgetRecorded(); }
+};
 
 }  // namespace bench
 

@@ -213,7 +213,8 @@ struct RunningBattle {
 void BM_DrawBattleScene(benchmark::State& state) {
     if (!openEngine()) return state.SkipWithError("cannot open the headless screen");
     RunningBattle run;
-    state.counters["sdl_calls"] = recordEngineFrame();
+    const RecordedFrame recorded;
+    state.counters["sdl_calls"] = recorded.calls;
     for (auto _ : state) drawEngineFrame();
 }
 BENCHMARK(BM_DrawBattleScene)->Apply(medianOfRepetitions);
@@ -221,7 +222,8 @@ BENCHMARK(BM_DrawBattleScene)->Apply(medianOfRepetitions);
 void BM_DrawBattleSceneRaw(benchmark::State& state) {
     if (!openEngine()) return state.SkipWithError("cannot open the headless screen");
     RunningBattle run;
-    state.counters["sdl_calls"] = recordEngineFrame();
+    const RecordedFrame recorded;
+    state.counters["sdl_calls"] = recorded.calls;
     for (auto _ : state) drawRawFrame();
 }
 BENCHMARK(BM_DrawBattleSceneRaw)->Apply(medianOfRepetitions);
@@ -230,7 +232,7 @@ BENCHMARK(BM_DrawBattleSceneRaw)->Apply(medianOfRepetitions);
 void BM_DrawRatio(benchmark::State& state) {
     if (!openEngine()) return state.SkipWithError("cannot open the headless screen");
     RunningBattle run;
-    recordEngineFrame();
+    const RecordedFrame recorded;
     std::vector<double> engineTimes, rawTimes;
     bool engineFirst = true;
     for (auto _ : state) {

@@ -109,6 +109,7 @@ struct State {
     bool suppressed = false;     // a pass that only looks at what would be drawn   // off: blend opaque pictures and turn every time (tests compare both ways)
     int64_t frameNumber = 0;
     std::unordered_map<TurnKey, Turned, TurnKeyHash> turns;
+    std::unordered_map<TurnKey, int64_t, TurnKeyHash> sightings;  // drawn turned, not kept yet: last frame
     struct Blit {
         SDL_Surface* picture = nullptr;  // ARGB at the drawn size
         SDL_Rect at{};
@@ -122,7 +123,8 @@ State& st() {
     return s;
 }
 
-constexpr int64_t kTurnKeepFrames = 120;  // a turned copy not drawn for two seconds is let go
+constexpr int64_t kTurnKeepFrames = 60;   // a turned copy not drawn for a second is let go ...
+constexpr int64_t kTurnSweepFrames = 30;  // ... at the next sweep, every half second
 constexpr int kTurnMargin = 3;            // pixels around a turned copy, beyond SDL's rounding
 
 void dropTurns(State& s, SDL_Texture* of) {
@@ -134,6 +136,7 @@ void dropTurns(State& s, SDL_Texture* of) {
         SDL_DestroyTexture(it->second.texture);
         it = s.turns.erase(it);
     }
+    if (!of) s.sightings.clear();
 }
 
 // Whether every pixel of a 32-bit surface with an alpha channel is fully opaque.
@@ -513,6 +516,12 @@ const Turned* turnedCopy(State& s, const DrawOp& op, float halfW, float halfH) {
         found->second.lastDrawn = s.frameNumber;
         return &found->second;
     }
+    // Only what the previous frame drew the same way is kept: a sprite whose size or angle
+    // changes every frame (a net opening, a spin) would never draw its copy twice.
+    auto [seen, first] = s.sightings.try_emplace(key, s.frameNumber);
+    const bool steady = !first && seen->second == s.frameNumber - 1;
+    seen->second = s.frameNumber;
+    if (!steady) return nullptr;
     const int w = static_cast<int>(op.dst.w), h = static_cast<int>(op.dst.h);
     if (w <= 0 || h <= 0) return nullptr;
     Turned t;
@@ -649,7 +658,7 @@ void endFrame() {
     // Headless: presenting only flushes the batched calls into the surface.
     SDL_RenderPresent(s.renderer);
     // (Not while a recorded frame may still be replayed: it names the copies it drew.)
-    if (s.frameNumber % kTurnKeepFrames == 0 && s.recorded.empty()) {
+    if (s.frameNumber % kTurnSweepFrames == 0 && s.recorded.empty()) {
         for (auto it = s.turns.begin(); it != s.turns.end();) {
             if (s.frameNumber - it->second.lastDrawn < kTurnKeepFrames) {
                 ++it;
@@ -657,6 +666,10 @@ void endFrame() {
             }
             SDL_DestroyTexture(it->second.texture);
             it = s.turns.erase(it);
+        }
+        for (auto it = s.sightings.begin(); it != s.sightings.end();) {
+            if (s.frameNumber - it->second > 1) it = s.sightings.erase(it);
+            else ++it;
         }
     }
 }
@@ -711,6 +724,12 @@ void replayRecorded() {
 }
 
 int recordedCount() { return static_cast<int>(st().recorded.size()); }
+
+void forgetRecorded() {
+    State& s = st();
+    s.recorded.clear();
+    freeBlits(s);
+}
 
 namespace {
 
@@ -768,13 +787,15 @@ void replayAsBlits() {
     }
 }
 
-void setDrawShortcuts(bool on) {
-    State& s = st();
-    s.keepShortcuts = on;
-    if (!on) dropTurns(s, nullptr);
-}
+void setDrawShortcuts(bool on) { st().keepShortcuts = on; }
 
 int keptTurnCount() { return static_cast<int>(st().turns.size()); }
+
+int64_t keptTurnBytes() {
+    int64_t bytes = 0;
+    for (const auto& [key, turned] : st().turns) bytes += int64_t{turned.w} * turned.h * 4;
+    return bytes;
+}
 
 int designWidth() { return kDesignW; }
 int designHeight() { return kDesignH; }

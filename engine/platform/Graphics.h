@@ -63,15 +63,18 @@ Color4B pixelAt(int x, int y);                                // Pixel of the la
 void setRecording(bool on);                                   // On: beginFrame clears, then drawQuad keeps each SDL call it issues
 void replayRecorded();                                        // Issue the kept SDL calls again, exactly as recorded
 int recordedCount();                                          // Number of kept SDL calls
+void forgetRecorded();                                        // Drop the kept calls (and the prepared blits)
 // The limit for a software frame: the kept pictures, already scaled to their destination size,
 // blended onto the headless surface with SDL_BlitSurface (flips and turns left out).
 bool prepareBlits();                                          // Read back each kept picture at its drawn size; false if not headless
 void replayAsBlits();                                         // Clear, then blend every prepared picture in place
 
 // Drawing shortcuts that leave every pixel as it was: opaque pictures copied instead of blended,
-// mirrored and turned pictures kept turned while they are drawn (software renderer at scale 1).
-void setDrawShortcuts(bool on);                               // On by default; off only to compare
+// mirrored and turned pictures that two frames in a row drew the same way kept turned while they
+// are drawn (software renderer at scale 1).
+void setDrawShortcuts(bool on);                               // On by default; off only to compare (the kept copies stay)
 int keptTurnCount();                                          // Turned copies held now
+int64_t keptTurnBytes();                                      // Their pixels, 4 bytes a pixel
 
 int designWidth();                                            // 1136
 int designHeight();                                           // 640

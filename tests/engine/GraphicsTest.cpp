@@ -483,7 +483,7 @@ TEST_F(GraphicsTest, DrawingShortcutsLeaveEveryPixelAsItWas) {
         for (size_t i = 0; i < a.size(); ++i) n += a[i].r != b[i].r || a[i].g != b[i].g || a[i].b != b[i].b;
         return n;
     };
-    const float moves[][2] = {{0, 0}, {0, 0}, {3.6f, -2.3f}, {-17.25f, 11.5f}};
+    const float moves[][2] = {{0, 0}, {3.6f, -2.3f}, {-17.25f, 11.5f}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         for (const auto& m : moves) {
@@ -491,38 +491,46 @@ TEST_F(GraphicsTest, DrawingShortcutsLeaveEveryPixelAsItWas) {
             frame(c, m[0], m[1]);
             const std::vector<Color4B> plain = around(c, m[0], m[1]);
             gfx::setDrawShortcuts(true);
-            frame(c, m[0], m[1]);
-            const std::vector<Color4B> fast = around(c, m[0], m[1]);
-            EXPECT_EQ(differing(plain, fast), 0) << "moved by " << m[0] << "," << m[1];
+            // Twice: the first sees the turn, the second keeps (or, moved, reuses) the copy.
+            for (int again = 0; again < 2; ++again) {
+                frame(c, m[0], m[1]);
+                EXPECT_EQ(differing(plain, around(c, m[0], m[1])), 0) << "moved by " << m[0] << "," << m[1];
+            }
         }
     }
-    gfx::setDrawShortcuts(true);
 }
 
-// A turned copy is let go once its picture has not been drawn for a while.
-TEST_F(GraphicsTest, TurnedCopiesAreLetGoWhenNoLongerDrawn) {
+// A turned copy is made for a sprite that two frames in a row draw the same way, never for one
+// whose turn changes every frame, and let go once it has not been drawn for a while.
+TEST_F(GraphicsTest, TurnedCopiesAreKeptOnlyWhileDrawnTheSameWay) {
     Texture* picture = load("quadrants.png", quadrantPng());
     ASSERT_NE(picture, nullptr);
-    gfx::setDrawShortcuts(false);
-    gfx::setDrawShortcuts(true);  // none kept
-    SpriteQuad q;
-    q.texture = picture;
-    q.cx = 300, q.cy = 300, q.w = 40, q.h = 40, q.angle = 30;
-    gfx::beginFrame();
-    gfx::drawQuad(q);
-    q.flipX = true;
-    gfx::drawQuad(q);
-    gfx::endFrame();
-    EXPECT_EQ(gfx::keptTurnCount(), 2);
-    for (int i = 0; i < 240; ++i) {
+    SpriteQuad still;
+    still.texture = picture;
+    still.cx = 300, still.cy = 300, still.w = 40, still.h = 40, still.angle = 30;
+    SpriteQuad mirrored = still;
+    mirrored.flipX = true;
+    SpriteQuad spinning = still;
+    spinning.cx = 600;
+    auto frame = [](std::initializer_list<SpriteQuad> quads) {
         gfx::beginFrame();
-        if (i < 100) gfx::drawQuad(q);  // the mirrored one goes on being drawn a while
+        for (const SpriteQuad& q : quads) gfx::drawQuad(q);
         gfx::endFrame();
+    };
+    const int before = gfx::keptTurnCount();
+    for (int i = 0; i < 10; ++i) {
+        spinning.angle += 7;
+        spinning.w += 1;
+        frame({still, mirrored, spinning});
+    }
+    EXPECT_EQ(gfx::keptTurnCount(), before + 2) << "the still and the mirrored sprite, not the spinning one";
+    for (int i = 0; i < 100 + 60 + 30; ++i) {  // copies go 60 frames after their last use, at a sweep every 30
+        if (i < 100) frame({mirrored});             // the mirrored one goes on being drawn a while
+        else frame({});
     }
     EXPECT_EQ(gfx::keptTurnCount(), 0);
-    gfx::beginFrame();
-    gfx::drawQuad(q);
-    gfx::endFrame();
+    frame({mirrored});
+    frame({mirrored});
     EXPECT_EQ(gfx::keptTurnCount(), 1);
     gfx::destroyTexture(picture);  // its copies go with it
     owned_.erase(std::find(owned_.begin(), owned_.end(), picture));
