@@ -144,6 +144,9 @@ void decodeAhead(const std::function<void()>& look) {
     std::sort(wanted.begin(), wanted.end());
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
     if (wanted.size() < 2) return;  // one picture: the frame decodes it as it draws
+    // The largest first, so that the longest decode is not the one started last.
+    auto pixels = [](TextureAsset* a) { return a->size().width * a->size().height; };
+    std::stable_sort(wanted.begin(), wanted.end(), [&](TextureAsset* a, TextureAsset* b) { return pixels(a) > pixels(b); });
 
     // Decoding is the slow part and needs no renderer: several workers; uploading stays here.
     std::vector<Picture*> decoded(wanted.size(), nullptr);
