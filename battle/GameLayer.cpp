@@ -159,7 +159,7 @@ void GameLayer::InitUI() {
 void GameLayer::InitButtlesData() {
     SettingsStore& store = settings();
     for (int i = 0; i < 5; ++i) {
-        ammo[static_cast<size_t>(i)] = store.getInt(formatInt("gunButtle%d", i + 1));
+        ammo[static_cast<size_t>(i)] = store.getInt(guns()[static_cast<size_t>(i) + 1].ammoKey);
         auto sign = Sprite::create("wuxian.png");
         sign->setPosition(80.0f * i + 738.88f, 60.8f);
         addChild(sign, 6);
@@ -247,7 +247,7 @@ void GameLayer::ActiveFrame() {
     gold = store.getInt("Meney");
     goldLabel->setString(std::to_string(gold));
     for (size_t i = 0; i < 5; ++i) {
-        ammo[i] = store.getInt(formatInt("gunButtle%d", static_cast<int>(i) + 1));
+        ammo[i] = store.getInt(guns()[i + 1].ammoKey);  // slot i is gun i + 1
         ammoLabels[i]->setString(std::to_string(ammo[i]));
     }
 

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <array>
+#include <cstdint>
 #include <vector>
 
 #include "engine/input/Keys.h"
@@ -159,4 +160,9 @@ public:
 
     static constexpr int kHoldRepeatFrames = 10;
     static constexpr const char* kMusic = "changjing2.mp3";
+
+private:
+    // Scratch of the hit pass (GameLayerCapture.cpp), kept so that no frame allocates it anew.
+    std::vector<engine::Rect> bulletBoxes_;
+    std::vector<uint32_t> bulletsByLeft_;
 };

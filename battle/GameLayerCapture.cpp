@@ -1,4 +1,6 @@
 // Hits, nets, the capture steps, coins and rising gold numbers.
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <string>
 
@@ -34,32 +36,60 @@ void GameLayer::Buttleupdate() {
         bullets[i]->Move();
         if (bullets[i]->finished) eraseAt(bullets, i);
     }
+    if (bullets.empty()) return;
+
+    // Every bullet's box once a frame, and the bullets ordered by the left edge of their box, so
+    // that a monster looks only at the bullets whose boxes can reach its own: the cost grows with
+    // monsters plus bullets, not with their product.
+    const size_t count = bullets.size();
+    bulletBoxes_.resize(count);
+    bulletsByLeft_.resize(count);
+    float widest = 0;
+    for (size_t b = 0; b < count; ++b) {
+        bulletBoxes_[b] = bullets[b]->getBoundingBox();
+        widest = std::max(widest, bulletBoxes_[b].size.width);
+        bulletsByLeft_[b] = static_cast<uint32_t>(b);
+    }
+    std::sort(bulletsByLeft_.begin(), bulletsByLeft_.end(),
+              [this](uint32_t l, uint32_t r) { return bulletBoxes_[l].minX() < bulletBoxes_[r].minX(); });
+    auto lastHitting = [this, widest](const Rect& hit) {
+        const float reach = hit.minX() - widest - 1;  // no box starting further left can touch it
+        auto it = std::lower_bound(bulletsByLeft_.begin(), bulletsByLeft_.end(), reach,
+                                   [this](uint32_t b, float x) { return bulletBoxes_[b].minX() < x; });
+        size_t best = SIZE_MAX;
+        for (; it != bulletsByLeft_.end() && bulletBoxes_[*it].minX() <= hit.maxX(); ++it) {
+            const size_t b = *it;
+            if (bullets[b]->finished || (best != SIZE_MAX && b < best)) continue;
+            if (bulletBoxes_[b].intersectsRect(hit)) best = b;
+        }
+        return best;
+    };
 
     danli* d = danli::getInter();
     for (size_t n = npcs.size(); n-- > 0;) {
-        Ptr<NPC> npc = npcs[n];
+        NPC* npc = npcs[n].get();
         if (npc->npcState != 0) continue;  // being captured or finished: nets pass through
-        Rect hit = npc->HitBox();
         // The bullet fired last is tried first; one bullet per monster and frame.
-        for (size_t b = bullets.size(); b-- > 0;) {
-            Ptr<MyButtle> bullet = bullets[b];
-            if (!bullet->getBoundingBox().intersectsRect(hit)) continue;
-            if (skillCd[0] <= 0) {
-                HitMucis(bullet->getGetZDTYPE());
-                if (d->GetIsBuhuo(bullet->power, npc->catchOdds)) Capture(npc.get());
-                else npc->HitTest();
-                CreateEffect(bullet->getPosition());
-                eraseAt(bullets, b);
-            } else if (!BackZDHaveNPC(bullet.get(), npc.get())) {
-                // Piercing: each monster is netted once by this bullet, silently, and it flies on.
-                bullet->hitNpcs.push_back(npc->npcId);
-                if (d->GetIsBuhuo(bullet->power, npc->catchOdds)) Capture(npc.get());
-                else npc->HitTest();
-                CreateEffect(bullet->getPosition());
-            }
-            break;
+        const size_t b = lastHitting(npc->HitBox());
+        if (b == SIZE_MAX) continue;
+        MyButtle* bullet = bullets[b].get();
+        if (skillCd[0] <= 0) {
+            HitMucis(bullet->getGetZDTYPE());
+            if (d->GetIsBuhuo(bullet->power, npc->catchOdds)) Capture(npc);
+            else npc->HitTest();
+            CreateEffect(bullet->getPosition());
+            bullet->finished = true;  // leaves the list below, in order
+            bullet->removeFromParent();
+        } else if (!BackZDHaveNPC(bullet, npc)) {
+            // Piercing: each monster is netted once by this bullet, silently, and it flies on.
+            bullet->hitNpcs.push_back(npc->npcId);
+            if (d->GetIsBuhuo(bullet->power, npc->catchOdds)) Capture(npc);
+            else npc->HitTest();
+            CreateEffect(bullet->getPosition());
         }
     }
+    bullets.erase(std::remove_if(bullets.begin(), bullets.end(), [](const Ptr<MyButtle>& b) { return b->finished; }),
+                  bullets.end());
 }
 
 // The task step may win the level; the coin, the capture animation and the experience follow

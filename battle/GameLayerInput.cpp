@@ -104,7 +104,7 @@ bool GameLayer::TouchBegan(Vec2 location) {
             }
             ammo[slot] -= 1;
             ammoLabels[slot]->setString(formatInt("%d", ammo[slot]));
-            settings().setInt(formatInt("gunButtle%d", gunIndex), ammo[slot]);
+            settings().setInt(guns()[static_cast<size_t>(gunIndex)].ammoKey, ammo[slot]);
         }
     }
     player->SetPlayerAngle(location);

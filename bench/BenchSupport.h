@@ -6,12 +6,15 @@
 
 #include <algorithm>
 #include <chrono>
+#include <cstdlib>
+#include <string>
 #include <vector>
 
 #include "engine/assets/FileUtils.h"
 #include "engine/platform/Graphics.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/Director.h"
+#include "engine/store/SettingsStore.h"
 
 namespace bench {
 
@@ -26,6 +29,19 @@ inline bool openEngine() {
     static const bool opened = [] {
         useSourceAssets();
         return platform::openHeadless();
+    }();
+    return opened;
+}
+
+// The settings store opened on a fresh folder, as the game opens it at start: from then on every
+// changed value is written to its file at the end of the tick. Once open it stays open for the
+// rest of the process, so cases that want the store closed must run before the first that opens it.
+inline bool openStore() {
+    static const bool opened = [] {
+        char pattern[] = "/tmp/torqal-bench-XXXXXX";
+        if (!::mkdtemp(pattern)) return false;
+        settings().open(pattern);
+        return settings().isOpen();
     }();
     return opened;
 }
@@ -61,14 +77,22 @@ inline void drawRawFrame() {
     gfx::endFrame();
 }
 
-// Draws one engine frame while keeping its SDL calls; returns how many there were.
+// Draws one engine frame while keeping its SDL calls; returns how many there were. The kept
+// calls name the turned copies they drew, which are not let go while they are kept: a case that
+// records forgets them at its end (RecordedFrame does).
 inline int recordEngineFrame() {
-    drawEngineFrame();  // decode every picture first, so the recorded frame is a steady one
+    drawEngineFrame();  // decode every picture, and see every turn, so the recorded frame is a steady one
+    drawEngineFrame();
     gfx::setRecording(true);
     drawEngineFrame();
     gfx::setRecording(false);
     return gfx::recordedCount();
 }
+
+struct RecordedFrame {
+    int calls = recordEngineFrame();
+    ~RecordedFrame() { gfx::forgetRecorded(); }
+};
 
 }  // namespace bench
 

@@ -213,7 +213,8 @@ struct RunningBattle {
 void BM_DrawBattleScene(benchmark::State& state) {
     if (!openEngine()) return state.SkipWithError("cannot open the headless screen");
     RunningBattle run;
-    state.counters["sdl_calls"] = recordEngineFrame();
+    const RecordedFrame recorded;
+    state.counters["sdl_calls"] = recorded.calls;
     for (auto _ : state) drawEngineFrame();
 }
 BENCHMARK(BM_DrawBattleScene)->Apply(medianOfRepetitions);
@@ -221,7 +222,8 @@ BENCHMARK(BM_DrawBattleScene)->Apply(medianOfRepetitions);
 void BM_DrawBattleSceneRaw(benchmark::State& state) {
     if (!openEngine()) return state.SkipWithError("cannot open the headless screen");
     RunningBattle run;
-    state.counters["sdl_calls"] = recordEngineFrame();
+    const RecordedFrame recorded;
+    state.counters["sdl_calls"] = recorded.calls;
     for (auto _ : state) drawRawFrame();
 }
 BENCHMARK(BM_DrawBattleSceneRaw)->Apply(medianOfRepetitions);
@@ -230,7 +232,7 @@ BENCHMARK(BM_DrawBattleSceneRaw)->Apply(medianOfRepetitions);
 void BM_DrawRatio(benchmark::State& state) {
     if (!openEngine()) return state.SkipWithError("cannot open the headless screen");
     RunningBattle run;
-    recordEngineFrame();
+    const RecordedFrame recorded;
     std::vector<double> engineTimes, rawTimes;
     bool engineFirst = true;
     for (auto _ : state) {
@@ -336,6 +338,20 @@ double buildTitleOnce() {
     return seconds;
 }
 
+// The same cold build, then the title run and its first frame drawn, as a player first sees it
+// (the frame decodes the pictures it shows). Returns the seconds it took.
+double titleFirstFrameOnce() {
+    frames::clear();
+    textures::clear();
+    useSourceAssets();
+    const auto start = SteadyClock::now();
+    director::runWithScene(StartLayer::CreateScene());
+    drawEngineFrame();
+    const double seconds = secondsSince(start);
+    director::end();
+    return seconds;
+}
+
 // Decodes and uploads every title picture once. Returns the seconds it took.
 double decodeTitleOnce() {
     const auto& paths = titlePictures().paths;
@@ -385,5 +401,20 @@ void BM_TitleRatio(benchmark::State& state) {
     state.counters["build_over_decode"] = decodeMedian > 0 ? buildMedian / decodeMedian : 0;
 }
 BENCHMARK(BM_TitleRatio)->Apply(medianOfRepetitions);
+
+// The title's first drawn frame against decoding every picture the title names, side by side.
+void BM_TitleFirstFrameRatio(benchmark::State& state) {
+    if (!openEngine()) return state.SkipWithError("cannot open the headless screen");
+    int decodedByFrame = 0;
+    interleavedRatio(state, "first_frame_over_decode", [&] {
+        const int before = textures::decodedCount();
+        titleFirstFrameOnce();
+        decodedByFrame = textures::decodedCount() - before;
+    }, [] { decodeTitleOnce(); });
+    state.counters["pictures_decoded_by_frame"] = decodedByFrame;
+    frames::clear();
+    textures::clear();
+}
+BENCHMARK(BM_TitleFirstFrameRatio)->Apply(medianOfRepetitions);
 
 }  // namespace

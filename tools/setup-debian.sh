@@ -13,6 +13,7 @@ build_packages=(
   build-essential cmake pkg-config                                  # compilers and CMake
   libsdl2-dev libsdl2-image-dev libsdl2-mixer-dev libsdl2-ttf-dev   # the engine's SDL2
   libpugixml-dev                                                    # sprite sheet lists
+  zlib1g-dev                                                        # fast screenshots
   dpkg-dev file                                                     # CPack's Debian package
 )
 test_packages=(
@@ -22,6 +23,7 @@ test_packages=(
   fonts-dejavu-core                                # real TrueType text in the drawing tests
   lintian desktop-file-utils appstream             # the validators of the package test
   default-jdk-headless                             # the host bridge's test against a real JVM
+  xvfb openbox                                     # the start-up benchmark's real window
 )
 
 tests=0

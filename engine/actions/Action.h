@@ -13,6 +13,8 @@
 
 namespace engine {
 
+class Sprite;
+
 class Node;
 class SpriteFrame;
 
@@ -184,6 +186,7 @@ protected:
 private:
     Ptr<Animation> animation_;
     Ptr<SpriteFrame> original_;
+    Sprite* sprite_ = nullptr;  // the target as a sprite, found once at the start (nullptr: not one)
     int shown_ = -1;
 };
 

@@ -210,11 +210,12 @@ Ptr<Animate> Animate::create(Ptr<Animation> animation) {
 
 void Animate::onStart() {
     shown_ = -1;
-    if (auto* sprite = dynamic_cast<Sprite*>(target_)) original_ = sprite->getSpriteFrame();
+    sprite_ = dynamic_cast<Sprite*>(target_);
+    if (sprite_) original_ = sprite_->getSpriteFrame();
 }
 
 void Animate::update(float t) {
-    auto* sprite = dynamic_cast<Sprite*>(target_);
+    Sprite* sprite = sprite_;
     if (!sprite || !animation_ || animation_->frames.empty()) return;
     int n = static_cast<int>(animation_->frames.size());
     if (t >= 1.0f && animation_->restoreOriginalFrame && original_) {

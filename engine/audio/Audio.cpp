@@ -182,8 +182,8 @@ void open(bool headless) {
     if (Mix_OpenAudio(44100, MIX_DEFAULT_FORMAT, 2, 1024) != 0) {
         logOnce("no-device", std::string("audio: no sound device, playing silently: ") + Mix_GetError());
         Mix_Quit();
-        if (s.startedSdlAudio) SDL_QuitSubSystem(SDL_INIT_AUDIO);
-        s.startedSdlAudio = false;
+        // SDL's audio stays initialised until close(): quitting it now waits for its device
+        // watcher thread (up to a tenth of a second), which would delay the first frame.
         return;
     }
     Mix_QuerySpec(&s.frequency, &s.format, &s.channels);

@@ -25,23 +25,27 @@ uint64_t gOrderCounter = 0;
 int gGlobalCounter = 0;
 
 // A listener whose node is gone is dropped; a node that is not in the running scene is skipped.
+// Like the touch listeners, only the listeners' own nodes and their ancestors are looked at.
 std::vector<std::pair<Ptr<KeyListener>, NodePtr>> orderedListeners() {
     gListeners.erase(std::remove_if(gListeners.begin(), gListeners.end(),
                                     [](const Ptr<KeyListener>& l) { return A::owner(*l).expired(); }),
                      gListeners.end());
-    if (Node* scene = director::getRunningScene()) {
-        int counter = 0;
-        scene->assignDrawOrder(counter);
-    }
-    std::vector<std::pair<Ptr<KeyListener>, NodePtr>> v;
+    struct Entry {
+        std::vector<int> key;
+        Ptr<KeyListener> listener;
+        NodePtr node;
+    };
+    std::vector<Entry> v;
     for (auto& l : gListeners)
-        if (NodePtr node = A::owner(*l).lock(); node && node->isRunning()) v.emplace_back(l, node);
-    std::stable_sort(v.begin(), v.end(), [](const auto& a, const auto& b) {
-        int da = a.second->drawOrder(), db = b.second->drawOrder();
-        if (da != db) return da > db;
-        return A::order(*a.first) > A::order(*b.first);  // on one node, the one added last first
+        if (NodePtr node = A::owner(*l).lock(); node && node->isRunning()) v.push_back({node->drawOrderKey(), l, node});
+    std::stable_sort(v.begin(), v.end(), [](const Entry& a, const Entry& b) {
+        if (a.key != b.key) return a.key > b.key;
+        return A::order(*a.listener) > A::order(*b.listener);  // on one node, the one added last first
     });
-    return v;
+    std::vector<std::pair<Ptr<KeyListener>, NodePtr>> out;
+    out.reserve(v.size());
+    for (auto& e : v) out.emplace_back(std::move(e.listener), std::move(e.node));
+    return out;
 }
 
 // The controller buttons as SDL names them.

@@ -2,7 +2,6 @@
 
 #include <algorithm>
 
-#include "engine/scene/Director.h"
 #include "engine/scene/Node.h"
 
 namespace engine {
@@ -38,21 +37,24 @@ void unclaim(TouchListener& l, int id) {
     c.erase(std::remove(c.begin(), c.end(), id), c.end());
 }
 
-// Listeners of nodes in the running scene, the one drawn last first.
+// Listeners of nodes in the running scene, the one drawn last first. Only the listeners' own
+// nodes and their ancestors are looked at, never the whole tree.
 std::vector<Ptr<TouchListener>> orderedListeners() {
-    if (Node* scene = director::getRunningScene()) {
-        int counter = 0;
-        scene->assignDrawOrder(counter);
-    }
-    std::vector<Ptr<TouchListener>> v;
+    struct Entry {
+        std::vector<int> key;
+        Ptr<TouchListener> listener;
+    };
+    std::vector<Entry> v;
     for (auto& l : gListeners)
-        if (A::owner(*l) && A::owner(*l)->isRunning()) v.push_back(l);
-    std::stable_sort(v.begin(), v.end(), [](const Ptr<TouchListener>& a, const Ptr<TouchListener>& b) {
-        int da = A::owner(*a)->drawOrder(), db = A::owner(*b)->drawOrder();
-        if (da != db) return da > db;
-        return A::order(*a) > A::order(*b);  // on one node, the one added last first
+        if (A::owner(*l) && A::owner(*l)->isRunning()) v.push_back({A::owner(*l)->drawOrderKey(), l});
+    std::stable_sort(v.begin(), v.end(), [](const Entry& a, const Entry& b) {
+        if (a.key != b.key) return a.key > b.key;
+        return A::order(*a.listener) > A::order(*b.listener);  // on one node, the one added last first
     });
-    return v;
+    std::vector<Ptr<TouchListener>> out;
+    out.reserve(v.size());
+    for (auto& e : v) out.push_back(std::move(e.listener));
+    return out;
 }
 
 Vec2 startOf(int id, Vec2 fallback) {

@@ -15,6 +15,7 @@ class Texture {
 public:
     SDL_Texture* sdl = nullptr;
     int w = 0, h = 0;
+    bool opaque = false;  // every pixel fully opaque: drawn untinted, it is copied, not blended
 };
 
 namespace gfx::backend {

@@ -15,6 +15,7 @@ struct Color4B {
 };
 
 class Texture;  // Opaque; owned by the backend, released with gfx::destroyTexture
+class Picture;  // Opaque; decoded pixels ready to become a texture
 
 // One textured (or, with texture == nullptr, solid) rectangle, transformed without skew:
 // scaled, rotated clockwise about its centre and optionally mirrored.
@@ -42,6 +43,9 @@ namespace gfx {
 bool readImageSize(const std::string& path, int& w, int& h);  // Size from the file header, no decode
 Texture* loadImage(const std::string& path);                  // Decode and upload in native format; nullptr on failure
 Texture* createPlaceholder(int w, int h);                     // A visible stand-in for a missing picture
+Picture* decodePicture(const std::string& path);              // Any thread: decode into the texture format; nullptr on failure
+Texture* uploadPicture(Picture* picture, const std::string& path);  // Main thread: the picture as a texture (frees it); nullptr on failure
+void setSuppressed(bool on);                                  // On: the draw calls do nothing (a pass that only looks)
 Texture* renderText(const std::string& fontPath, int pointSize,
                     std::string_view utf8, int& w, int& h);   // White text as a texture; nullptr on failure
 void textureSize(const Texture* texture, int& w, int& h);     // Pixel size of a texture
@@ -59,6 +63,18 @@ Color4B pixelAt(int x, int y);                                // Pixel of the la
 void setRecording(bool on);                                   // On: beginFrame clears, then drawQuad keeps each SDL call it issues
 void replayRecorded();                                        // Issue the kept SDL calls again, exactly as recorded
 int recordedCount();                                          // Number of kept SDL calls
+void forgetRecorded();                                        // Drop the kept calls (and the prepared blits)
+// The limit for a software frame: the kept pictures, already scaled to their destination size,
+// blended onto the headless surface with SDL_BlitSurface (flips and turns left out).
+bool prepareBlits();                                          // Read back each kept picture at its drawn size; false if not headless
+void replayAsBlits();                                         // Clear, then blend every prepared picture in place
+
+// Drawing shortcuts that leave every pixel as it was: opaque pictures copied instead of blended,
+// mirrored and turned pictures that two frames in a row drew the same way kept turned while they
+// are drawn (software renderer at scale 1).
+void setDrawShortcuts(bool on);                               // On by default; off only to compare (the kept copies stay)
+int keptTurnCount();                                          // Turned copies held now
+int64_t keptTurnBytes();                                      // Their pixels, 4 bytes a pixel
 
 int designWidth();                                            // 1136
 int designHeight();                                           // 640

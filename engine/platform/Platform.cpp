@@ -18,6 +18,7 @@
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/assets/FileUtils.h"
+#include "engine/platform/AssetFile.h"
 #include "engine/platform/Backend.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/platform/Graphics.h"
@@ -386,7 +387,8 @@ void initialWindowSize(int& w, int& h) {
 // The game's icon from the asset root; a missing or broken picture is logged once.
 void setWindowIcon(SDL_Window* window) {
     const std::string path = files::fullPath("icon.png");
-    SDL_Surface* icon = path.empty() ? nullptr : IMG_Load(path.c_str());
+    SDL_RWops* rw = path.empty() ? nullptr : assetfile::open(path);
+    SDL_Surface* icon = rw ? IMG_Load_RW(rw, 1) : nullptr;
     if (!icon) {
         gfx::backend::logOnce("icon", path.empty() ? "platform: no window icon icon.png"
                                                    : "platform: cannot read the window icon " + path);

@@ -1,6 +1,7 @@
 #include "engine/scene/Director.h"
 
 #include "engine/actions/ActionManager.h"
+#include "engine/assets/TextureCache.h"
 #include "engine/base/Clock.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
@@ -11,6 +12,8 @@ namespace {
 
 Ptr<Scene> gRunning;
 Ptr<Scene> gNext;
+int64_t gSceneSerial = 0;      // counts the scenes run
+int64_t gDrawnSceneSerial = -1;  // the last scene drawn
 int64_t gFrames = 0;
 double gInterval = 1.0 / 60.0;
 bool gStats = false;
@@ -25,7 +28,9 @@ void swapScenes() {
         old->onExit();
         old->cleanupTree();
     }
+    ++gSceneSerial;
     gRunning->onEnter();
+    textures::sceneChanged();
     // `old` is released here, after the new scene is running.
 }
 
@@ -38,6 +43,7 @@ void runWithScene(const Ptr<Scene>& scene) {
         return;
     }
     gRunning = scene;
+    ++gSceneSerial;
     gRunning->onEnter();
 }
 
@@ -58,7 +64,13 @@ void tick() {
 }
 
 void drawScene() {
-    if (gRunning) gRunning->visit(Affine{});
+    if (!gRunning) return;
+    if (gDrawnSceneSerial != gSceneSerial) {  // a scene's first frame: decode its pictures side by side first
+        gDrawnSceneSerial = gSceneSerial;
+        textures::decodeAhead([] { gRunning->visit(Affine{}); });
+    }
+    gRunning->visit(Affine{});
+    textures::frameDrawn();
 }
 
 int64_t frameCount() { return gFrames; }

@@ -43,8 +43,15 @@ void Node::addChild(const NodePtr& child, int z, int tag) {
     child->z_ = z;
     child->tag_ = tag;
     child->arrival_ = ++gArrivalCounter;
-    children_.push_back(child);
-    childrenDirty_ = true;
+    if (childrenDirty_) {
+        children_.push_back(child);  // sorted all at once when next needed
+    } else {
+        // The list is in order: put the newcomer in its place (after every sibling of its z, as
+        // it arrived last) instead of sorting the whole list again.
+        auto at = std::upper_bound(children_.begin(), children_.end(), z,
+                                   [](int zOrder, const NodePtr& c) { return zOrder < c->z_; });
+        children_.insert(at, child);
+    }
     if (running_) child->onEnter();
 }
 
@@ -269,12 +276,26 @@ void Node::visit(const Affine& parentToWorld) {
     for (; i < children_.size(); ++i) children_[i]->visit(world);
 }
 
-void Node::assignDrawOrder(int& counter) {
-    sortChildrenIfNeeded();
-    size_t i = 0;
-    for (; i < children_.size() && children_[i]->z_ < 0; ++i) children_[i]->assignDrawOrder(counter);
-    drawOrder_ = ++counter;
-    for (; i < children_.size(); ++i) children_[i]->assignDrawOrder(counter);
+// A node's place in the drawing order as a path from the root: at each level the position among
+// the parent's children, counting the parent's own drawing as one more place (after its children
+// of negative z, before the rest). Two keys compare like the order in which visit() draws.
+std::vector<int> Node::drawOrderKey() const {
+    std::vector<int> key;
+    auto negatives = [](const Node& n) {
+        n.sortChildrenIfNeeded();
+        return static_cast<int>(std::partition_point(n.children_.begin(), n.children_.end(),
+                                                     [](const NodePtr& c) { return c->z_ < 0; }) -
+                                n.children_.begin());
+    };
+    key.push_back(negatives(*this));  // this node's own drawing, reversed below with the path
+    for (const Node* n = this; n->parent_; n = n->parent_) {
+        const Node& p = *n->parent_;
+        const int before = negatives(p);
+        auto it = std::find_if(p.children_.begin(), p.children_.end(), [n](const NodePtr& c) { return c.get() == n; });
+        const int index = static_cast<int>(it - p.children_.begin());
+        key.push_back(index < before ? index : index + 1);
+    }
+    std::reverse(key.begin(), key.end());
+    return key;
 }
-
 }  // namespace engine

@@ -106,8 +106,7 @@ public:
 
     // Engine-internal bookkeeping, used by the action manager and touch dispatch.
     std::vector<Ptr<Action>>& actionList() { return actions_; }
-    int drawOrder() const { return drawOrder_; }
-    void assignDrawOrder(int& counter);               // Number nodes in drawing order
+    std::vector<int> drawOrderKey() const;            // Compares (lexicographically) as the drawing order
 
 protected:
     void sortChildrenIfNeeded() const;
@@ -139,7 +138,6 @@ private:
     bool paused_ = false;
     bool updateScheduled_ = false;
     bool running_ = false;
-    int drawOrder_ = 0;
 };
 
 // Create a node of type T and run its init(); nullptr when init() fails.

@@ -1,8 +1,12 @@
 // Char-map glyphs, sprite sheets and lazy pictures.
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "EngineFixture.h"
+#include "engine/platform/Graphics.h"
+#include "engine/platform/Platform.h"
+#include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/text/Labels.h"
 
@@ -80,4 +84,112 @@ TEST_F(EngineTest, RegisteringFramesDecodesNothing) {
     EXPECT_EQ(s->getContentSize(), Size(40, 24));
     EXPECT_FALSE(s->getSpriteFrame()->texture()->isDecoded());
     EXPECT_EQ(textures::decodedCount(), before);
+}
+
+// Memory follows the scene: a picture is kept while it is drawn, let go once a new scene has
+// drawn its first frame without it, or once it has not been drawn for kIdleFrames frames, and
+// decoded again - the same pixels - when it is drawn again.
+TEST_F(EngineTest, PicturesAreHeldWhileTheSceneDrawsThem) {
+    ASSERT_TRUE(platform::openHeadless());
+    auto frame = [] {
+        gfx::beginFrame();
+        director::drawScene();
+        gfx::endFrame();
+    };
+    auto held = [](const char* name) { return textures::get(name)->isDecoded(); };
+    auto sceneWith = [](bool picture) {
+        auto scene = Scene::create();
+        auto label = CharMapLabel::create("05", "glyphs_30x20.png", 3, 10, '/');
+        label->setPosition(300, 100);
+        scene->addChild(label);
+        if (picture) {
+            auto sprite = Sprite::create("picture_40x24.png");
+            sprite->setPosition(100, 100);
+            scene->addChild(sprite, 0, 7);
+        }
+        return scene;
+    };
+    auto change = [](const Ptr<Scene>& scene) {
+        director::replaceScene(scene);
+        director::tick();
+    };
+
+    director::runWithScene(sceneWith(true));
+    frame();
+    const Color4B shown = gfx::pixelAt(100, 100);
+    EXPECT_TRUE(held("picture_40x24.png") && held("glyphs_30x20.png"));
+    EXPECT_EQ(textures::heldCount(), 2);
+    EXPECT_EQ(textures::heldBytes(), (40 * 24 + 30 * 20) * 4);
+
+    change(sceneWith(false));
+    EXPECT_TRUE(held("picture_40x24.png")) << "let go before the new scene drew anything";
+    frame();
+    EXPECT_FALSE(held("picture_40x24.png")) << "not drawn by the new scene";
+    EXPECT_TRUE(held("glyphs_30x20.png"));
+    EXPECT_EQ(textures::heldCount(), 1);
+
+    const int decodedBefore = textures::decodedCount();
+    auto third = sceneWith(true);
+    change(third);
+    frame();
+    EXPECT_EQ(textures::decodedCount(), decodedBefore + 1) << "decoded again when drawn again";
+    const Color4B again = gfx::pixelAt(100, 100);
+    EXPECT_EQ(std::vector<int>({again.r, again.g, again.b}), std::vector<int>({shown.r, shown.g, shown.b}));
+
+    // Hidden inside one scene: let go after kIdleFrames drawn frames without it, not before.
+    third->getChildByTag(7)->setVisible(false);
+    for (int64_t i = 0; i < textures::kIdleFrames - 1; ++i) frame();
+    EXPECT_TRUE(held("picture_40x24.png"));
+    for (int64_t i = 0; i < textures::kIdleFrames + 1; ++i) frame();
+    EXPECT_FALSE(held("picture_40x24.png"));
+    EXPECT_TRUE(held("glyphs_30x20.png"));
+}
+
+// A scene's first frame decodes the pictures it shows side by side before drawing them: the same
+// pixels as pictures decoded one by one, each decoded once, and a missing one still a placeholder.
+TEST_F(EngineTest, AScenesFirstFrameDecodesItsPicturesAhead) {
+    ASSERT_TRUE(platform::openHeadless());
+    auto build = [] {
+        auto scene = Scene::create();
+        auto picture = Sprite::create("picture_40x24.png");
+        picture->setPosition(100, 100);
+        picture->setRotation(30);
+        scene->addChild(picture);
+        auto label = CharMapLabel::create("0123", "glyphs_30x20.png", 3, 10, '/');
+        label->setPosition(300, 100);
+        label->setScale(4);
+        scene->addChild(label);
+        auto missing = Sprite::create("no_such_picture.png");
+        missing->setPosition(500, 100);
+        scene->addChild(missing);
+        return scene;
+    };
+    auto firstFrame = [&] {
+        director::runWithScene(build());
+        gfx::beginFrame();
+        director::drawScene();
+        gfx::endFrame();
+        std::vector<int> px;
+        for (int x = 60; x < 540; x += 3) {
+            for (int y = 80; y < 120; y += 5) {
+                Color4B c = gfx::pixelAt(x, y);
+                px.insert(px.end(), {c.r, c.g, c.b});
+            }
+        }
+        director::end();
+        return px;
+    };
+    textures::get("picture_40x24.png")->texture();  // decoded one by one before the frame
+    textures::get("glyphs_30x20.png")->texture();
+    const std::vector<int> oneByOne = firstFrame();
+    textures::clear();
+    log::takeCaptured();
+
+    const int before = textures::decodedCount();
+    const std::vector<int> ahead = firstFrame();
+    EXPECT_EQ(textures::decodedCount(), before + 2);
+    EXPECT_EQ(textures::heldCount(), 2);
+    EXPECT_TRUE(ahead == oneByOne) << "the pictures decoded ahead draw differently";
+    const auto lines = log::takeCaptured();
+    EXPECT_EQ(std::count(lines.begin(), lines.end(), std::string("missing picture: no_such_picture.png")), 1);
 }

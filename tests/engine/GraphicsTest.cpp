@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -18,6 +19,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Graphics.h"
 #include "engine/platform/Platform.h"
+#include "engine/platform/PngWriter.h"
 
 namespace {
 
@@ -404,6 +406,137 @@ TEST_F(GraphicsTest, ReplayRedrawsTheRecordedFrameExactly) {
     EXPECT_FALSE(near(original[0], kBlack));
 }
 
+// --- shortcuts that must not change a pixel --------------------------------------------------
+
+// Every way a picture is drawn - opaque or not, tinted, faded, scaled, mirrored, turned, near
+// and over the edges, at fractional places - gives the same pixels with the shortcuts as without,
+// on the frame that makes a turned copy and on later frames that reuse it somewhere else.
+TEST_F(GraphicsTest, DrawingShortcutsLeaveEveryPixelAsItWas) {
+    // A picture with soft alpha and one fully opaque, both with detail in every direction.
+    std::vector<Color4B> soft(40 * 30), opaque(40 * 30);
+    for (int y = 0; y < 30; ++y) {
+        for (int x = 0; x < 40; ++x) {
+            const auto i = static_cast<size_t>(y * 40 + x);
+            soft[i] = Color4B{uint8_t(x * 6), uint8_t(y * 8), uint8_t((x * y) % 256), uint8_t((x * 13 + y * 7) % 256)};
+            opaque[i] = Color4B{uint8_t(255 - x * 6), uint8_t(y * 8 + 10), uint8_t((x ^ y) * 8), 255};
+        }
+    }
+    Texture* softPicture = load("soft.png", encodePng(40, 30, soft));
+    Texture* opaquePicture = load("opaque.png", encodePng(40, 30, opaque));
+    std::vector<Color4B> noise(64 * 64);
+    for (size_t i = 0; i < noise.size(); ++i) noise[i] = Color4B{uint8_t(i * 37), uint8_t(i * 11), uint8_t(i * 5), 255};
+    Texture* ground = load("ground.png", encodePng(64, 64, noise));
+    ASSERT_TRUE(softPicture && opaquePicture && ground);
+
+    struct Case {
+        const char* what;
+        bool opaque;
+        float cx, cy, w, h, angle;
+        bool flipX, flipY;
+        Color4B color;
+    };
+    const Case cases[] = {
+        {"opaque, as it is", true, 300.5f, 200.25f, 40, 30, 0, false, false, kWhite},
+        {"opaque, scaled", true, 300, 200, 100, 75, 0, false, false, kWhite},
+        {"opaque, tinted", true, 300, 200, 40, 30, 0, false, false, Color4B{200, 100, 50, 255}},
+        {"opaque, faded", true, 300, 200, 40, 30, 0, false, false, Color4B{255, 255, 255, 120}},
+        {"opaque, turned", true, 300, 200, 40, 30, 33, false, false, kWhite},
+        {"soft, mirrored", false, 500.7f, 300.2f, 40, 30, 0, true, false, kWhite},
+        {"soft, upside down, scaled", false, 500, 300, 52, 39, 0, false, true, kWhite},
+        {"soft, mirrored over the left edge", false, 10.4f, 300, 40, 30, 0, true, false, kWhite},
+        {"soft, mirrored over the top edge", false, 400, 632.6f, 40, 30, 0, true, false, kWhite},
+        {"soft, turned a little", false, 600.3f, 320.8f, 40, 30, 7.5f, false, false, kWhite},
+        {"soft, turned and scaled like a bullet", false, 700.6f, 150.1f, 12, 9, 243.7f, false, false, kWhite},
+        {"soft, turned a quarter", false, 600, 320, 40, 30, 90, false, false, kWhite},
+        {"soft, turned, mirrored, tinted and faded", false, 640, 400, 60, 45, -128, true, false,
+         Color4B{90, 200, 255, 180}},
+        {"soft, turned near the left edge", false, 22.2f, 300, 40, 30, 45, false, false, kWhite},
+        {"soft, turned near the bottom edge", false, 300, 18.7f, 40, 30, 60, false, false, kWhite},
+        {"soft, turned near the right edge", false, 1130, 300, 40, 30, 20, false, false, kWhite},
+    };
+    auto frame = [&](const Case& c, float dx, float dy) {
+        gfx::beginFrame();
+        for (int y = 0; y < 640; y += 64)  // a busy, opaque ground to blend over
+            for (int x = 0; x < 1136; x += 64) {
+                SpriteQuad g;
+                g.texture = ground;
+                g.cx = x + 32.0f, g.cy = y + 32.0f, g.w = 64, g.h = 64;
+                gfx::drawQuad(g);
+            }
+        SpriteQuad q;
+        q.texture = c.opaque ? opaquePicture : softPicture;
+        q.cx = c.cx + dx, q.cy = c.cy + dy, q.w = c.w, q.h = c.h, q.angle = c.angle;
+        q.flipX = c.flipX, q.flipY = c.flipY, q.color = c.color;
+        gfx::drawQuad(q);
+        gfx::endFrame();
+    };
+    auto around = [](const Case& c, float dx, float dy) {  // every pixel the picture can touch
+        const float r = std::hypot(c.w, c.h) / 2 + 3;
+        std::vector<Color4B> px;
+        for (int y = std::max(0, int(c.cy + dy - r)); y <= std::min(639, int(c.cy + dy + r)); ++y)
+            for (int x = std::max(0, int(c.cx + dx - r)); x <= std::min(1135, int(c.cx + dx + r)); ++x)
+                px.push_back(gfx::pixelAt(x, y));
+        return px;
+    };
+    auto differing = [](const std::vector<Color4B>& a, const std::vector<Color4B>& b) {
+        int n = 0;
+        for (size_t i = 0; i < a.size(); ++i) n += a[i].r != b[i].r || a[i].g != b[i].g || a[i].b != b[i].b;
+        return n;
+    };
+    const float moves[][2] = {{0, 0}, {3.6f, -2.3f}, {-17.25f, 11.5f}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        for (const auto& m : moves) {
+            gfx::setDrawShortcuts(false);
+            frame(c, m[0], m[1]);
+            const std::vector<Color4B> plain = around(c, m[0], m[1]);
+            gfx::setDrawShortcuts(true);
+            // Twice: the first sees the turn, the second keeps (or, moved, reuses) the copy.
+            for (int again = 0; again < 2; ++again) {
+                frame(c, m[0], m[1]);
+                EXPECT_EQ(differing(plain, around(c, m[0], m[1])), 0) << "moved by " << m[0] << "," << m[1];
+            }
+        }
+    }
+}
+
+// A turned copy is made for a sprite that two frames in a row draw the same way, never for one
+// whose turn changes every frame, and let go once it has not been drawn for a while.
+TEST_F(GraphicsTest, TurnedCopiesAreKeptOnlyWhileDrawnTheSameWay) {
+    Texture* picture = load("quadrants.png", quadrantPng());
+    ASSERT_NE(picture, nullptr);
+    SpriteQuad still;
+    still.texture = picture;
+    still.cx = 300, still.cy = 300, still.w = 40, still.h = 40, still.angle = 30;
+    SpriteQuad mirrored = still;
+    mirrored.flipX = true;
+    SpriteQuad spinning = still;
+    spinning.cx = 600;
+    auto frame = [](std::initializer_list<SpriteQuad> quads) {
+        gfx::beginFrame();
+        for (const SpriteQuad& q : quads) gfx::drawQuad(q);
+        gfx::endFrame();
+    };
+    const int before = gfx::keptTurnCount();
+    for (int i = 0; i < 10; ++i) {
+        spinning.angle += 7;
+        spinning.w += 1;
+        frame({still, mirrored, spinning});
+    }
+    EXPECT_EQ(gfx::keptTurnCount(), before + 2) << "the still and the mirrored sprite, not the spinning one";
+    for (int i = 0; i < 100 + 60 + 30; ++i) {  // copies go 60 frames after their last use, at a sweep every 30
+        if (i < 100) frame({mirrored});             // the mirrored one goes on being drawn a while
+        else frame({});
+    }
+    EXPECT_EQ(gfx::keptTurnCount(), 0);
+    frame({mirrored});
+    frame({mirrored});
+    EXPECT_EQ(gfx::keptTurnCount(), 1);
+    gfx::destroyTexture(picture);  // its copies go with it
+    owned_.erase(std::find(owned_.begin(), owned_.end(), picture));
+    EXPECT_EQ(gfx::keptTurnCount(), 0);
+}
+
 // --- pictures in and out ---------------------------------------------------------------------
 
 TEST_F(GraphicsTest, SavedPictureReadsBackAtDesignSize) {
@@ -433,6 +566,62 @@ TEST_F(GraphicsTest, SavedPictureReadsBackAtDesignSize) {
     EXPECT_PIXEL(100, 100, kRed);
     EXPECT_PIXEL(1000, 500, kGreen);
     EXPECT_PIXEL(1000, 100, kBlack);
+}
+
+// The screenshot encoder against an independent decoder (the one pictures are loaded with):
+// odd widths, rows padded beyond their pixels, and noise whose bytes wrap around between rows,
+// which the row filter must undo exactly; alpha 0 stays transparent, 255 opaque.
+TEST_F(GraphicsTest, EncodedPicturesDecodeToTheSamePixels) {
+    struct Case {
+        const char* name;
+        int w, h, padPixels;
+    };
+    const Case cases[] = {{"one pixel", 1, 1, 0}, {"odd width", 17, 5, 0}, {"padded rows", 30, 12, 3},
+                          {"wide", 300, 4, 1}, {"tall, rows not a multiple of the bands", 3, 29, 2}};
+    uint32_t seed = 7;
+    auto noise = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const int pitchPixels = c.w + c.padPixels;
+        std::vector<uint32_t> argb(static_cast<size_t>(pitchPixels * c.h), 0xDEADBEEFu);
+        for (int y = 0; y < c.h; ++y)
+            for (int x = 0; x < c.w; ++x)
+                argb[static_cast<size_t>(y * pitchPixels + x)] = ((x + y) % 5 == 0 ? 0u : 0xFF000000u) | noise();
+        const std::string path = (dir_ / "encoded.png").string();
+        std::string error;
+        ASSERT_TRUE(engine::png::writeArgb(path, argb.data(), c.w, c.h, pitchPixels * 4, error)) << error;
+        Texture* t = gfx::loadImage(path);
+        ASSERT_NE(t, nullptr);
+        owned_.push_back(t);
+        int tw = 0, th = 0;
+        gfx::textureSize(t, tw, th);
+        ASSERT_EQ(tw, c.w);
+        ASSERT_EQ(th, c.h);
+        gfx::beginFrame();  // black, then the picture 1:1 in the bottom-left corner
+        SpriteQuad q;
+        q.texture = t;
+        q.cx = c.w * 0.5f;
+        q.cy = c.h * 0.5f;
+        q.w = static_cast<float>(c.w);
+        q.h = static_cast<float>(c.h);
+        gfx::drawQuad(q);
+        gfx::endFrame();
+        int wrong = 0;
+        for (int y = 0; y < c.h; ++y) {
+            for (int x = 0; x < c.w; ++x) {
+                const uint32_t p = argb[static_cast<size_t>(y * pitchPixels + x)];
+                const Color4B want = (p >> 24) ? Color4B{uint8_t(p >> 16), uint8_t(p >> 8), uint8_t(p), 255} : kBlack;
+                const Color4B got = gfx::pixelAt(x, c.h - 1 - y);
+                if (got.r != want.r || got.g != want.g || got.b != want.b) {
+                    if (++wrong <= 3) ADD_FAILURE() << "pixel " << x << "," << y << " is " << str(got) << ", expected " << str(want);
+                }
+            }
+        }
+        EXPECT_EQ(wrong, 0);
+    }
 }
 
 TEST_F(GraphicsTest, SavingToAnUnwritablePlaceFails) {

@@ -82,6 +82,24 @@ TEST_F(EngineTest, ChildrenDrawInZOrderThenArrival) {
     EXPECT_EQ(root->getChildren().back(), a);
 }
 
+// Once the list is sorted, a newcomer goes straight to its place: after every sibling of its z.
+TEST_F(EngineTest, ChildrenAddedToASortedListTakeTheirPlace) {
+    auto root = Node::create();
+    std::vector<NodePtr> made;
+    auto add = [&](int z) {
+        made.push_back(Node::create());
+        root->addChild(made.back(), z);
+    };
+    for (int z : {2, 0, 2, -1}) add(z);
+    root->getChildren();
+    for (int z : {0, 3, -2, 2, -1}) add(z);
+    // by z, then in order of arrival: indices into `made`
+    const std::vector<size_t> expected = {6, 3, 8, 1, 4, 0, 2, 7, 5};
+    const auto& kids = root->getChildren();
+    ASSERT_EQ(kids.size(), expected.size());
+    for (size_t i = 0; i < expected.size(); ++i) EXPECT_EQ(kids[i], made[expected[i]]) << "place " << i;
+}
+
 TEST_F(EngineTest, RemovingANodeStopsItsActionsAndUpdate) {
     auto scene = runScene();
     auto n = Node::create();

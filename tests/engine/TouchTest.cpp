@@ -217,3 +217,57 @@ TEST_F(EngineTest, SpriteOverAButtonDoesNotTakeItsTouch) {
     tap({50, 50});
     EXPECT_EQ(ended, 1);
 }
+
+namespace {
+
+// A node that notes when it is drawn and when its listener is asked.
+class NamedNode : public Node {
+public:
+    std::string name;
+    std::vector<std::string>* drawn = nullptr;
+    void draw(const Affine&) override { drawn->push_back(name); }
+};
+
+}  // namespace
+
+// Listeners are asked in exactly the reverse of the drawing order, however the tree was built:
+// children of negative z (drawn before their parent), equal z in order of arrival, nodes added
+// to a list that was already sorted, and a z changed after the fact.
+TEST_F(EngineTest, ListenersAreAskedInReverseDrawingOrder) {
+    auto scene = runScene();
+    std::vector<std::string> drawn;
+    Recorder r;
+    std::vector<Ptr<NamedNode>> nodes;
+    auto make = [&](Node* parent, const std::string& name, int z) {
+        auto n = createNode<NamedNode>();
+        n->name = name;
+        n->drawn = &drawn;
+        parent->addChild(n, z);
+        r.listen(n.get(), name, false, false);
+        nodes.push_back(n);
+        return n.get();
+    };
+    Node* layer = make(scene.get(), "layer", 0);
+    Node* under = make(layer, "under", -2);
+    make(under, "under.child", 0);
+    make(under, "under.back", -1);
+    Node* a = make(layer, "a", 1);
+    make(layer, "b", 1);
+    make(a, "a.front", 3);
+    make(a, "a.back", -3);
+    layer->getChildren();  // sorted now: what follows is put into place
+    make(layer, "c", 0);
+    make(layer, "d", 1);
+    make(layer, "e", -1);
+    Node* late = make(layer, "late", 5);
+    make(late, "late.child", 0);
+    late->setLocalZOrder(-5);
+    make(scene.get(), "top", 2);
+
+    scene->visit(Affine{});
+    ASSERT_EQ(drawn.size(), nodes.size());
+    tap({1, 1});
+    std::vector<std::string> asked;
+    for (const std::string& e : r.events) asked.push_back(e.substr(0, e.size() - 6));  // drop ":began"
+    EXPECT_EQ(asked, std::vector<std::string>(drawn.rbegin(), drawn.rend()));
+}
