@@ -1,6 +1,8 @@
 #include "engine/store/SettingsStore.h"
 
 #include "engine/base/Log.h"
+#include "engine/store/SettingsFormat.h"
+#include "../crash/SimFileSystem.h"
 
 #include <gtest/gtest.h>
 
@@ -14,7 +16,9 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <functional>
+#include <tuple>
 #include <random>
 #include <sstream>
 #include <string>
@@ -49,6 +53,8 @@ std::string sealed(const std::string& content, int count) {
     return content + trailer;
 }
 
+const std::string kHead = "torqal-settings 1\n";
+
 std::string readText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
@@ -67,15 +73,17 @@ bool exists(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
-ino_t inodeOf(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
-}
-
 std::string joined(const std::vector<std::string>& lines) {
     std::string all;
     for (const std::string& line : lines) all += line + "\n";
     return all;
+}
+
+std::vector<std::string> listing(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 int countContaining(const std::vector<std::string>& lines, std::string_view part) {
@@ -102,22 +110,39 @@ protected:
         fs::remove_all(dir, ignored);
     }
 
-    // Leaves the backup holding {alpha 1, beta 2} and the main file {alpha 10, beta -20, gamma 30}.
-    std::string saveTwoStates() {
+    std::string snapshot(int n) const { return dir + "/torqal-" + std::to_string(n) + ".settings"; }
+    std::string journal(int n) const { return dir + "/torqal-" + std::to_string(n) + ".journal"; }
+
+    // The earlier single-file layout, as an older game left it: the backup holds {alpha 1, beta 2}
+    // and the settings file {alpha 10, beta -20, gamma 30}. Returns the settings file's text.
+    std::string writeEarlierLayout() {
+        writeText(backup, sealed(kHead + "alpha 1\nbeta 2\n", 2));
+        const std::string main = sealed(kHead + "alpha 10\nbeta -20\ngamma 30\n", 3);
+        writeText(file, main);
+        return main;
+    }
+
+    // Two runs of the game: generation 1 holds {alpha 1, beta 2}, generation 2 {alpha 10,
+    // beta -20, gamma 30}. Returns the text of the newest snapshot.
+    std::string saveTwoGenerations() {
+        {
+            SettingsStore store;
+            store.open(dir);
+            store.setInt("alpha", 1);
+            store.setInt("beta", 2);
+            EXPECT_TRUE(store.commit());
+        }
         SettingsStore store;
         store.open(dir);
-        store.setInt("alpha", 1);
-        store.setInt("beta", 2);
-        EXPECT_TRUE(store.commit());
         store.setInt("alpha", 10);
         store.setInt("beta", -20);
         store.setInt("gamma", 30);
         EXPECT_TRUE(store.commit());
         engine::log::takeCaptured();
-        return readText(file);
+        return readText(snapshot(2));
     }
 
-    std::string dir, file, backup;
+    static inline     std::string dir, file, backup;
 };
 
 TEST(SettingsReferenceCrc, MatchesTheStandardCheckValue) {
@@ -130,20 +155,21 @@ TEST_F(SettingsStoreTest, ValuesSurviveARestartInASortedReadableFile) {
         SettingsStore store;
         store.open(dir);
         EXPECT_TRUE(store.isOpen());
-        EXPECT_EQ(store.filePath(), file);
+        EXPECT_EQ(store.filePath(), snapshot(1));
         store.setInt("zeta.last", 7);
         store.setInt("best_score[3]", INT32_MAX);
         store.setInt("debt", INT32_MIN);
         store.setInt("a~!", -1);
         ASSERT_TRUE(store.commit());
-        EXPECT_EQ(readText(file), sealed("torqal-settings 1\n"
+        EXPECT_EQ(readText(snapshot(1)), sealed("torqal-settings 1\n"
                                          "a~! -1\n"
                                          "best_score[3] 2147483647\n"
                                          "debt -2147483648\n"
                                          "zeta.last 7\n",
                                          4));
-        store.setInt("unsaved.at.exit", 5);  // the destructor commits this
+        store.setInt("unsaved.at.exit", 5);  // the destructor commits this (to the journal)
     }
+    EXPECT_EQ(listing(dir), (std::vector<std::string>{"torqal-1.journal", "torqal-1.settings"}));
     SettingsStore again;
     again.open(dir);
     EXPECT_EQ(again.getInt("zeta.last"), 7);
@@ -162,11 +188,12 @@ TEST_F(SettingsStoreTest, FirstRunStartsEmptyAndWritesNothingUntilAChange) {
     EXPECT_EQ(store.getInt("level.unlocked"), 0);
     EXPECT_EQ(countContaining(engine::log::takeCaptured(), "first run"), 1);
     EXPECT_TRUE(store.commit());
-    EXPECT_FALSE(exists(file));
+    EXPECT_TRUE(listing(dir).empty());
     store.setInt("level.unlocked", 0);  // the value it already reads as
     EXPECT_FALSE(store.hasUnsavedChanges());
     EXPECT_TRUE(store.commit());
-    EXPECT_FALSE(exists(file));
+    EXPECT_TRUE(store.flush());
+    EXPECT_TRUE(listing(dir).empty());
 }
 
 TEST_F(SettingsStoreTest, CommitWritesOnlyWhenAValueChanged) {
@@ -181,23 +208,34 @@ TEST_F(SettingsStoreTest, CommitWritesOnlyWhenAValueChanged) {
 
     ASSERT_TRUE(store.commit());
     EXPECT_FALSE(store.hasUnsavedChanges());
-    // Every write makes a new file and renames it in, so the inode tells whether a commit wrote.
-    const ino_t first = inodeOf(file);
-    ASSERT_NE(first, 0u);
+    // The first save of a run writes a snapshot; later ones append a record to its journal, so
+    // the files' bytes tell whether a commit wrote.
+    const std::string firstSnapshot = readText(snapshot(1));
+    const std::string emptyJournal = readText(journal(1));
+    EXPECT_EQ(emptyJournal, engine::store::kJournalHeader);
+    auto unchanged = [&] {
+        EXPECT_EQ(readText(snapshot(1)), firstSnapshot);
+        EXPECT_EQ(readText(journal(1)), emptyJournal);
+    };
     EXPECT_TRUE(store.commit());
-    EXPECT_EQ(inodeOf(file), first);
+    unchanged();
     store.setInt("coins", 3);
     EXPECT_FALSE(store.hasUnsavedChanges());
     EXPECT_TRUE(store.commit());
-    EXPECT_EQ(inodeOf(file), first);
+    unchanged();
     store.setInt("gems", 0);
     EXPECT_TRUE(store.commit());
-    EXPECT_EQ(inodeOf(file), first);
+    unchanged();
 
     store.setInt("coins", 4);
     ASSERT_TRUE(store.commit());
-    EXPECT_NE(inodeOf(file), first);
-    EXPECT_EQ(inodeOf(backup), first) << "the previous file is kept as the backup";
+    EXPECT_EQ(readText(snapshot(1)), firstSnapshot) << "a change is a journal record, not a new file";
+    const std::size_t recordSize = readText(journal(1)).size() - emptyJournal.size();
+    EXPECT_GT(recordSize, 0u);
+    EXPECT_LT(recordSize, 16u) << "one changed key costs a few bytes";
+    EXPECT_EQ(store.stats().folds, 1u);
+    EXPECT_EQ(store.stats().records, 1u);
+    EXPECT_EQ(store.stats().renames, 1u);
     SettingsStore reread;
     reread.open(dir);
     EXPECT_EQ(reread.getInt("coins"), 4);
@@ -212,11 +250,13 @@ TEST_F(SettingsStoreTest, ResettingAKeyToZeroRemovesItFromTheFile) {
     store.setInt("drop", 0);
     EXPECT_TRUE(store.hasUnsavedChanges());
     ASSERT_TRUE(store.commit());
-    EXPECT_EQ(readText(file), sealed("torqal-settings 1\nkeep 1\n", 1));
     SettingsStore reread;
     reread.open(dir);
     EXPECT_EQ(reread.getInt("drop"), 0);
     EXPECT_EQ(reread.getInt("keep"), 1);
+    reread.setInt("other", 2);
+    ASSERT_TRUE(reread.commit());  // the first save of a run: a new snapshot without the key
+    EXPECT_EQ(readText(snapshot(2)), sealed("torqal-settings 1\nkeep 1\nother 2\n", 2));
 }
 
 TEST_F(SettingsStoreTest, KeysThatCouldBreakTheFileAreRejectedAndLogged) {
@@ -239,7 +279,7 @@ TEST_F(SettingsStoreTest, KeysThatCouldBreakTheFileAreRejectedAndLogged) {
         EXPECT_EQ(countContaining(lines, "rejected invalid key"), 1) << joined(lines);
         EXPECT_EQ(countContaining(lines, "invalid key"), 2) << joined(lines);
     }
-    EXPECT_EQ(readText(file), sealed("torqal-settings 1\ngood 1\n", 1));
+    EXPECT_EQ(readText(snapshot(1)), sealed("torqal-settings 1\ngood 1\n", 1));
 
     const std::vector<std::string> goodKeys = {"!", "~", "a=b", "#comment-like", "end",
                                                std::string(SettingsStore::kMaxKeyLength, 'k')};
@@ -263,8 +303,6 @@ struct DamageCase {
     const char* reason;  // part of the log line that says what was wrong
 };
 void PrintTo(const DamageCase& damage, std::ostream* out) { *out << damage.name; }
-
-const std::string kHead = "torqal-settings 1\n";
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
     std::size_t at = text.find(from);
@@ -307,41 +345,69 @@ const DamageCase kDamageCases[] = {
     {"BytesAfterTheEndLine", [](const std::string& good) { return good + "x"; }, "incomplete"},
 };
 
-class SettingsDamageTest : public SettingsStoreTest, public ::testing::WithParamInterface<DamageCase> {};
+// Where the damage is: the settings file of the earlier layout (its backup is the good copy),
+// or the newest snapshot (the generation before it is the good copy).
+enum class Layout { Earlier, Generations };
+
+class SettingsDamageTest : public SettingsStoreTest,
+                           public ::testing::WithParamInterface<std::tuple<DamageCase, Layout>> {
+protected:
+    // Writes the two states and returns the path of the file to damage and of its good copy.
+    std::pair<std::string, std::string> prepare(Layout layout, std::string& good) {
+        if (layout == Layout::Earlier) {
+            good = writeEarlierLayout();
+            return {file, backup};
+        }
+        good = saveTwoGenerations();
+        return {snapshot(2), snapshot(1)};
+    }
+};
 
 TEST_P(SettingsDamageTest, IsMovedAsideLoggedAndTheLastGoodCopyIsUsed) {
-    const std::string good = saveTwoStates();
-    const std::string damaged = GetParam().damage(good);
+    const auto& [damage, layout] = GetParam();
+    std::string good;
+    const auto [victim, goodCopy] = prepare(layout, good);
+    const std::string damaged = damage.damage(good);
     ASSERT_NE(damaged, good);
-    writeText(file, damaged);
+    writeText(victim, damaged);
 
     SettingsStore store;
     store.open(dir);
     std::vector<std::string> lines = engine::log::takeCaptured();
-    EXPECT_EQ(countContaining(lines, GetParam().reason), 1) << joined(lines);
+    EXPECT_EQ(countContaining(lines, damage.reason), 1) << joined(lines);
+    EXPECT_EQ(countContaining(lines, victim + " is damaged"), 1) << joined(lines);
     EXPECT_EQ(countContaining(lines, "moved it to " + file + ".damaged-1"), 1) << joined(lines);
-    EXPECT_EQ(countContaining(lines, "using the last good copy " + backup), 1) << joined(lines);
+    EXPECT_EQ(countContaining(lines, "using the last good copy " + goodCopy), 1) << joined(lines);
     EXPECT_EQ(readText(file + ".damaged-1"), damaged) << "the damaged file is kept byte for byte";
-    EXPECT_FALSE(exists(file));
+    EXPECT_FALSE(exists(victim));
 
-    // The backup's values, not an empty store, and they are written back as the main file.
+    // The good copy's values, not an empty store, and they are saved as a new generation.
     EXPECT_EQ(store.getInt("alpha"), 1);
     EXPECT_EQ(store.getInt("beta"), 2);
     EXPECT_EQ(store.getInt("gamma"), 0);
     EXPECT_TRUE(store.hasUnsavedChanges());
     ASSERT_TRUE(store.commit());
+    engine::log::takeCaptured();
     SettingsStore reread;
     reread.open(dir);
     EXPECT_EQ(reread.getInt("alpha"), 1);
     EXPECT_EQ(reread.getInt("beta"), 2);
-    EXPECT_EQ(countContaining(engine::log::takeCaptured(), "loaded 2 value(s)"), 1);
+    lines = engine::log::takeCaptured();
+    EXPECT_EQ(countContaining(lines, "loaded 2 value(s)"), 1) << joined(lines);
+    EXPECT_EQ(countContaining(lines, "damaged"), 0) << joined(lines);
+    EXPECT_EQ(readText(file + ".damaged-1"), damaged) << "a later save leaves the damaged copy alone";
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, SettingsDamageTest, ::testing::ValuesIn(kDamageCases),
-                         [](const ::testing::TestParamInfo<DamageCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Kinds, SettingsDamageTest,
+                         ::testing::Combine(::testing::ValuesIn(kDamageCases),
+                                            ::testing::Values(Layout::Earlier, Layout::Generations)),
+                         [](const ::testing::TestParamInfo<std::tuple<DamageCase, Layout>>& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) == Layout::Earlier ? "InTheEarlierLayout" : "InASnapshot");
+                         });
 
-TEST_F(SettingsStoreTest, UnreadableMainFileIsMovedAsideAndTheBackupUsed) {
-    // Things in the file's place that cannot be read as a file, even by root (for whom permissions
+TEST_F(SettingsStoreTest, UnreadableFilesAreMovedAsideAndTheGoodCopyUsed) {
+    // Things in a file's place that cannot be read as a file, even by root (for whom permissions
     // do not count). A pipe must not hang the store waiting for a writer.
     struct Unreadable {
         const char* name;
@@ -355,26 +421,44 @@ TEST_F(SettingsStoreTest, UnreadableMainFileIsMovedAsideAndTheBackupUsed) {
          }, S_IFDIR},
         {"pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, S_IFIFO},
     };
-    int round = 0;
-    for (const Unreadable& unreadable : cases) {
-        SCOPED_TRACE(unreadable.name);
-        saveTwoStates();
-        ASSERT_EQ(::unlink(file.c_str()), 0);
-        unreadable.place(file);
+    std::vector<std::string> folders;
+    for (Layout layout : {Layout::Earlier, Layout::Generations}) {
+        for (const Unreadable& unreadable : cases) {
+            SCOPED_TRACE(std::string(unreadable.name) + (layout == Layout::Earlier ? " (earlier layout)" : ""));
+            for (const std::string& name : listing(dir)) {
+                if (name.find("damaged") == std::string::npos) fs::remove_all(dir + "/" + name);
+            }
+            std::string victim = file;
+            if (layout == Layout::Earlier) {
+                writeEarlierLayout();
+            } else {
+                saveTwoGenerations();
+                victim = snapshot(2);
+            }
+            ASSERT_EQ(::unlink(victim.c_str()), 0);
+            unreadable.place(victim);
 
-        SettingsStore store;
-        store.open(dir);
-        const std::string aside = file + ".damaged-" + std::to_string(++round);
-        std::vector<std::string> lines = engine::log::takeCaptured();
-        EXPECT_EQ(countContaining(lines, "is not a regular file; moved it to " + aside), 1) << joined(lines);
-        struct stat info {};
-        ASSERT_EQ(::lstat(aside.c_str(), &info), 0);
-        EXPECT_EQ(info.st_mode & S_IFMT, unreadable.type);
-        EXPECT_EQ(store.getInt("alpha"), 1);
-        ASSERT_TRUE(store.commit());
-        EXPECT_EQ(readText(file), readText(backup));
+            int damagedCopies = 0;
+            for (const std::string& name : listing(dir)) damagedCopies += name.find("damaged") != std::string::npos;
+            SettingsStore store;
+            store.open(dir);
+            const std::string aside = file + ".damaged-" + std::to_string(damagedCopies + 1);
+            if (unreadable.type == S_IFDIR) folders.push_back(aside);
+            std::vector<std::string> lines = engine::log::takeCaptured();
+            EXPECT_EQ(countContaining(lines, "is not a regular file; moved it to " + aside), 1) << joined(lines);
+            struct stat info {};
+            ASSERT_EQ(::lstat(aside.c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & S_IFMT, unreadable.type);
+            EXPECT_EQ(store.getInt("alpha"), 1);
+            ASSERT_TRUE(store.commit());
+            SettingsStore reread;
+            reread.open(dir);
+            EXPECT_EQ(reread.getInt("alpha"), 1);
+            EXPECT_EQ(reread.getInt("beta"), 2);
+        }
     }
-    EXPECT_EQ(readText(file + ".damaged-1/inside"), "kept");
+    ASSERT_EQ(folders.size(), 2u);
+    for (const std::string& folder : folders) EXPECT_EQ(readText(folder + "/inside"), "kept");
 }
 
 TEST_F(SettingsStoreTest, DamageWithoutABackupStartsEmptyButKeepsTheDamagedFile) {
@@ -391,7 +475,7 @@ TEST_F(SettingsStoreTest, DamageWithoutABackupStartsEmptyButKeepsTheDamagedFile)
 }
 
 TEST_F(SettingsStoreTest, EarlierDamagedCopiesAreNeverOverwritten) {
-    saveTwoStates();
+    writeEarlierLayout();
     writeText(file + ".damaged-1", "first");
     writeText(file + ".damaged-2", "second");
     writeText(file, "garbage one");
@@ -410,7 +494,7 @@ TEST_F(SettingsStoreTest, EarlierDamagedCopiesAreNeverOverwritten) {
 }
 
 TEST_F(SettingsStoreTest, DamagedFileThatCannotBeMovedAsideIsNeverOverwritten) {
-    saveTwoStates();
+    writeEarlierLayout();
     for (int n = 1; n <= 1000; ++n) writeText(file + ".damaged-" + std::to_string(n), "taken");
     writeText(file, "garbage");
 
@@ -419,20 +503,30 @@ TEST_F(SettingsStoreTest, DamagedFileThatCannotBeMovedAsideIsNeverOverwritten) {
     std::vector<std::string> lines = engine::log::takeCaptured();
     EXPECT_EQ(countContaining(lines, "could not be moved aside"), 1) << joined(lines);
     EXPECT_EQ(store.getInt("alpha"), 1) << "the backup is still used";
+    // Saving goes to new names only, so it is safe beside a damaged file that stays where it is.
     store.setInt("alpha", 5);
-    EXPECT_FALSE(store.commit());
-    EXPECT_FALSE(store.flush());
-    EXPECT_EQ(store.getInt("alpha"), 5);
-    EXPECT_TRUE(store.hasUnsavedChanges());
+    EXPECT_TRUE(store.commit());
+    EXPECT_TRUE(store.flush());
+    EXPECT_FALSE(store.hasUnsavedChanges());
+    for (int run = 0; run < 2; ++run) {
+        SettingsStore again(engine::store::systemFileSystem(), 64);  // folds at nearly every change
+        again.open(dir);
+        EXPECT_EQ(again.getInt("alpha"), 5 + run);
+        for (int i = 0; i < 10; ++i) {
+            again.setInt("filler", i + 1);
+            ASSERT_TRUE(again.commit());
+        }
+        again.setInt("alpha", 6 + run);
+    }
     EXPECT_EQ(readText(file), "garbage");
-    EXPECT_EQ(countContaining(engine::log::takeCaptured(), "not saving"), 1);
+    EXPECT_EQ(readText(file + ".damaged-1000"), "taken");
 }
 
 // --- Crashes between and during writes ------------------------------------------------------
 
 TEST_F(SettingsStoreTest, MissingMainFileIsRestoredFromTheBackup) {
-    saveTwoStates();
-    // What a crash between "old file to backup" and "new file in" leaves behind (without hard links).
+    writeEarlierLayout();
+    // What a crash between "old file to backup" and "new file in" left behind in the earlier layout.
     ASSERT_EQ(::rename(file.c_str(), (file + ".tmp").c_str()), 0);
 
     SettingsStore store;
@@ -443,11 +537,12 @@ TEST_F(SettingsStoreTest, MissingMainFileIsRestoredFromTheBackup) {
     EXPECT_EQ(store.getInt("beta"), 2);
     EXPECT_EQ(store.getInt("gamma"), 0);
     ASSERT_TRUE(store.flush());
-    EXPECT_FALSE(exists(file + ".tmp"));
+    EXPECT_EQ(listing(dir), (std::vector<std::string>{"torqal-1.journal", "torqal-1.settings"}))
+        << "the earlier layout's files go once a generation holds their values";
     SettingsStore reread;
     reread.open(dir);
     EXPECT_EQ(reread.getInt("beta"), 2);
-    EXPECT_EQ(countContaining(engine::log::takeCaptured(), "loaded 2 value(s) from " + file), 1);
+    EXPECT_EQ(countContaining(engine::log::takeCaptured(), "loaded 2 value(s) (generation 1)"), 1);
 }
 
 TEST_F(SettingsStoreTest, OddFilesAtTheWorkingNamesAreNeverWrittenThrough) {
@@ -461,14 +556,14 @@ TEST_F(SettingsStoreTest, OddFilesAtTheWorkingNamesAreNeverWrittenThrough) {
         {"folder", [&](const std::string& path) { ASSERT_EQ(::mkdir(path.c_str(), 0700), 0); }},
     };
     int value = 0;
-    for (const std::string suffix : {".tmp", ".spare"}) {
+    // The names the next save would use: the unfinished snapshot, the snapshot, its journal.
+    for (const std::string suffix : {".settings.tmp", ".settings", ".journal"}) {
         for (const Obstacle& obstacle : obstacles) {
-            SCOPED_TRACE(suffix + " is a " + obstacle.name);
-            saveTwoStates();
+            SCOPED_TRACE("torqal-N" + suffix + " is a " + obstacle.name);
+            for (const std::string& name : listing(dir)) fs::remove_all(dir + "/" + name);
+            saveTwoGenerations();
             writeText(victim, "not yours");
-            fs::remove_all(file + ".tmp");
-            fs::remove_all(file + ".spare");
-            obstacle.place(file + suffix);
+            obstacle.place(dir + "/torqal-3" + suffix);
 
             SettingsStore store;
             store.open(dir);
@@ -606,7 +701,7 @@ TEST_P(SettingsWriteFailureTest, KeepsValuesInMemoryLogsOnceAndRetries) {
     GetParam().repair(dir);
     EXPECT_TRUE(store.commit());
     EXPECT_FALSE(store.hasUnsavedChanges());
-    EXPECT_EQ(countContaining(engine::log::takeCaptured(), "saved " + file + " again"), 1);
+    EXPECT_EQ(countContaining(engine::log::takeCaptured(), "saved " + snapshot(1) + " again"), 1);
     SettingsStore reread;
     reread.open(dir);
     EXPECT_EQ(reread.getInt("coins"), 13);
@@ -615,16 +710,17 @@ TEST_P(SettingsWriteFailureTest, KeepsValuesInMemoryLogsOnceAndRetries) {
 INSTANTIATE_TEST_SUITE_P(Kinds, SettingsWriteFailureTest, ::testing::ValuesIn(kWriteFailures),
                          [](const ::testing::TestParamInfo<WriteFailure>& info) { return info.param.name; });
 
-TEST_F(SettingsStoreTest, WriteCutShortByAFullDiskKeepsTheOldFile) {
+TEST_F(SettingsStoreTest, WriteCutShortByAFullDiskKeepsTheOldFiles) {
     SettingsStore store;
     store.open(dir);
     store.setInt("coins", 1);
     ASSERT_TRUE(store.commit());
-    const std::string before = readText(file);
+    const std::string before = readText(snapshot(1));
     for (int i = 0; i < 40; ++i) store.setInt("slot." + std::to_string(i), 1000000 + i);
     engine::log::takeCaptured();
 
-    // A file size limit makes write() fail part way, as a full disk does.
+    // A file size limit makes write() fail part way, as a full disk does: first the journal
+    // record, then (the journal taking no more) the new snapshot.
     rlimit saved{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
     void (*savedHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
@@ -633,20 +729,26 @@ TEST_F(SettingsStoreTest, WriteCutShortByAFullDiskKeepsTheOldFile) {
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
     const bool first = store.commit();
     const bool second = store.commit();
+    const bool third = store.commit();
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, savedHandler);
 
     EXPECT_FALSE(first);
     EXPECT_FALSE(second);
+    EXPECT_FALSE(third);
+    EXPECT_TRUE(store.savingFails());
     std::vector<std::string> lines = engine::log::takeCaptured();
-    EXPECT_EQ(countContaining(lines, "could not write " + file + ".tmp: File too large"), 1) << joined(lines);
-    EXPECT_EQ(readText(file), before);
-    EXPECT_FALSE(exists(file + ".tmp")) << "the partial file is removed";
+    EXPECT_EQ(countContaining(lines, "could not write " + journal(1) + ": File too large"), 1) << joined(lines);
+    EXPECT_EQ(countContaining(lines, "could not write " + snapshot(2) + ".tmp: File too large"), 1) << joined(lines);
+    EXPECT_EQ(readText(snapshot(1)), before);
+    EXPECT_FALSE(exists(snapshot(2) + ".tmp")) << "the partial file is removed";
     EXPECT_TRUE(store.hasUnsavedChanges());
     ASSERT_TRUE(store.commit());
+    EXPECT_FALSE(store.savingFails());
     SettingsStore reread;
     reread.open(dir);
     EXPECT_EQ(reread.getInt("slot.39"), 1000039);
+    EXPECT_EQ(reread.getInt("coins"), 1);
 }
 
 }  // namespace
