@@ -142,6 +142,10 @@ int main(int argc, char** argv) {
         if (fullscreen) engine::platform::toggleFullscreen();
         status = engine::runtime::runWindowed(app);
     }
-    engine::runtime::shutdown();
+    if (!engine::runtime::shutdown()) {
+        std::cerr << "torqal: the progress could not be saved" << (options.verbose ? "" : " (run with --verbose for details)")
+                  << "\n";
+        if (status == 0) status = 1;
+    }
     return status;
 }

@@ -32,6 +32,8 @@ bool makeFolders(const std::string& path) {
 
 bool start(Application& app, const Options& options) {
     log::setVerbose(options.verbose);
+    // A script's `log` shows every line from the start, the recovery of the saved progress included.
+    if (options.headless) log::setCapture(true);
     files::setRoot(options.assetsDir);
     std::string dataDir = options.dataDir.empty() ? platform::prefPath() : options.dataDir;
     if (!dataDir.empty() && !makeFolders(dataDir)) {
@@ -52,7 +54,6 @@ bool start(Application& app, const Options& options) {
         view::markHeadless();
         audio::open(true);
         audio::setRecording(true);
-        log::setCapture(true);
     } else {
         audio::open(false);
     }
@@ -79,12 +80,14 @@ void enterBackground(Application& app) {
 
 void enterForeground(Application& app) { app.applicationWillEnterForeground(); }
 
-void shutdown() {
-    settings().flush();
+bool shutdown() {
+    const bool saved = !settings().isOpen() || settings().flush();
+    if (!saved) log::write("the progress of this run could not be saved");
     director::end();
     textures::clear();
     audio::close();
     platform::close();
+    return saved;
 }
 
 }  // namespace engine::runtime

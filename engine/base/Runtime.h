@@ -21,6 +21,6 @@ bool start(Application& app, const Options& options);  // Open store, view (head
 int runWindowed(Application& app);                     // The window's loop until it closes; exit status
 void enterBackground(Application& app);               // Sync the settings, then the game's background hook
 void enterForeground(Application& app);               // The game's foreground hook
-void shutdown();                                       // Flush the settings, release scenes, textures, audio, view
+bool shutdown();                                       // Flush the settings, release scenes, textures, audio, view; false if the progress could not be saved
 
 }  // namespace engine::runtime
