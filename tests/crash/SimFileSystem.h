@@ -53,6 +53,7 @@ public:
     bool crashed = false;
     std::size_t capacity = SIZE_MAX;  // bytes all files may hold (a full disk)
     std::map<std::string, int> readErrors;  // paths that cannot be read now, and why
+    int writeError = 0;          // when set, every change to the folder fails with it (EROFS: read-only)
     int violations = 0;          // what the store must never do
     std::vector<std::string> violationLog;
 
@@ -108,6 +109,7 @@ public:
     }
     int createFile(const std::string& path, int& handle) override {
         if (int stop = enter()) return stop;
+        if (writeError) return leave(writeError);
         if (names.count(path)) return leave(EEXIST);
         auto file = std::make_shared<File>();
         file->run = run_;
@@ -118,6 +120,7 @@ public:
     }
     int append(int handle, std::string_view data) override {
         if (int stop = enter()) return stop;
+        if (writeError) return leave(writeError);
         auto found = handles_.find(handle);
         if (found == handles_.end()) return leave(EBADF);
         File& file = *found->second;
@@ -143,6 +146,7 @@ public:
     }
     int renameNew(const std::string& from, const std::string& to) override {
         if (int stop = enter()) return stop;
+        if (writeError) return leave(writeError);
         auto found = names.find(from);
         if (found == names.end()) return leave(ENOENT);
         if (names.count(to)) {
@@ -155,6 +159,7 @@ public:
     }
     int remove(const std::string& path) override {
         if (int stop = enter()) return stop;
+        if (writeError) return leave(writeError);
         return leave(names.erase(path) ? 0 : ENOENT);
     }
     int syncFolder(const std::string&) override {

@@ -34,6 +34,7 @@
 namespace {
 
 using engine::SettingsStore;
+using simfs::SimFileSystem;
 namespace fs = std::filesystem;
 
 // Independent CRC-32 (bit by bit) so that the store's table-driven one is checked, not copied.
@@ -749,6 +750,238 @@ TEST_F(SettingsStoreTest, WriteCutShortByAFullDiskKeepsTheOldFiles) {
     reread.open(dir);
     EXPECT_EQ(reread.getInt("slot.39"), 1000039);
     EXPECT_EQ(reread.getInt("coins"), 1);
+}
+
+// --- The earlier layout, generations and the journal ------------------------------------------
+
+TEST_F(SettingsStoreTest, ExistingSettingsFilesAreReadAsTheyAreAndMovedToAGeneration) {
+    const std::string main = writeEarlierLayout();
+    writeText(file + ".spare", "storage an earlier game kept for its next write");
+    {
+        SettingsStore store;
+        store.open(dir);
+        std::vector<std::string> lines = engine::log::takeCaptured();
+        EXPECT_EQ(countContaining(lines, "loaded 3 value(s) from torqal.settings (the earlier layout)"), 1) << joined(lines);
+        EXPECT_EQ(store.getInt("alpha"), 10);
+        EXPECT_EQ(store.getInt("beta"), -20);
+        EXPECT_EQ(store.getInt("gamma"), 30);
+        EXPECT_TRUE(store.commit());
+        EXPECT_EQ(readText(file), main) << "nothing is written before a change";
+        store.setInt("delta", 4);
+        ASSERT_TRUE(store.commit());
+    }
+    EXPECT_EQ(listing(dir), (std::vector<std::string>{"torqal-1.journal", "torqal-1.settings"}));
+    SettingsStore reread;
+    reread.open(dir);
+    EXPECT_EQ(reread.getInt("alpha"), 10);
+    EXPECT_EQ(reread.getInt("delta"), 4);
+}
+
+TEST_F(SettingsStoreTest, AGrowingJournalIsFoldedAndOldGenerationsGo) {
+    constexpr std::size_t kFold = 200;
+    int expected = 0;
+    for (int run = 0; run < 3; ++run) {
+        SettingsStore store(engine::store::systemFileSystem(), kFold);
+        store.open(dir);
+        ASSERT_EQ(store.getInt("counter"), expected);
+        for (int i = 0; i < 100; ++i) {
+            store.setInt("counter", ++expected);
+            ASSERT_TRUE(store.commit());
+            // At most two generations: the live one and the complete one before it.
+            std::vector<std::string> names = listing(dir);
+            ASSERT_LE(names.size(), 4u) << ::testing::PrintToString(names);
+            ASSERT_LE(fs::file_size(dir + "/" + names.back()), kFold + 16) << names.back();
+        }
+        EXPECT_GE(store.stats().folds, 4u);
+        EXPECT_EQ(store.stats().records, 99u) << "the first change of a run goes to a new snapshot";
+    }
+    std::vector<std::string> names = listing(dir);
+    EXPECT_EQ(names.size(), 4u) << ::testing::PrintToString(names);
+    for (const std::string& name : names) EXPECT_EQ(name.find("damaged"), std::string::npos) << name;
+}
+
+// Journals written by the store, then damaged: what is intact before the damage is used, and a
+// journal with more than a record cut short at its end is kept aside.
+TEST_F(SettingsStoreTest, AJournalIsReplayedUpToItsFirstBadRecord) {
+    struct JournalDamage {
+        const char* name;
+        std::function<std::string(const std::string& journal, std::size_t lastRecord)> damage;
+        int counter;       // the value the replay reaches
+        bool keptAside;    // damage, not a save cut short
+    };
+    const JournalDamage cases[] = {
+        {"intact", [](const std::string& j, std::size_t) { return j; }, 5, false},
+        {"last record cut short", [](const std::string& j, std::size_t last) { return j.substr(0, last + 2); }, 4, false},
+        {"cut inside the header", [](const std::string& j, std::size_t) { return j.substr(0, 7); }, 0, false},
+        {"last record's checksum", [](const std::string& j, std::size_t) {
+             std::string t = j;
+             t.back() = static_cast<char>(t.back() ^ 0x40);
+             return t;
+         }, 4, false},
+        {"a byte of the middle record", [](const std::string& j, std::size_t last) {
+             std::string t = j;
+             t[last - 3] = static_cast<char>(t[last - 3] ^ 0x01);
+             return t;
+         }, 3, true},
+        {"zeros where records were", [](const std::string& j, std::size_t last) {
+             std::string t = j;
+             for (std::size_t i = last - 8; i < last; ++i) t[i] = '\0';
+             return t;
+         }, 2, true},
+        {"not a journal", [](const std::string& j, std::size_t) { return "garbage" + j.substr(7); }, 0, true},
+    };
+    for (const JournalDamage& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& name : listing(dir)) fs::remove_all(dir + "/" + name);
+        std::size_t lastRecord = 0;
+        {
+            SettingsStore store;
+            store.open(dir);
+            store.setInt("base", 1);
+            ASSERT_TRUE(store.commit());  // the snapshot: base 1
+            for (int i = 1; i <= 5; ++i) {
+                lastRecord = readText(journal(1)).size();
+                store.setInt("counter", i);
+                ASSERT_TRUE(store.commit());  // a record each
+            }
+        }
+        const std::string damaged = c.damage(readText(journal(1)), lastRecord);
+        writeText(journal(1), damaged);
+        engine::log::takeCaptured();
+
+        SettingsStore store;
+        store.open(dir);
+        std::vector<std::string> lines = engine::log::takeCaptured();
+        EXPECT_EQ(store.getInt("base"), 1) << joined(lines);
+        EXPECT_EQ(store.getInt("counter"), c.counter) << joined(lines);
+        EXPECT_EQ(countContaining(lines, "is damaged"), c.keptAside ? 1 : 0) << joined(lines);
+        store.setInt("after", 1);
+        ASSERT_TRUE(store.commit());
+        EXPECT_EQ(exists(file + ".damaged-1"), c.keptAside);
+        if (c.keptAside) {
+            EXPECT_EQ(readText(file + ".damaged-1"), damaged) << "kept byte for byte";
+        }
+        SettingsStore reread;
+        reread.open(dir);
+        EXPECT_EQ(reread.getInt("counter"), c.counter);
+        EXPECT_EQ(reread.getInt("after"), 1);
+    }
+}
+
+// --- Timing and failures, on a disk in memory -----------------------------------------------
+
+class SettingsSimTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine::log::setCapture(true); }
+    void TearDown() override { engine::log::setCapture(false); }
+    const std::string folder = "/data";
+    const std::string journal1 = "/data/torqal-1.journal";
+    simfs::SimFileSystem disk;
+};
+
+TEST_F(SettingsSimTest, AChangeReachesTheDiskWithinASecondAndAtFlush) {
+    SettingsStore store(disk);
+    store.open(folder);
+    store.setInt("a", 1);
+    ASSERT_TRUE(store.commit());
+    auto unsynced = [&] {
+        const auto& file = *disk.names.at(journal1);
+        return file.data.size() - file.synced;
+    };
+    const int syncsBefore = static_cast<int>(store.stats().syncs);
+    for (int tick = 1; tick <= 59; ++tick) {
+        disk.clockMicros += 1000000 / 60;
+        store.setInt("a", 1 + tick);
+        ASSERT_TRUE(store.commit());
+        EXPECT_GT(unsynced(), 0u) << "tick " << tick << ": synced before its time (a sync costs milliseconds)";
+    }
+    disk.clockMicros += 40000;    // the record of tick 1 is now a second old
+    ASSERT_TRUE(store.commit());  // nothing changed, but the oldest record is due
+    EXPECT_EQ(unsynced(), 0u);
+    EXPECT_EQ(static_cast<int>(store.stats().syncs), syncsBefore + 1);
+    store.setInt("a", 100);
+    ASSERT_TRUE(store.flush());
+    EXPECT_EQ(unsynced(), 0u);
+}
+
+TEST_F(SettingsSimTest, AFullDiskIsReportedUntilASaveWorksAgain) {
+    SettingsStore store(disk);
+    store.open(folder);
+    store.setInt("a", 1);
+    ASSERT_TRUE(store.commit());
+    EXPECT_FALSE(store.savingFails());
+    engine::log::takeCaptured();
+
+    disk.capacity = 0;  // full from now on
+    for (int i = 0; i < 5; ++i) {
+        store.setInt("key" + std::to_string(i), i + 1);
+        EXPECT_FALSE(store.commit());
+        EXPECT_TRUE(store.savingFails());
+    }
+    EXPECT_FALSE(store.flush());
+    EXPECT_TRUE(store.hasUnsavedChanges());
+    std::vector<std::string> lines = engine::log::takeCaptured();
+    EXPECT_EQ(countContaining(lines, "No space left on device"), 2) << "the journal, then one new snapshot: " << joined(lines);
+
+    disk.capacity = SIZE_MAX;
+    EXPECT_TRUE(store.commit());
+    EXPECT_FALSE(store.savingFails());
+    EXPECT_EQ(countContaining(engine::log::takeCaptured(), "again after earlier failures"), 1);
+    SimFileSystem copy = disk;
+    SettingsStore reread(copy);
+    reread.open(folder);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(reread.getInt("key" + std::to_string(i)), i + 1);
+}
+
+TEST_F(SettingsSimTest, AReadOnlyFolderIsReportedOnceAndRetried) {
+    SettingsStore store(disk);
+    store.open(folder);
+    disk.writeError = EROFS;
+    for (int i = 1; i <= 3; ++i) {
+        store.setInt("a", i);
+        EXPECT_FALSE(store.commit());
+    }
+    EXPECT_TRUE(store.savingFails());
+    EXPECT_TRUE(disk.names.empty());
+    std::vector<std::string> lines = engine::log::takeCaptured();
+    EXPECT_EQ(countContaining(lines, "Read-only file system"), 1) << joined(lines);
+    disk.writeError = 0;
+    EXPECT_TRUE(store.commit());
+    EXPECT_FALSE(store.savingFails());
+    EXPECT_EQ(countContaining(engine::log::takeCaptured(), "saved /data/torqal-1.settings again"), 1);
+}
+
+TEST_F(SettingsSimTest, AFileThatCannotBeReadNowIsNeverHiddenByANewerSave) {
+    {
+        SettingsStore store(disk);
+        store.open(folder);
+        store.setInt("a", 1);
+        ASSERT_TRUE(store.commit());
+    }
+    {
+        SettingsStore store(disk);
+        store.open(folder);
+        store.setInt("a", 2);
+        ASSERT_TRUE(store.commit());  // generation 2 holds a = 2
+    }
+    for (int error : {EMFILE, ENFILE, ENOMEM}) {
+        SCOPED_TRACE(std::strerror(error));
+        disk.readErrors["/data/torqal-2.settings"] = error;  // too many open files, for one
+        const auto before = disk.names;
+        SettingsStore store(disk);
+        store.open(folder);
+        std::vector<std::string> lines = engine::log::takeCaptured();
+        EXPECT_EQ(countContaining(lines, "cannot be opened now"), 1) << joined(lines);
+        store.setInt("a", 3);
+        EXPECT_FALSE(store.commit());
+        EXPECT_FALSE(store.flush());
+        EXPECT_TRUE(store.savingFails());
+        EXPECT_EQ(disk.names, before) << "nothing written, moved or removed";
+        disk.readErrors.clear();
+    }
+    SettingsStore store(disk);
+    store.open(folder);
+    EXPECT_EQ(store.getInt("a"), 2);
 }
 
 }  // namespace
