@@ -2,7 +2,7 @@
 // it, in one run and at every pair of points over two runs - and restarted on what a kill or a
 // power cut leaves. Checks after each restart: no committed change older than allowed is lost,
 // the state is one the game really had (never a mix), nothing reads as damaged, and the store
-// never wrote into a file of an earlier run or renamed over an existing name.
+// never wrote into a file of an earlier run (nor can it rename over a name: the seam refuses).
 #include "engine/store/SettingsStore.h"
 #include "engine/base/Log.h"
 #include "SimFileSystem.h"

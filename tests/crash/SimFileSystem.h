@@ -4,8 +4,8 @@
 // its names now and at its last sync. It can stop the game at its K-th call (before or after the
 // call does its work): from then on every call fails and changes nothing, as if the process were
 // gone. afterCrash() gives the folder a restarted game finds, for a kill or for a power cut.
-// It also records what the store must never do: write to a file an earlier run made, or rename
-// over an existing name.
+// It also records what the store must never do: write to a file an earlier run made (renaming
+// over an existing name it cannot do: the seam's rename refuses).
 #pragma once
 
 #include "engine/store/FileSystem.h"
@@ -149,10 +149,7 @@ public:
         if (writeError) return leave(writeError);
         auto found = names.find(from);
         if (found == names.end()) return leave(ENOENT);
-        if (names.count(to)) {
-            violation("renamed " + from + " over the existing " + to);
-            return leave(EEXIST);
-        }
+        if (names.count(to)) return leave(EEXIST);  // the seam's rename never replaces (the store probes names so)
         names[to] = found->second;
         names.erase(from);
         return leave(0);
