@@ -114,6 +114,8 @@ public:
         return error;
     }
 
+    bool syncsInBackground() const override { return true; }
+
     int64_t steadyMicros() override {
         using namespace std::chrono;
         return duration_cast<microseconds>(steady_clock::now().time_since_epoch()).count();

@@ -26,6 +26,7 @@ public:
     virtual int remove(const std::string& path) = 0;                                         // Remove a name
     virtual int syncFolder(const std::string& folder) = 0;                                   // Names created, renamed or removed reach the disk
     virtual int64_t steadyMicros() = 0;                                                      // A clock that never jumps, for timing syncs
+    virtual bool syncsInBackground() const { return false; }                                 // Whether sync() may run on another thread
 };
 
 FileSystem& systemFileSystem();  // The real one (POSIX)

@@ -4,7 +4,11 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <condition_variable>
 #include <cstring>
+#include <mutex>
+#include <thread>
+#include <utility>
 
 namespace engine {
 namespace {
@@ -46,6 +50,65 @@ bool isLegacyName(const std::string& name) {
 }
 
 }  // namespace
+
+// Syncs the journal on a thread of its own: the game loop asks, and goes on with its frame.
+// The thread touches nothing of the store but the handle it is given; the store waits for it
+// before closing that handle, and at flush().
+class SettingsStore::BackgroundSync {
+public:
+    explicit BackgroundSync(store::FileSystem& fs) : fs_(fs), thread_([this] { run(); }) {}
+    ~BackgroundSync() {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            stop_ = true;
+        }
+        wake_.notify_all();
+        thread_.join();
+    }
+    void request(int handle) {
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            requested_ = handle;
+        }
+        wake_.notify_all();
+    }
+    // Waits until no sync is asked for or running; the first error since the last call, or 0.
+    int finish() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        done_.wait(lock, [this] { return requested_ < 0 && !running_; });
+        return std::exchange(error_, 0);
+    }
+    int takeError() {
+        std::lock_guard<std::mutex> lock(mutex_);
+        return std::exchange(error_, 0);
+    }
+
+private:
+    void run() {
+        std::unique_lock<std::mutex> lock(mutex_);
+        for (;;) {
+            wake_.wait(lock, [this] { return stop_ || requested_ >= 0; });
+            if (requested_ < 0) return;  // stopping, with nothing left to do
+            const int handle = std::exchange(requested_, -1);
+            running_ = true;
+            lock.unlock();
+            const int error = fs_.sync(handle);
+            lock.lock();
+            running_ = false;
+            if (error != 0 && error_ == 0) error_ = error;
+            done_.notify_all();
+        }
+    }
+
+    store::FileSystem& fs_;
+    std::mutex mutex_;
+    std::condition_variable wake_, done_;
+    int requested_ = -1;
+    bool running_ = false;
+    bool stop_ = false;
+    int error_ = 0;
+    std::thread thread_;  // last: starts once everything above is ready
+};
 
 SettingsStore::SettingsStore() : fs_(&store::systemFileSystem()) {}
 SettingsStore::SettingsStore(store::FileSystem& fileSystem, std::size_t foldBytes)
@@ -327,8 +390,10 @@ void SettingsStore::setInt(std::string_view key, int value) {
 
 // --- Saving -------------------------------------------------------------------------------------
 
+void SettingsStore::holdSaves(bool hold) { held_ = hold; }
+
 bool SettingsStore::commit() {
-    if (!open_) return !dirty_;
+    if (!open_ || held_) return !dirty_;
     if (!dirty_) {
         if (unsyncedSince_ >= 0) syncIfDue(false);
         return true;
@@ -500,14 +565,36 @@ void SettingsStore::retireOldFiles() {
 }
 
 bool SettingsStore::syncIfDue(bool now) {
-    if (unsyncedSince_ < 0) return true;
+    const std::string journalPath = pathOf(generationName(liveNumber_, kJournalSuffix));
+    if (unsyncedSince_ < 0) {
+        if (!now || !background_) return true;
+        // A flush: the sync that is running must have reached the disk.
+        if (int error = background_->finish()) {
+            reportFailure("sync " + journalPath, error);
+            return false;
+        }
+        return true;
+    }
     const int64_t at = fs_->steadyMicros();
     if (!now && at - unsyncedSince_ < kSyncDelayMicros) return true;
+    if (background_) {
+        if (int error = background_->takeError()) reportFailure("sync " + journalPath, error);
+    }
+    if (!now && journal_ >= 0 && !folderUnsynced_ && fs_->syncsInBackground()) {
+        if (!background_) background_ = std::make_unique<BackgroundSync>(*fs_);
+        background_->request(journal_);
+        ++stats_.syncs;
+        unsyncedSince_ = -1;  // a failure comes back through takeError() and is retried then
+        return true;
+    }
+    if (background_) {
+        if (int error = background_->finish()) reportFailure("sync " + journalPath, error);
+    }
     if (journal_ >= 0) {
         int error = fs_->sync(journal_);
         ++stats_.syncs;
         if (error != 0) {
-            reportFailure("sync " + pathOf(generationName(liveNumber_, kJournalSuffix)), error);
+            reportFailure("sync " + journalPath, error);
             return false;
         }
     }
@@ -526,6 +613,7 @@ bool SettingsStore::syncIfDue(bool now) {
 
 void SettingsStore::closeJournal(bool syncFirst) {
     if (journal_ < 0) return;
+    if (background_) background_->finish();  // never close a handle while it is being synced
     if (syncFirst && unsyncedSince_ >= 0) fs_->sync(journal_);  // it may be all that holds those changes
     fs_->close(journal_);
     journal_ = -1;

@@ -15,7 +15,8 @@
 // are removed. Nothing is ever rewritten in place, nothing is renamed over an existing name, and
 // no file has two names. Reading takes the newest snapshot that is intact and replays its journal
 // up to the first incomplete or damaged record. The journal is synced when its oldest unsynced
-// record is a second old, and at flush().
+// record is a second old (on a thread of its own, so that a slow disk never holds up a frame),
+// and at flush(), which waits for the disk.
 //
 // Settings files of the earlier single-file layout (torqal.settings, torqal.settings.bak) are read
 // when no generation exists yet, and removed once their values live in a generation.
@@ -23,6 +24,7 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
 #include <set>
 #include <string>
 #include <string_view>
@@ -69,9 +71,12 @@ public:
     const std::string& filePath() const;                   // Path of the current snapshot (or the first one to come), empty before open()
     const SaveStats& stats() const;                        // What saving has cost since open()
 
+    void holdSaves(bool hold);                             // While held, commit() saves nothing and changes wait in memory (to measure what saving costs)
+
     static bool isValidKey(std::string_view key);         // Printable ASCII without spaces, 1..kMaxKeyLength characters
 
 private:
+    class BackgroundSync;
     enum class LoadResult { Loaded, Missing, Damaged };
     struct Generation {
         uint64_t number = 0;
@@ -108,6 +113,7 @@ private:
     bool dirty_ = false;         // the files lack changes held in memory
     bool writeBlocked_ = false;  // a file that may be good could not be read: saving might hide it
     bool failing_ = false;       // the last save failed
+    bool held_ = false;          // holdSaves(true)
     uint64_t newestNumber_ = 0;  // highest generation number seen or made
     uint64_t liveNumber_ = 0;    // generation whose journal this session appends to (0 = none yet)
     uint64_t keepFrom_ = 0;      // generations below this one are removed after the next fold
@@ -121,6 +127,7 @@ private:
     std::vector<uint64_t> knownNumbers_;     // generations present in the folder (besides the live one)
     std::set<std::string> reportedFailures_; // failure kinds already logged since the last good save
     SaveStats stats_;
+    std::unique_ptr<BackgroundSync> background_;  // created at the first sync it can take over
 };
 
 SettingsStore& settings();                                 // The application's one store (never destroyed; flush it at quit)

@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -22,6 +23,7 @@
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -982,6 +984,69 @@ TEST_F(SettingsSimTest, AFileThatCannotBeReadNowIsNeverHiddenByANewerSave) {
     SettingsStore store(disk);
     store.open(folder);
     EXPECT_EQ(store.getInt("a"), 2);
+}
+
+// The real file system behind a clock the test moves, recording which thread syncs the journal.
+class ThreadWatchingFileSystem final : public engine::store::FileSystem {
+public:
+    engine::store::FileSystem& real = engine::store::systemFileSystem();
+    std::atomic<int> syncsElsewhere{0}, syncsHere{0};
+    std::atomic<int> failSyncsWith{0};
+    int64_t clockMicros = 0;
+    const std::thread::id loop = std::this_thread::get_id();
+
+    int readFile(const std::string& p, std::size_t l, std::string& o) override { return real.readFile(p, l, o); }
+    int listFolder(const std::string& f, std::vector<std::string>& n) override { return real.listFolder(f, n); }
+    int createFile(const std::string& p, int& h) override { return real.createFile(p, h); }
+    int append(int h, std::string_view d) override { return real.append(h, d); }
+    int sync(int h) override {
+        (std::this_thread::get_id() == loop ? syncsHere : syncsElsewhere)++;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // a slow disk
+        if (int error = failSyncsWith.load()) return error;
+        return real.sync(h);
+    }
+    int close(int h) override { return real.close(h); }
+    int renameNew(const std::string& f, const std::string& t) override { return real.renameNew(f, t); }
+    int remove(const std::string& p) override { return real.remove(p); }
+    int syncFolder(const std::string& f) override { return real.syncFolder(f); }
+    int64_t steadyMicros() override { return clockMicros; }
+    bool syncsInBackground() const override { return true; }
+};
+
+TEST_F(SettingsStoreTest, TheJournalIsSyncedOffTheLoopAndFlushWaitsForIt) {
+    ThreadWatchingFileSystem disk;
+    SettingsStore store(disk);
+    store.open(dir);
+    store.setInt("a", 1);
+    ASSERT_TRUE(store.commit());  // the first snapshot is synced where it is written
+    const int foldSyncs = disk.syncsHere;
+    store.setInt("a", 2);
+    ASSERT_TRUE(store.commit());
+    disk.clockMicros += SettingsStore::kSyncDelayMicros;
+    ASSERT_TRUE(store.commit());  // due: handed to the other thread
+    EXPECT_EQ(disk.syncsHere, foldSyncs) << "the loop did not wait for the disk";
+    ASSERT_TRUE(store.flush());   // waits for the sync that is running
+    EXPECT_EQ(disk.syncsElsewhere, 1);
+
+    // A sync that fails on the other thread is reported, and the next flush syncs again.
+    disk.failSyncsWith = EIO;
+    store.setInt("a", 3);
+    ASSERT_TRUE(store.commit());
+    disk.clockMicros += SettingsStore::kSyncDelayMicros;
+    ASSERT_TRUE(store.commit());
+    store.setInt("a", 4);
+    ASSERT_TRUE(store.commit());
+    disk.clockMicros += SettingsStore::kSyncDelayMicros;
+    store.commit();
+    EXPECT_FALSE(store.flush());
+    EXPECT_TRUE(store.savingFails());
+    EXPECT_GE(countContaining(engine::log::takeCaptured(), "could not sync " + journal(1)), 1);
+    disk.failSyncsWith = 0;
+    store.setInt("a", 5);
+    EXPECT_TRUE(store.flush());
+    SettingsStore reread;
+    reread.open(dir);
+    EXPECT_EQ(reread.getInt("a"), 5);
 }
 
 }  // namespace
