@@ -4,6 +4,7 @@
 #include "engine/base/Clock.h"
 #include "engine/input/Touch.h"
 #include "engine/platform/Platform.h"
+#include "engine/scene/SaveNotice.h"
 #include "engine/store/SettingsStore.h"
 
 namespace engine::director {
@@ -53,12 +54,14 @@ void tick() {
     scheduler::tick();
     swapScenes();
     settings().commit();
+    saveNotice::update();
     ++gFrames;
     clock::advanceFrame();
 }
 
 void drawScene() {
     if (gRunning) gRunning->visit(Affine{});
+    saveNotice::draw();  // over the scene, never part of it
 }
 
 int64_t frameCount() { return gFrames; }
@@ -94,6 +97,7 @@ void end() {
         gRunning->cleanupTree();
     }
     gRunning = nullptr;
+    saveNotice::reset();
 }
 
 }  // namespace engine::director

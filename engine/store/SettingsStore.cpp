@@ -167,6 +167,16 @@ void SettingsStore::open(const std::string& directory) {
     path_ = pathOf(generationName(keepFrom_ ? keepFrom_ : newestNumber_ + 1, kSnapshotSuffix));
 }
 
+void SettingsStore::close() {
+    if (!open_) return;
+    if (dirty_) commit();
+    resetSession("");
+    background_.reset();
+    open_ = false;
+    directory_.clear();
+    path_.clear();
+}
+
 void SettingsStore::scanFolder(std::vector<Generation>& generations, std::vector<std::string>& legacy) {
     std::vector<std::string> names;
     int error = fs_->listFolder(directory_, names);

@@ -61,6 +61,7 @@ public:
     SettingsStore& operator=(const SettingsStore&) = delete;
 
     void open(const std::string& directory);              // Load the newest good state from directory (recovering from damage); replaces the values in memory
+    void close();                                          // Commit what is unsaved, then forget the folder and the values (as before open())
     int getInt(std::string_view key) const;               // Value of key, 0 when never written (or when the key is not valid)
     void setInt(std::string_view key, int value);         // Change a value; reaches the files at the next commit
     bool commit();                                         // Save what changed; true when the files hold the current values
