@@ -83,6 +83,13 @@ void enterForeground(Application& app) { app.applicationWillEnterForeground(); }
 bool shutdown() {
     const bool saved = !settings().isOpen() || settings().flush();
     if (!saved) log::write("the progress of this run could not be saved");
+    if (settings().isOpen()) {
+        const SaveStats& s = settings().stats();
+        log::writef("settings: this run saved %llu journal record(s) and %llu snapshot(s), %llu bytes, %llu sync(s), "
+                    "in %.1f ms", static_cast<unsigned long long>(s.records), static_cast<unsigned long long>(s.folds),
+                    static_cast<unsigned long long>(s.bytesWritten), static_cast<unsigned long long>(s.syncs),
+                    static_cast<double>(s.micros) / 1000.0);
+    }
     director::end();
     textures::clear();
     audio::close();

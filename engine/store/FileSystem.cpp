@@ -6,6 +6,7 @@
 
 #include <dirent.h>
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -69,7 +70,8 @@ public:
     }
 
     int createFile(const std::string& path, int& handle) override {
-        handle = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        // Read and write: a shared mapping of the file needs both.
+        handle = ::open(path.c_str(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         return handle < 0 ? errno : 0;
     }
 
@@ -84,6 +86,19 @@ public:
         }
         return 0;
     }
+
+    int reserve(int handle, std::size_t bytes) override {
+        // Blocks of its own, so that a full disk is an error here and never a fault on a write
+        // into the mapping later.
+        return ::posix_fallocate(handle, 0, static_cast<off_t>(bytes));
+    }
+
+    char* map(int handle, std::size_t bytes) override {
+        void* data = ::mmap(nullptr, bytes, PROT_READ | PROT_WRITE, MAP_SHARED, handle, 0);
+        return data == MAP_FAILED ? nullptr : static_cast<char*>(data);
+    }
+
+    void unmap(char* data, std::size_t bytes) override { ::munmap(data, bytes); }
 
     int sync(int handle) override {
         int result;

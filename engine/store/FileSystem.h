@@ -20,6 +20,9 @@ public:
     virtual int listFolder(const std::string& folder, std::vector<std::string>& names) = 0;  // Names in a folder, without . and ..
     virtual int createFile(const std::string& path, int& handle) = 0;                        // A new file for writing; EEXIST if the name is taken
     virtual int append(int handle, std::string_view data) = 0;                               // Write all of data at the end (a failure may leave part of it)
+    virtual int reserve(int handle, std::size_t bytes) = 0;                                  // Make an empty new file `bytes` long, zeros on disk space of its own
+    virtual char* map(int handle, std::size_t bytes) = 0;                                    // The reserved file in memory, shared with the file; nullptr on failure
+    virtual void unmap(char* data, std::size_t bytes) = 0;                                   // Release what map() gave
     virtual int sync(int handle) = 0;                                                        // What was written reaches the disk
     virtual int close(int handle) = 0;                                                       // Release the handle (also after a failure)
     virtual int renameNew(const std::string& from, const std::string& to) = 0;               // Rename; EEXIST, never replacing, when `to` exists

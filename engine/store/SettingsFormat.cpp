@@ -259,7 +259,9 @@ std::optional<std::string> parseSnapshot(std::string_view text, Values& out) {
 JournalReplay replayJournal(std::string_view text, Values& values) {
     JournalReplay replay;
     if (!text.starts_with(kJournalHeader)) {
-        // A journal cut short inside its header holds no record yet; anything else is not a journal.
+        // A journal cut short inside its header, or made with its room and stopped before the
+        // header was copied in, holds no record yet; anything else is not a journal.
+        if (text.find_first_not_of('\0') == std::string_view::npos) return replay;
         replay.damaged = !kJournalHeader.starts_with(text);
         replay.damageFollowed = replay.damaged;
         if (replay.damaged) replay.problem = "wrong header (not a journal): \"" + snippet(text) + "\"";
@@ -270,6 +272,8 @@ JournalReplay replayJournal(std::string_view text, Values& values) {
     replay.goodBytes = at;
     while (at < text.size()) {
         std::size_t start = at;
+        // A journal is made with its room reserved: zeros to the end are room not used yet.
+        if (text[at] == '\0' && text.find_first_not_of('\0', at) == std::string_view::npos) return replay;
         uint64_t length = 0;
         bool complete = getVarint(text, at, length) && length <= kMaxRecordPayload && length > 0 &&
                         text.size() - at >= length + 4;

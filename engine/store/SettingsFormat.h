@@ -11,8 +11,9 @@
 //     torqal-journal 1\n  then records of  [length varint][payload][CRC-32 of length and payload, 4 bytes LE]
 // A payload is a list of (key, value) entries: a key is a varint id (1 = the first key this journal
 // defined), or 0 followed by a varint length and the key's bytes (defining the next id); a value is
-// a zigzag varint of the 32-bit integer (0 = the key is gone). A journal is read up to its first
-// incomplete or damaged record: everything before it is intact, nothing after it is used.
+// a zigzag varint of the 32-bit integer (0 = the key is gone). Zero bytes to the end of the file
+// are room not used yet. A journal is read up to its first incomplete or damaged record:
+// everything before it is intact, nothing after it is used.
 #pragma once
 
 #include <cstddef>

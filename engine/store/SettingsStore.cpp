@@ -443,7 +443,10 @@ bool SettingsStore::flush() {
 bool SettingsStore::appendRecord() {
     if (pending_.empty()) return true;
     const std::string record = writer_.record(pending_);
-    int error = fs_->append(journal_, record);
+    if (journalMap_ && journalBytes_ + record.size() > kJournalBytes) return fold();  // no room: a new snapshot takes them
+    int error = 0;
+    if (journalMap_) std::copy(record.begin(), record.end(), journalMap_ + journalBytes_);
+    else error = fs_->append(journal_, record);
     if (error != 0) {
         // Part of the record may be in the file: this journal takes no more; the next commit
         // folds everything into a new generation.
@@ -502,35 +505,54 @@ bool SettingsStore::writeSnapshot(uint64_t number) {
     return false;
 }
 
+// A new, empty journal for generation `number`, mapped when the room for it can be reserved,
+// otherwise written by appending.
+bool SettingsStore::createJournal(uint64_t number) {
+    const std::string journalPath = pathOf(generationName(number, kJournalSuffix));
+    for (bool mapped : {true, false}) {
+        int handle = -1;
+        int error = fs_->createFile(journalPath, handle);
+        if (error != 0) {
+            reportFailure("create " + journalPath, error);
+            return false;
+        }
+        ++stats_.filesCreated;
+        char* map = nullptr;
+        if (mapped && fs_->reserve(handle, kJournalBytes) == 0) map = fs_->map(handle, kJournalBytes);
+        if (mapped && !map) {
+            // No room or no mapping here: start again with a file that is only appended to.
+            fs_->close(handle);
+            fs_->remove(journalPath);
+            continue;
+        }
+        if (map) {
+            std::copy(store::kJournalHeader.begin(), store::kJournalHeader.end(), map);
+        } else if ((error = fs_->append(handle, store::kJournalHeader)) != 0) {
+            fs_->close(handle);
+            fs_->remove(journalPath);
+            reportFailure("write " + journalPath, error);
+            return false;
+        }
+        stats_.bytesWritten += store::kJournalHeader.size();
+        journal_ = handle;
+        journalMap_ = map;
+        journalBytes_ = store::kJournalHeader.size();
+        writer_.reset();
+        liveNumber_ = number;
+        return true;
+    }
+    return false;
+}
+
 bool SettingsStore::fold() {
     if (!writeSnapshot(newestNumber_ + 1)) return false;
     const uint64_t number = newestNumber_;
     closeJournal(false);  // the synced snapshot holds all it has
     path_ = pathOf(generationName(number, kSnapshotSuffix));
-    const std::string journalPath = pathOf(generationName(number, kJournalSuffix));
-    int handle = -1;
-    int error = fs_->createFile(journalPath, handle);
-    if (error == 0) {
-        ++stats_.filesCreated;
-        error = fs_->append(handle, store::kJournalHeader);
-        if (error != 0) {
-            fs_->close(handle);
-            fs_->remove(journalPath);
-        }
-    }
-    if (error == 0) {
-        stats_.bytesWritten += store::kJournalHeader.size();
-        journal_ = handle;
-        journalBytes_ = store::kJournalHeader.size();
-        writer_.reset();
-        liveNumber_ = number;
-    } else {
-        // The snapshot holds every value; without a journal the next change folds again.
-        reportFailure("create " + journalPath, error);
-    }
+    createJournal(number);  // without one (reported), the next change folds again: the snapshot holds every value
     ++stats_.folds;
     // The old generations go only once the new names are on the disk.
-    error = fs_->syncFolder(directory_);
+    int error = fs_->syncFolder(directory_);
     ++stats_.syncs;
     if (error != 0) {
         reportFailure("sync folder " + directory_, error);
@@ -624,6 +646,8 @@ bool SettingsStore::syncIfDue(bool now) {
 void SettingsStore::closeJournal(bool syncFirst) {
     if (journal_ < 0) return;
     if (background_) background_->finish();  // never close a handle while it is being synced
+    if (journalMap_) fs_->unmap(journalMap_, kJournalBytes);
+    journalMap_ = nullptr;
     if (syncFirst && unsyncedSince_ >= 0) fs_->sync(journal_);  // it may be all that holds those changes
     fs_->close(journal_);
     journal_ = -1;
@@ -631,7 +655,7 @@ void SettingsStore::closeJournal(bool syncFirst) {
 }
 
 void SettingsStore::noteSuccess() {
-    if (!failing_ && reportedFailures_.empty()) return;
+    if (!failing_) return;
     log::writef("settings: saved %s again after earlier failures", path_.c_str());
     reportedFailures_.clear();
     failing_ = false;

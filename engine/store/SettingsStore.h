@@ -8,7 +8,9 @@
 //
 // How: the data folder holds generations. Generation N is a snapshot torqal-N.settings (every
 // value, sealed by a checksum, see SettingsFormat.h) and a journal torqal-N.journal to which each
-// commit appends one small checksummed record of the changes. A snapshot is written under a
+// commit appends one small checksummed record of the changes. The journal is made with its room
+// reserved and is written through a shared mapping: a record is in the system's file cache the
+// moment it is copied there, so a kill cannot lose it, and a commit makes no system call. A snapshot is written under a
 // temporary name, synced, and renamed to a name never used before; its journal is created new.
 // When a journal has grown (and at the first change of each session) the values are folded into
 // the next generation; once its names are synced to disk, generations older than the previous one
@@ -51,6 +53,7 @@ public:
     static constexpr std::string_view kFileName = "torqal.settings";  // the earlier single-file layout
     static constexpr std::size_t kMaxKeyLength = store::kMaxKeyLength;
     static constexpr std::size_t kFoldBytes = 48 * 1024;   // a journal this long is folded into a new generation
+    static constexpr std::size_t kJournalBytes = 64 * 1024;  // room a journal file is given (records are written into its mapping)
     static constexpr int64_t kSyncDelayMicros = 1000000;   // the oldest unsynced record waits at most this long
 
     SettingsStore();
@@ -96,6 +99,7 @@ private:
     bool writeSnapshot(uint64_t number);
     void retireOldFiles();
     bool appendRecord();
+    bool createJournal(uint64_t number);
     bool syncIfDue(bool now);
     void closeJournal(bool syncFirst);
     void reportFailure(const std::string& kind, int error);
@@ -119,6 +123,7 @@ private:
     uint64_t liveNumber_ = 0;    // generation whose journal this session appends to (0 = none yet)
     uint64_t keepFrom_ = 0;      // generations below this one are removed after the next fold
     int journal_ = -1;           // handle of the live journal
+    char* journalMap_ = nullptr; // the live journal in memory (nullptr: records are appended by write)
     std::size_t journalBytes_ = 0;
     int64_t unsyncedSince_ = -1; // when the oldest unsynced write happened (-1: all synced)
     bool folderUnsynced_ = false;

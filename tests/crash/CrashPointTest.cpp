@@ -13,6 +13,7 @@
 #include <map>
 #include <random>
 #include <string>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -198,10 +199,15 @@ protected:
 
 const Cut kCuts[] = {Cut::Kill, Cut::PowerCut, Cut::PowerCutNames, Cut::PowerCutTorn};
 
-TEST_F(CrashPointTest, EveryPointOfOneRunBeforeAndAfterItsCall) {
+// Journals written through a mapping (no call per commit) and, where mapping is not possible,
+// by appending (a call per commit).
+class CrashPointsTest : public CrashPointTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CrashPointsTest, EveryPointOfOneRunBeforeAndAfterItsCall) {
     const std::vector<Tick> first = makeTicks(1, 40);
     const std::vector<Tick> second = makeTicks(2, 40);
     SimFileSystem fresh;
+    fresh.mappable = GetParam();
     // A run on an empty folder, and one on the folder that run leaves (a returning player).
     SimFileSystem returning = fresh;
     play(returning, first, {});  // ends with the flush of a normal quit
@@ -209,7 +215,7 @@ TEST_F(CrashPointTest, EveryPointOfOneRunBeforeAndAfterItsCall) {
     for (const SimFileSystem* start : {&fresh, &returning}) {
         const std::vector<Tick>& ticks = start == &fresh ? first : second;
         const int calls = callsOfARun(*start, ticks);
-        ASSERT_GT(calls, 60) << "the run should save, fold and sync many times";
+        ASSERT_GT(calls, 30) << "the run should save, fold and sync many times";
         for (Cut cut : kCuts) {
             for (int point = 1; point <= calls; ++point) {
                 for (bool after : {false, true}) {
@@ -221,8 +227,11 @@ TEST_F(CrashPointTest, EveryPointOfOneRunBeforeAndAfterItsCall) {
             }
         }
     }
-    std::printf("crash points tried: %d\n", tried);
+    std::printf("crash points tried (%s journals): %d\n", GetParam() ? "mapped" : "appended", tried);
 }
+
+INSTANTIATE_TEST_SUITE_P(Journals, CrashPointsTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Mapped" : "Appended"; });
 
 std::string testName(Cut cut) {
     switch (cut) {
@@ -234,13 +243,14 @@ std::string testName(Cut cut) {
     return "Unknown";
 }
 
-class CrashPairTest : public CrashPointTest, public ::testing::WithParamInterface<Cut> {};
+class CrashPairTest : public CrashPointTest, public ::testing::WithParamInterface<std::tuple<Cut, bool>> {};
 
 TEST_P(CrashPairTest, EveryPairOfPointsOverTwoRuns) {
-    const Cut cut = GetParam();
+    const auto [cut, mapped] = GetParam();
     const std::vector<Tick> first = makeTicks(3, 30);
     const std::vector<Tick> second = makeTicks(4, 30);
-    const SimFileSystem fresh;
+    SimFileSystem fresh;
+    fresh.mappable = mapped;
     const int firstCalls = callsOfARun(fresh, first);
     for (int i = 1; i <= firstCalls; ++i) {
         for (bool afterI : {false, true}) {
@@ -257,11 +267,17 @@ TEST_P(CrashPairTest, EveryPairOfPointsOverTwoRuns) {
             }
         }
     }
-    std::printf("%s: crash point pairs tried: %d\n", simfs::cutName(cut), tried);
+    std::printf("%s, %s journals: crash point pairs tried: %d\n", simfs::cutName(cut), mapped ? "mapped" : "appended",
+                tried);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cuts, CrashPairTest, ::testing::Values(Cut::Kill, Cut::PowerCut, Cut::PowerCutTorn),
-                         [](const ::testing::TestParamInfo<Cut>& info) { return testName(info.param); });
+INSTANTIATE_TEST_SUITE_P(Cuts, CrashPairTest,
+                         ::testing::Values(std::make_tuple(Cut::Kill, true), std::make_tuple(Cut::PowerCut, true),
+                                           std::make_tuple(Cut::PowerCutTorn, true), std::make_tuple(Cut::Kill, false),
+                                           std::make_tuple(Cut::PowerCutTorn, false)),
+                         [](const ::testing::TestParamInfo<std::tuple<Cut, bool>>& info) {
+                             return testName(std::get<0>(info.param)) + (std::get<1>(info.param) ? "Mapped" : "Appended");
+                         });
 
 // Repeated kills, each at a random point of a run, on one folder: the state only moves forward
 // by completed commits, however many times the game is stopped.

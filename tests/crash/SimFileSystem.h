@@ -1,7 +1,8 @@
 // A file system in memory for the settings store, which knows what a crash leaves behind.
 //
-// It keeps, for every file, what was written and how much of it was synced, and for the folder,
-// its names now and at its last sync. It can stop the game at its K-th call (before or after the
+// It keeps, for every file, what was written and what of it was on the disk at its last sync,
+// and for the folder, its names now and at its last sync. A mapped file is written in memory
+// with no call at all, as a mapping is. It can stop the game at its K-th call (before or after the
 // call does its work): from then on every call fails and changes nothing, as if the process were
 // gone. afterCrash() gives the folder a restarted game finds, for a kill or for a power cut.
 // It also records what the store must never do: write to a file an earlier run made (renaming
@@ -22,8 +23,8 @@ namespace simfs {
 enum class Cut {
     Kill,            // the process dies: everything written is there
     PowerCut,        // every write and every name change since its last sync is lost
-    PowerCutNames,   // names as they were, but file contents only as far as they were synced
-    PowerCutTorn,    // like PowerCutNames, but half of each file's unsynced tail survives
+    PowerCutNames,   // names as they were, but file contents only as they were at their last sync
+    PowerCutTorn,    // like PowerCutNames, but the first half of what changed since survives
 };
 
 inline const char* cutName(Cut cut) {
@@ -38,9 +39,23 @@ inline const char* cutName(Cut cut) {
 
 struct File {
     std::string data;
-    std::size_t synced = 0;
-    int run = 0;  // which run of the game created it
+    std::string synced;  // the contents at the last sync
+    int run = 0;         // which run of the game created it
 };
+
+// What a power cut leaves of a file: its synced contents, and with `torn` the first half of the
+// bytes that changed since (appended or written in place).
+inline std::string afterPowerCut(const File& file, bool torn) {
+    if (!torn) return file.synced;
+    std::string out = file.synced;
+    std::size_t first = 0;
+    while (first < out.size() && first < file.data.size() && out[first] == file.data[first]) ++first;
+    const std::size_t end = std::max(out.size(), file.data.size());
+    const std::size_t keep = first + (end - first) / 2;
+    if (out.size() < keep) out.resize(keep, '\0');
+    for (std::size_t i = first; i < keep && i < file.data.size(); ++i) out[i] = file.data[i];
+    return out;
+}
 
 class SimFileSystem final : public engine::store::FileSystem {
 public:
@@ -54,6 +69,7 @@ public:
     std::size_t capacity = SIZE_MAX;  // bytes all files may hold (a full disk)
     std::map<std::string, int> readErrors;  // paths that cannot be read now, and why
     int writeError = 0;          // when set, every change to the folder fails with it (EROFS: read-only)
+    bool mappable = true;        // whether map() works (false: the store appends to its journals)
     int violations = 0;          // what the store must never do
     std::vector<std::string> violationLog;
 
@@ -62,15 +78,15 @@ public:
     SimFileSystem afterCrash(Cut cut) const {
         SimFileSystem next;
         next.run_ = run_ + 1;
+        next.mappable = mappable;
         next.clockMicros = clockMicros + 1000000;
         std::map<const File*, std::shared_ptr<File>> copies;  // one copy per file, whatever its names
         auto copyOf = [&](const std::shared_ptr<File>& file) {
             auto& copy = copies[file.get()];
             if (!copy) {
                 copy = std::make_shared<File>(*file);
-                if (cut == Cut::PowerCut || cut == Cut::PowerCutNames) copy->data.resize(file->synced);
-                if (cut == Cut::PowerCutTorn) copy->data.resize(file->synced + (file->data.size() - file->synced) / 2);
-                if (cut != Cut::Kill) copy->synced = copy->data.size();
+                if (cut != Cut::Kill) copy->data = afterPowerCut(*file, cut == Cut::PowerCutTorn);
+                if (cut != Cut::Kill) copy->synced = copy->data;
             }
             return copy;
         };
@@ -133,11 +149,30 @@ public:
         file.data.append(data);
         return leave(0);
     }
+    int reserve(int handle, std::size_t bytes) override {
+        if (int stop = enter()) return stop;
+        if (writeError) return leave(writeError);
+        auto found = handles_.find(handle);
+        if (found == handles_.end()) return leave(EBADF);
+        if (!found->second->data.empty()) return leave(EINVAL);
+        if (bytes > (capacity > used() ? capacity - used() : 0)) return leave(ENOSPC);
+        found->second->data.assign(bytes, '\0');
+        return leave(0);
+    }
+    char* map(int handle, std::size_t) override {
+        if (enter()) return nullptr;
+        auto found = handles_.find(handle);
+        const bool ours = mappable && found != handles_.end() && found->second->run == run_;
+        leave(0);
+        return ours ? found->second->data.data() : nullptr;  // never resized while mapped: it was reserved
+    }
+    void unmap(char*, std::size_t) override {}
+
     int sync(int handle) override {
         if (int stop = enter()) return stop;
         auto found = handles_.find(handle);
         if (found == handles_.end()) return leave(EBADF);
-        found->second->synced = found->second->data.size();
+        found->second->synced = found->second->data;
         return leave(0);
     }
     int close(int handle) override {

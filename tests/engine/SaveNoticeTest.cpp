@@ -63,12 +63,11 @@ protected:
 };
 
 TEST_F(SaveNoticeTest, ShowsWhileSavingFailsThenSaysSavedAgainForThreeSeconds) {
-    settings().setInt("coins", 1);
     ticks(1);
     EXPECT_EQ(saveNotice::text(), "");
     const Color4B clear = cornerPixel();
 
-    setFileSizeLimit(true);
+    setFileSizeLimit(true);  // the first save of the run, a snapshot, cannot be written
     settings().setInt("coins", 2);
     ticks(1);
     EXPECT_NE(saveNotice::text().find("cannot be saved"), std::string::npos) << saveNotice::text();

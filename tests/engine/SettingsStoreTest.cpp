@@ -82,6 +82,13 @@ std::string joined(const std::vector<std::string>& lines) {
     return all;
 }
 
+// A journal's records, without the zeros of the room it has not used yet.
+std::string journalText(const std::string& path) {
+    std::string text = readText(path);
+    text.erase(text.find_last_not_of('\0') + 1);
+    return text;
+}
+
 std::vector<std::string> listing(const std::string& dir) {
     std::vector<std::string> names;
     for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
@@ -94,6 +101,38 @@ int countContaining(const std::vector<std::string>& lines, std::string_view part
     for (const std::string& line : lines) n += line.find(part) != std::string::npos;
     return n;
 }
+
+// The real file system behind a clock the test moves, recording which thread syncs the journal;
+// without `mapping`, journals are written by appending.
+class ThreadWatchingFileSystem final : public engine::store::FileSystem {
+public:
+    engine::store::FileSystem& real = engine::store::systemFileSystem();
+    std::atomic<int> syncsElsewhere{0}, syncsHere{0};
+    std::atomic<int> failSyncsWith{0};
+    int64_t clockMicros = 0;
+    bool mapping = true;
+    const std::thread::id loop = std::this_thread::get_id();
+
+    int readFile(const std::string& p, std::size_t l, std::string& o) override { return real.readFile(p, l, o); }
+    int listFolder(const std::string& f, std::vector<std::string>& n) override { return real.listFolder(f, n); }
+    int createFile(const std::string& p, int& h) override { return real.createFile(p, h); }
+    int append(int h, std::string_view d) override { return real.append(h, d); }
+    int reserve(int h, std::size_t b) override { return real.reserve(h, b); }
+    char* map(int h, std::size_t b) override { return mapping ? real.map(h, b) : nullptr; }
+    void unmap(char* d, std::size_t b) override { real.unmap(d, b); }
+    int sync(int h) override {
+        (std::this_thread::get_id() == loop ? syncsHere : syncsElsewhere)++;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // a slow disk
+        if (int error = failSyncsWith.load()) return error;
+        return real.sync(h);
+    }
+    int close(int h) override { return real.close(h); }
+    int renameNew(const std::string& f, const std::string& t) override { return real.renameNew(f, t); }
+    int remove(const std::string& p) override { return real.remove(p); }
+    int syncFolder(const std::string& f) override { return real.syncFolder(f); }
+    int64_t steadyMicros() override { return clockMicros; }
+    bool syncsInBackground() const override { return true; }
+};
 
 class SettingsStoreTest : public ::testing::Test {
 protected:
@@ -214,11 +253,12 @@ TEST_F(SettingsStoreTest, CommitWritesOnlyWhenAValueChanged) {
     // The first save of a run writes a snapshot; later ones append a record to its journal, so
     // the files' bytes tell whether a commit wrote.
     const std::string firstSnapshot = readText(snapshot(1));
-    const std::string emptyJournal = readText(journal(1));
+    const std::string emptyJournal = journalText(journal(1));
     EXPECT_EQ(emptyJournal, engine::store::kJournalHeader);
+    EXPECT_EQ(fs::file_size(journal(1)), SettingsStore::kJournalBytes) << "made with its room";
     auto unchanged = [&] {
         EXPECT_EQ(readText(snapshot(1)), firstSnapshot);
-        EXPECT_EQ(readText(journal(1)), emptyJournal);
+        EXPECT_EQ(journalText(journal(1)), emptyJournal);
     };
     EXPECT_TRUE(store.commit());
     unchanged();
@@ -233,7 +273,7 @@ TEST_F(SettingsStoreTest, CommitWritesOnlyWhenAValueChanged) {
     store.setInt("coins", 4);
     ASSERT_TRUE(store.commit());
     EXPECT_EQ(readText(snapshot(1)), firstSnapshot) << "a change is a journal record, not a new file";
-    const std::size_t recordSize = readText(journal(1)).size() - emptyJournal.size();
+    const std::size_t recordSize = journalText(journal(1)).size() - emptyJournal.size();
     EXPECT_GT(recordSize, 0u);
     EXPECT_LT(recordSize, 16u) << "one changed key costs a few bytes";
     EXPECT_EQ(store.stats().folds, 1u);
@@ -602,6 +642,7 @@ TEST_F(SettingsStoreTest, KilledWhileSavingLosesAtMostItsLastTick) {
             store.open(dir);
             int tick = store.getInt("tick");
             if (store.getInt("tick.copy") != tick) ::_exit(3);
+            lastCommitted->store(tick);  // what it found is committed too (an earlier child may have saved one more)
             for (;;) {
                 ++tick;
                 store.setInt("tick", tick);
@@ -714,7 +755,9 @@ INSTANTIATE_TEST_SUITE_P(Kinds, SettingsWriteFailureTest, ::testing::ValuesIn(kW
                          [](const ::testing::TestParamInfo<WriteFailure>& info) { return info.param.name; });
 
 TEST_F(SettingsStoreTest, WriteCutShortByAFullDiskKeepsTheOldFiles) {
-    SettingsStore store;
+    ThreadWatchingFileSystem disk;
+    disk.mapping = false;  // a journal written by appending, where a full disk stops a record
+    SettingsStore store(disk);
     store.open(dir);
     store.setInt("coins", 1);
     ASSERT_TRUE(store.commit());
@@ -842,12 +885,12 @@ TEST_F(SettingsStoreTest, AJournalIsReplayedUpToItsFirstBadRecord) {
             store.setInt("base", 1);
             ASSERT_TRUE(store.commit());  // the snapshot: base 1
             for (int i = 1; i <= 5; ++i) {
-                lastRecord = readText(journal(1)).size();
+                lastRecord = journalText(journal(1)).size();
                 store.setInt("counter", i);
                 ASSERT_TRUE(store.commit());  // a record each
             }
         }
-        const std::string damaged = c.damage(readText(journal(1)), lastRecord);
+        const std::string damaged = c.damage(journalText(journal(1)), lastRecord);
         writeText(journal(1), damaged);
         engine::log::takeCaptured();
 
@@ -888,25 +931,44 @@ TEST_F(SettingsSimTest, AChangeReachesTheDiskWithinASecondAndAtFlush) {
     ASSERT_TRUE(store.commit());
     auto unsynced = [&] {
         const auto& file = *disk.names.at(journal1);
-        return file.data.size() - file.synced;
+        return file.data != file.synced;
     };
     const int syncsBefore = static_cast<int>(store.stats().syncs);
     for (int tick = 1; tick <= 59; ++tick) {
         disk.clockMicros += 1000000 / 60;
         store.setInt("a", 1 + tick);
         ASSERT_TRUE(store.commit());
-        EXPECT_GT(unsynced(), 0u) << "tick " << tick << ": synced before its time (a sync costs milliseconds)";
+        EXPECT_TRUE(unsynced()) << "tick " << tick << ": synced before its time (a sync costs milliseconds)";
     }
     disk.clockMicros += 40000;    // the record of tick 1 is now a second old
     ASSERT_TRUE(store.commit());  // nothing changed, but the oldest record is due
-    EXPECT_EQ(unsynced(), 0u);
+    EXPECT_FALSE(unsynced());
     EXPECT_EQ(static_cast<int>(store.stats().syncs), syncsBefore + 1);
     store.setInt("a", 100);
     ASSERT_TRUE(store.flush());
-    EXPECT_EQ(unsynced(), 0u);
+    EXPECT_FALSE(unsynced());
+}
+
+TEST_F(SettingsSimTest, AJournalWithItsRoomKeepsSavingOnAFullDisk) {
+    SettingsStore store(disk, 100);  // folds are tried (and fail) every few records
+    store.open(folder);
+    store.setInt("a", 1);
+    ASSERT_TRUE(store.commit());
+    disk.capacity = 0;
+    for (int i = 0; i < 200; ++i) {
+        store.setInt("key" + std::to_string(i % 20), i + 1);
+        ASSERT_TRUE(store.commit()) << i;
+    }
+    EXPECT_FALSE(store.savingFails()) << "the changes are saved; only a new snapshot waits for room";
+    EXPECT_EQ(countContaining(engine::log::takeCaptured(), "No space left on device"), 1);
+    SimFileSystem copy = disk.afterCrash(simfs::Cut::Kill);
+    SettingsStore reread(copy);
+    reread.open(folder);
+    for (int i = 180; i < 200; ++i) EXPECT_EQ(reread.getInt("key" + std::to_string(i % 20)), i + 1);
 }
 
 TEST_F(SettingsSimTest, AFullDiskIsReportedUntilASaveWorksAgain) {
+    disk.mappable = false;  // a journal written by appending
     SettingsStore store(disk);
     store.open(folder);
     store.setInt("a", 1);
@@ -985,33 +1047,6 @@ TEST_F(SettingsSimTest, AFileThatCannotBeReadNowIsNeverHiddenByANewerSave) {
     store.open(folder);
     EXPECT_EQ(store.getInt("a"), 2);
 }
-
-// The real file system behind a clock the test moves, recording which thread syncs the journal.
-class ThreadWatchingFileSystem final : public engine::store::FileSystem {
-public:
-    engine::store::FileSystem& real = engine::store::systemFileSystem();
-    std::atomic<int> syncsElsewhere{0}, syncsHere{0};
-    std::atomic<int> failSyncsWith{0};
-    int64_t clockMicros = 0;
-    const std::thread::id loop = std::this_thread::get_id();
-
-    int readFile(const std::string& p, std::size_t l, std::string& o) override { return real.readFile(p, l, o); }
-    int listFolder(const std::string& f, std::vector<std::string>& n) override { return real.listFolder(f, n); }
-    int createFile(const std::string& p, int& h) override { return real.createFile(p, h); }
-    int append(int h, std::string_view d) override { return real.append(h, d); }
-    int sync(int h) override {
-        (std::this_thread::get_id() == loop ? syncsHere : syncsElsewhere)++;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // a slow disk
-        if (int error = failSyncsWith.load()) return error;
-        return real.sync(h);
-    }
-    int close(int h) override { return real.close(h); }
-    int renameNew(const std::string& f, const std::string& t) override { return real.renameNew(f, t); }
-    int remove(const std::string& p) override { return real.remove(p); }
-    int syncFolder(const std::string& f) override { return real.syncFolder(f); }
-    int64_t steadyMicros() override { return clockMicros; }
-    bool syncsInBackground() const override { return true; }
-};
 
 TEST_F(SettingsStoreTest, TheJournalIsSyncedOffTheLoopAndFlushWaitsForIt) {
     ThreadWatchingFileSystem disk;

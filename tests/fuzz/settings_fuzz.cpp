@@ -59,8 +59,8 @@ void fuzzFolder(std::string_view rest) {
     if (rest.empty()) return;
     const std::size_t split = std::min<std::size_t>(static_cast<uint8_t>(rest[0]) * rest.size() / 256 + 1, rest.size());
     simfs::SimFileSystem disk;
-    disk.names["/data/torqal-1.settings"] = std::make_shared<simfs::File>(simfs::File{std::string(rest.substr(1, split - 1)), 0, 0});
-    disk.names["/data/torqal-1.journal"] = std::make_shared<simfs::File>(simfs::File{std::string(rest.substr(split)), 0, 0});
+    disk.names["/data/torqal-1.settings"] = std::make_shared<simfs::File>(simfs::File{std::string(rest.substr(1, split - 1)), "", 0});
+    disk.names["/data/torqal-1.journal"] = std::make_shared<simfs::File>(simfs::File{std::string(rest.substr(split)), "", 0});
     {
         engine::SettingsStore store(disk, 256);
         store.open("/data");
