@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # What saving costs in a whole level: a 300-second battle played by script at ten taps a second,
-# counted with strace - files renamed into place, bytes written to the data folder, syncs - and
-# the run's time with and without strace beside it. Give two builds to compare them side by side.
+# counted with strace - files renamed into place, bytes written to the data folder by write(),
+# syncs - with the store's own count beside it (records copied into a mapped journal make no
+# system call, so strace does not see them), and the run's time without strace. Give two builds
+# to compare them side by side.
 #
 # usage: bench/save_figures.sh TORQAL [TORQAL...]
 set -euo pipefail
@@ -31,7 +33,7 @@ for torqal in "$@"; do
   mkdir -p "$data"
   strace -f -y -qq -e trace=write,pwrite64,rename,renameat,renameat2,link,fsync,fdatasync \
     -o "$work/trace" "$torqal" --headless --script "$work/level.script" --data-dir "$data" \
-    --clock 1767225600 > "$work/out"
+    --clock 1767225600 --verbose > "$work/out" 2> "$work/err"
   awk -v dir="$data" '
     index($0, dir) && /^[0-9]+ +(write|pwrite64)\(/ { n = $NF; if (n > 0) bytes += n; writes++ }
     /^[0-9]+ +rename(at2?)?\(/ && index($0, dir) { renames++ }
@@ -40,6 +42,7 @@ for torqal in "$@"; do
     END { printf "replacements %d, links %d, writes %d, bytes written %d, syncs %d\n", renames, links, writes, bytes, syncs }
   ' "$work/trace" | sed "s|^|$torqal: |"
   grep -m1 '"scene"' "$work/out" | sed "s|^|$torqal: end |"
+  grep 'this run saved' "$work/err" | sed "s|^|$torqal: |" || true
   for run in 1 2 3 4 5; do
     rm -rf "$data" && mkdir -p "$data"
     start=$EPOCHREALTIME
