@@ -8,10 +8,13 @@
 #include <fcntl.h>
 #include <sys/mman.h>
 #include <sys/stat.h>
+#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace engine::store {
 namespace {
+
+constexpr unsigned kRenameNoReplace = 1;  // RENAME_NOREPLACE of <linux/fs.h>
 
 int closeQuietly(int fd) {
     // On Linux the descriptor is released even when close() reports EINTR; never retry.
@@ -109,7 +112,8 @@ public:
     int close(int handle) override { return closeQuietly(handle); }
 
     int renameNew(const std::string& from, const std::string& to) override {
-        if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0) return 0;
+        // The system call itself: older C libraries (and Android before 11) have no wrapper for it.
+        if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), kRenameNoReplace) == 0) return 0;
         if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
         // No such rename on this file system: check the name is free, then rename.
         struct stat info {};

@@ -1084,4 +1084,34 @@ TEST_F(SettingsStoreTest, TheJournalIsSyncedOffTheLoopAndFlushWaitsForIt) {
     EXPECT_EQ(reread.getInt("a"), 5);
 }
 
+// The system's side of the seam: what the store's guarantee rests on.
+TEST_F(SettingsStoreTest, TheSystemFileSystemNeverReplacesAndItsMappingsReachTheFile) {
+    engine::store::FileSystem& real = engine::store::systemFileSystem();
+    const std::string a = dir + "/a", b = dir + "/b";
+    writeText(a, "new");
+    writeText(b, "kept");
+    EXPECT_EQ(real.renameNew(a, b), EEXIST);
+    EXPECT_EQ(readText(b), "kept");
+    EXPECT_EQ(readText(a), "new");
+    EXPECT_EQ(real.remove(b), 0);
+    EXPECT_EQ(real.renameNew(a, b), 0);
+    EXPECT_EQ(readText(b), "new");
+
+    int handle = -1;
+    EXPECT_EQ(real.createFile(b, handle), EEXIST) << "a name in use is never opened for writing";
+    const std::string mapped = dir + "/mapped";
+    ASSERT_EQ(real.createFile(mapped, handle), 0);
+    ASSERT_EQ(real.reserve(handle, 4096), 0);
+    char* data = real.map(handle, 4096);
+    ASSERT_NE(data, nullptr);
+    std::memcpy(data, "record", 6);
+    std::string seen;
+    ASSERT_EQ(real.readFile(mapped, 1 << 20, seen), 0);  // another reader sees it at once
+    EXPECT_EQ(seen.size(), 4096u);
+    EXPECT_EQ(seen.substr(0, 7), std::string("record\0", 7));
+    EXPECT_EQ(real.sync(handle), 0);
+    real.unmap(data, 4096);
+    EXPECT_EQ(real.close(handle), 0);
+}
+
 }  // namespace
