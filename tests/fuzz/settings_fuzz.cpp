@@ -44,7 +44,9 @@ void fuzzJournal(std::string_view text) {
     Values values;
     engine::store::JournalReplay replay = engine::store::replayJournal(text, values);
     check(replay.goodBytes <= text.size());
-    check(replay.damaged || replay.goodBytes == text.size() || text.size() < engine::store::kJournalHeader.size());
+    // Read to the end, but for room not used yet (zeros) or a header cut short.
+    const bool restIsRoom = text.substr(std::min(replay.goodBytes, text.size())).find_first_not_of('\0') == std::string_view::npos;
+    check(replay.damaged || restIsRoom || text.size() < engine::store::kJournalHeader.size());
     check(allKeysValid(values));
     engine::store::JournalWriter writer;
     std::string journal(engine::store::kJournalHeader);
