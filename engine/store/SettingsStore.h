@@ -10,15 +10,15 @@
 // value, sealed by a checksum, see SettingsFormat.h) and a journal torqal-N.journal to which each
 // commit appends one small checksummed record of the changes. The journal is made with its room
 // reserved and is written through a shared mapping: a record is in the system's file cache the
-// moment it is copied there, so a kill cannot lose it, and a commit makes no system call. A snapshot is written under a
-// temporary name, synced, and renamed to a name never used before; its journal is created new.
-// When a journal has grown (and at the first change of each session) the values are folded into
-// the next generation; once its names are synced to disk, generations older than the previous one
-// are removed. Nothing is ever rewritten in place, nothing is renamed over an existing name, and
-// no file has two names. Reading takes the newest snapshot that is intact and replays its journal
-// up to the first incomplete or damaged record. The journal is synced when its oldest unsynced
-// record is a second old (on a thread of its own, so that a slow disk never holds up a frame),
-// and at flush(), which waits for the disk.
+// moment it is copied there, so a kill cannot lose it, and a commit makes no system call. A
+// snapshot is written under a temporary name, synced, and renamed to a name never used before;
+// its journal is created new. When a journal has grown (and at the first change of each session)
+// the values are folded into the next generation; once its names are synced to disk, generations
+// older than the previous one are removed. No byte that holds data is ever written again, nothing
+// is renamed over an existing name, and no file has two names. Reading takes the newest snapshot
+// that is intact and replays its journal up to the first incomplete or damaged record. The
+// journal is synced when its oldest unsynced record is a second old (on a thread of its own, so
+// that a slow disk never holds up a frame), and at flush(), which waits for the disk.
 //
 // Settings files of the earlier single-file layout (torqal.settings, torqal.settings.bak) are read
 // when no generation exists yet, and removed once their values live in a generation.
