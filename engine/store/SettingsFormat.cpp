@@ -290,7 +290,8 @@ JournalReplay replayJournal(std::string_view text, Values& values) {
         if (crc32(sealedPart) != getCrc(text.substr(at + length, 4))) {
             replay.damaged = true;
             replay.problem = "a record's checksum does not match at byte " + std::to_string(start);
-            replay.damageFollowed = at + length + 4 < text.size();
+            // Only room (zeros) after it: a record whose copy was cut short by a kill.
+            replay.damageFollowed = text.find_first_not_of('\0', at + length + 4) != std::string_view::npos;
             return replay;
         }
         std::string problem;

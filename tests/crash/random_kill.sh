@@ -59,15 +59,22 @@ worker() {
     [[ -z $seen ]] && seen=$previous
     local out probe copy next
     out=$("$torqal" --headless --script "$work/check.script" --data-dir "$dir" --clock 1767225600 2>&1)
+    local status=$?
     probe=$(sed -n 's/^probe //p' <<<"$out")
+    if [[ $status -ne 0 || -z $probe ]]; then
+      echo "run $k: the check run exits $status: $(head -3 <<<"$out" | tr '\n' ' ')"
+      ls -la "$dir" | sed "s/^/run $k:   /"
+      continue
+    fi
     copy=$(sed -n 's/^probe.copy //p' <<<"$out")
     # The number after N in this run (the first one of the run after an earlier run's).
     after() { if (($1 >= k * 1000 + 1)); then echo $(($1 + 1)); else echo $((k * 1000 + 1)); fi; }
     if [[ $probe != "$seen" && $probe != "$(after "$seen")" ]]; then
       echo "run $k: probe is $probe after a kill; the last saved was $seen"
     fi
-    # probe.copy is set just before probe: equal, or one step ahead.
-    if [[ $copy != "$probe" && $copy != "$(after "$probe")" ]]; then
+    # probe.copy is set just before probe: equal, one step ahead, or the first of a later run
+    # (one killed between the two, and later runs killed before their first).
+    if [[ $copy != "$probe" && $copy != $((probe + 1)) ]] && ! ((copy % 1000 == 1 && copy > probe)); then
       echo "run $k: probe.copy $copy does not go with probe $probe"
     fi
     if grep -qE 'damaged|no good copy' <<<"$out"; then

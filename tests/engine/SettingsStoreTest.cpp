@@ -857,6 +857,17 @@ TEST_F(SettingsStoreTest, AJournalIsReplayedUpToItsFirstBadRecord) {
     const JournalDamage cases[] = {
         {"intact", [](const std::string& j, std::size_t) { return j; }, 5, false},
         {"last record cut short", [](const std::string& j, std::size_t last) { return j.substr(0, last + 2); }, 4, false},
+        {"last record cut short in the room", [](const std::string& j, std::size_t last) {
+             std::string t = j.substr(0, last + 3);
+             t.resize(j.size() + 4000, '\0');  // what a kill during the copy into the mapping leaves
+             return t;
+         }, 4, false},
+        {"a record cut short before another", [](const std::string& j, std::size_t last) {
+             std::string t = j;
+             t[last - 2] = '\0';  // bytes of the fourth record lost, the fifth there: not a kill
+             t.resize(j.size() + 4000, '\0');
+             return t;
+         }, 3, true},
         {"cut inside the header", [](const std::string& j, std::size_t) { return j.substr(0, 7); }, 0, false},
         {"last record's checksum", [](const std::string& j, std::size_t) {
              std::string t = j;
