@@ -3,6 +3,7 @@
 // never synced. Every call returns 0 or an errno value.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -23,6 +24,9 @@ public:
     virtual int reserve(int handle, std::size_t bytes) = 0;                                  // Make an empty new file `bytes` long, zeros on disk space of its own
     virtual char* map(int handle, std::size_t bytes) = 0;                                    // The reserved file in memory, shared with the file; nullptr on failure
     virtual void unmap(char* data, std::size_t bytes) = 0;                                   // Release what map() gave
+    virtual void writeMapped(char* into, std::string_view data) {                            // Copy data into a mapping (a test may stop it part way)
+        std::copy(data.begin(), data.end(), into);
+    }
     virtual int sync(int handle) = 0;                                                        // What was written reaches the disk
     virtual int close(int handle) = 0;                                                       // Release the handle (also after a failure)
     virtual int renameNew(const std::string& from, const std::string& to) = 0;               // Rename; EEXIST, never replacing, when `to` exists

@@ -259,12 +259,14 @@ std::optional<std::string> parseSnapshot(std::string_view text, Values& out) {
 JournalReplay replayJournal(std::string_view text, Values& values) {
     JournalReplay replay;
     if (!text.starts_with(kJournalHeader)) {
-        // A journal cut short inside its header, or made with its room and stopped before the
-        // header was copied in, holds no record yet; anything else is not a journal.
-        if (text.find_first_not_of('\0') == std::string_view::npos) return replay;
-        replay.damaged = !kJournalHeader.starts_with(text);
-        replay.damageFollowed = replay.damaged;
-        if (replay.damaged) replay.problem = "wrong header (not a journal): \"" + snippet(text) + "\"";
+        // A journal whose header was cut short (by a kill while it was written, or while it was
+        // copied into the mapping, the room's zeros after it) holds no record yet; anything else
+        // is not a journal.
+        const std::size_t written = std::min(text.find('\0'), text.size());
+        const bool onlyRoomAfter = text.find_first_not_of('\0', written) == std::string_view::npos;
+        if (onlyRoomAfter && kJournalHeader.starts_with(text.substr(0, written))) return replay;
+        replay.damaged = replay.damageFollowed = true;
+        replay.problem = "wrong header (not a journal): \"" + snippet(text) + "\"";
         return replay;
     }
     std::vector<std::string> keys;

@@ -445,7 +445,7 @@ bool SettingsStore::appendRecord() {
     const std::string record = writer_.record(pending_);
     if (journalMap_ && journalBytes_ + record.size() > kJournalBytes) return fold();  // no room: a new snapshot takes them
     int error = 0;
-    if (journalMap_) std::copy(record.begin(), record.end(), journalMap_ + journalBytes_);
+    if (journalMap_) fs_->writeMapped(journalMap_ + journalBytes_, record);
     else error = fs_->append(journal_, record);
     if (error != 0) {
         // Part of the record may be in the file: this journal takes no more; the next commit
@@ -526,7 +526,7 @@ bool SettingsStore::createJournal(uint64_t number) {
             continue;
         }
         if (map) {
-            std::copy(store::kJournalHeader.begin(), store::kJournalHeader.end(), map);
+            fs_->writeMapped(map, store::kJournalHeader);
         } else if ((error = fs_->append(handle, store::kJournalHeader)) != 0) {
             fs_->close(handle);
             fs_->remove(journalPath);

@@ -174,10 +174,11 @@ protected:
     // Runs `ticks` on `start`, stopped at `point` (calls counted from 1, before or after), and
     // checks what a restart finds. Returns the folder the next run would find.
     SimFileSystem crashAndCheck(const SimFileSystem& start, const std::vector<Tick>& ticks, int point, bool after,
-                                Cut cut, const std::string& where) {
+                                Cut cut, const std::string& where, bool inside = false) {
         SimFileSystem fs = start;
         fs.crashAtCall = point;
         fs.crashAfterCall = after;
+        fs.crashInsideCall = inside;
         RunRecord run = play(fs, ticks, recover(start).values);
         SimFileSystem next = fs.afterCrash(cut);
         std::string verdict = judge(run, cut, recover(next));
@@ -218,10 +219,12 @@ TEST_P(CrashPointsTest, EveryPointOfOneRunBeforeAndAfterItsCall) {
         ASSERT_GT(calls, 30) << "the run should save, fold and sync many times";
         for (Cut cut : kCuts) {
             for (int point = 1; point <= calls; ++point) {
-                for (bool after : {false, true}) {
-                    crashAndCheck(*start, ticks, point, after, cut,
-                                  std::string(simfs::cutName(cut)) + (after ? " after" : " before") + " call " +
-                                      std::to_string(point) + (start == &fresh ? " (first run)" : " (returning)"));
+                for (const char* when : {"before", "inside", "after"}) {
+                    const std::string at = when;
+                    crashAndCheck(*start, ticks, point, at == "after", cut,
+                                  std::string(simfs::cutName(cut)) + " " + at + " call " + std::to_string(point) +
+                                      (start == &fresh ? " (first run)" : " (returning)"),
+                                  at == "inside");
                     if (failures > 20) FAIL() << "too many failures";
                 }
             }

@@ -1,8 +1,8 @@
 // A file system in memory for the settings store, which knows what a crash leaves behind.
 //
 // It keeps, for every file, what was written and what of it was on the disk at its last sync,
-// and for the folder, its names now and at its last sync. A mapped file is written in memory
-// with no call at all, as a mapping is. It can stop the game at its K-th call (before or after the
+// and for the folder, its names now and at its last sync. A copy into a mapped file counts as a
+// call, so that the game can be stopped before, inside and after it. It can stop the game at its K-th call (before or after the
 // call does its work): from then on every call fails and changes nothing, as if the process were
 // gone. afterCrash() gives the folder a restarted game finds, for a kill or for a power cut.
 // It also records what the store must never do: write to a file an earlier run made (renaming
@@ -65,6 +65,7 @@ public:
     int calls = 0;               // file-system calls made so far
     int crashAtCall = -1;        // stop at this call (counted from 1); -1: never
     bool crashAfterCall = false; // the call at crashAtCall does its work before the crash
+    bool crashInsideCall = false;// a copy into a mapping at crashAtCall is cut off half way
     bool crashed = false;
     std::size_t capacity = SIZE_MAX;  // bytes all files may hold (a full disk)
     std::map<std::string, int> readErrors;  // paths that cannot be read now, and why
@@ -167,6 +168,18 @@ public:
         return ours ? found->second->data.data() : nullptr;  // never resized while mapped: it was reserved
     }
     void unmap(char*, std::size_t) override {}
+    void writeMapped(char* into, std::string_view data) override {
+        if (crashed) return;
+        if (calls + 1 == crashAtCall && crashInsideCall) {
+            ++calls;
+            std::copy(data.begin(), data.begin() + static_cast<long>(data.size() / 2), into);
+            crashed = true;
+            return;
+        }
+        if (enter()) return;
+        std::copy(data.begin(), data.end(), into);
+        leave(0);
+    }
 
     int sync(int handle) override {
         if (int stop = enter()) return stop;

@@ -869,6 +869,11 @@ TEST_F(SettingsStoreTest, AJournalIsReplayedUpToItsFirstBadRecord) {
              return t;
          }, 3, true},
         {"cut inside the header", [](const std::string& j, std::size_t) { return j.substr(0, 7); }, 0, false},
+        {"cut inside the header in the room", [](const std::string& j, std::size_t) {
+             std::string t = j.substr(0, 7);
+             t.resize(4096, '\0');
+             return t;
+         }, 0, false},
         {"last record's checksum", [](const std::string& j, std::size_t) {
              std::string t = j;
              t.back() = static_cast<char>(t.back() ^ 0x40);
