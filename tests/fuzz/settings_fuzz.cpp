@@ -44,9 +44,13 @@ void fuzzJournal(std::string_view text) {
     Values values;
     engine::store::JournalReplay replay = engine::store::replayJournal(text, values);
     check(replay.goodBytes <= text.size());
-    // Read to the end, but for room not used yet (zeros) or a header cut short.
-    const bool restIsRoom = text.substr(std::min(replay.goodBytes, text.size())).find_first_not_of('\0') == std::string_view::npos;
-    check(replay.damaged || restIsRoom || text.size() < engine::store::kJournalHeader.size());
+    // Read to the end, but for room not used yet (zeros), or a header cut short before the room.
+    auto onlyZerosFrom = [&](std::size_t at) {
+        return text.find_first_not_of('\0', std::min(at, text.size())) == std::string_view::npos;
+    };
+    const std::size_t written = std::min(text.find('\0'), text.size());
+    const bool headerCutShort = engine::store::kJournalHeader.starts_with(text.substr(0, written)) && onlyZerosFrom(written);
+    check(replay.damaged || onlyZerosFrom(replay.goodBytes) || headerCutShort);
     check(allKeysValid(values));
     engine::store::JournalWriter writer;
     std::string journal(engine::store::kJournalHeader);
