@@ -12,6 +12,7 @@
 #include "engine/assets/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
+#include "engine/scene/SaveNotice.h"
 #include "engine/store/SettingsStore.h"
 #include "screens/StartLayer.h"
 
@@ -27,6 +28,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     files::addSearchPath("Gun");
     files::addSearchPath("npc");
     files::addSearchPath("renwuicon");
+    saveNotice::setFont("fonts/Marker Felt.ttf");
     InitUSERDate();
     options::ApplySaved();
     uisound::InstallButtonClick();

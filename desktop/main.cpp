@@ -202,6 +202,10 @@ int main(int argc, char** argv) {
         if (fullscreen) engine::platform::setFullscreen(true);  // on, whatever the saved choice made it
         status = engine::runtime::runWindowed(app);
     }
-    engine::runtime::shutdown();
+    if (!engine::runtime::shutdown()) {
+        std::cerr << "torqal: the progress could not be saved" << (options.verbose ? "" : " (run with --verbose for details)")
+                  << "\n";
+        if (status == 0) status = 1;
+    }
     return finishOutput(status);
 }

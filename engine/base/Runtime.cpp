@@ -71,6 +71,8 @@ void followSystemClock() {
 
 bool start(Application& app, const Options& options) {
     log::setVerbose(options.verbose);
+    // A script's `log` shows every line from the start, the recovery of the saved progress included.
+    if (options.headless) log::setCapture(true);
     files::setRoot(options.assetsDir);
     std::string dataDir = options.dataDir.empty() ? platform::prefPath() : options.dataDir;
     if (!dataDir.empty() && !makeFolders(dataDir)) {
@@ -102,7 +104,6 @@ bool start(Application& app, const Options& options) {
         view::markHeadless();
         audio::open(true);
         audio::setRecording(true);
-        log::setCapture(true);
     } else {
         audio::open(false);
     }
@@ -175,16 +176,25 @@ void controllerRemoved(Application& app) {
     app.applicationControllerRemoved();
 }
 
-void shutdown() {
+bool shutdown() {
     recorder::finish();
     input::setObserver(nullptr);
     input::clearQueue();
     platform::saveWindowSize();
-    settings().flush();
+    const bool saved = !settings().isOpen() || settings().flush();
+    if (!saved) log::write("the progress of this run could not be saved");
+    if (settings().isOpen()) {
+        const SaveStats& s = settings().stats();
+        log::writef("settings: this run saved %llu journal record(s) and %llu snapshot(s), %llu bytes, %llu sync(s), "
+                    "in %.1f ms", static_cast<unsigned long long>(s.records), static_cast<unsigned long long>(s.folds),
+                    static_cast<unsigned long long>(s.bytesWritten), static_cast<unsigned long long>(s.syncs),
+                    static_cast<double>(s.micros) / 1000.0);
+    }
     director::end();
     textures::clear();
     audio::close();
     platform::close();
+    return saved;
 }
 
 }  // namespace engine::runtime

@@ -24,6 +24,6 @@ void enterBackground(Application& app);               // Sync the settings, then
 void enterForeground(Application& app);               // The game's foreground hook
 void setFocus(Application& app, bool focused);         // Focus lost: cancel presses, hold sound, game hook; gained: the reverse
 void controllerRemoved(Application& app);              // Release what the controller held, then the game's hook
-void shutdown();                                       // Flush the settings, release scenes, textures, audio, view
+bool shutdown();                                       // Flush the settings, release scenes, textures, audio, view; false if the progress could not be saved
 
 }  // namespace engine::runtime

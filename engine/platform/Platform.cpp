@@ -686,13 +686,25 @@ int moveOldSave(const std::string& from, const std::string& to) {
     namespace fs = std::filesystem;
     std::error_code ec;
     if (!fs::is_directory(from, ec)) return 0;
+    // A save is several files (snapshots and journals of a few generations): two saves are never
+    // mixed in one folder. A folder that already holds a save keeps it, and the old one stays.
+    auto holdsSave = [&](const fs::path& folder) {
+        for (const fs::directory_entry& entry : fs::directory_iterator(folder, ec))
+            if (entry.is_regular_file(ec) && entry.path().filename().string().rfind("torqal", 0) == 0) return true;
+        return false;
+    };
+    if (fs::is_directory(to, ec) && holdsSave(to)) {
+        if (holdsSave(from)) log::writef("platform: kept the old save in %s: %s already holds one", from.c_str(), to.c_str());
+        fs::remove(from, ec);  // only when it is empty
+        return 0;
+    }
     std::vector<fs::path> files;  // listed first: the folder is not changed while it is read
     for (const fs::directory_entry& entry : fs::directory_iterator(from, ec))
         if (entry.is_regular_file(ec)) files.push_back(entry.path());
     int moved = 0;
     for (const fs::path& file : files) {
         const fs::path target = fs::path(to) / file.filename();
-        if (fs::exists(target, ec)) {  // never overwrite: the newer save wins, the old one stays
+        if (fs::exists(target, ec)) {  // never overwrite
             log::writef("platform: kept the old %s: %s already exists", file.c_str(), target.c_str());
             continue;
         }

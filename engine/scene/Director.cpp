@@ -5,6 +5,7 @@
 #include "engine/base/Clock.h"
 #include "engine/input/Input.h"
 #include "engine/platform/Platform.h"
+#include "engine/scene/SaveNotice.h"
 #include "engine/store/SettingsStore.h"
 
 namespace engine::director {
@@ -59,6 +60,7 @@ void tick() {
     scheduler::tick();
     swapScenes();
     settings().commit();
+    saveNotice::update();
     ++gFrames;
     clock::advanceFrame();
 }
@@ -71,6 +73,7 @@ void drawScene() {
     }
     gRunning->visit(Affine{});
     textures::frameDrawn();
+    saveNotice::draw();  // over the scene, never part of it
 }
 
 int64_t frameCount() { return gFrames; }
@@ -106,6 +109,7 @@ void end() {
         gRunning->cleanupTree();
     }
     gRunning = nullptr;
+    saveNotice::reset();
 }
 
 }  // namespace engine::director

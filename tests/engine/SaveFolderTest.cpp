@@ -70,9 +70,9 @@ TEST_F(SaveFolderTest, OldFilesMoveInAndNothingIsOverwritten) {
          {{"torqal.settings", "A"}, {"torqal.settings.bad", "B"}}, {}, 2},
         {"a newer save stays, the old one is kept beside", {{"torqal.settings", "old"}},
          {{"torqal.settings", "new"}}, {{"torqal.settings", "new"}}, {{"torqal.settings", "old"}}, 0},
-        {"only the missing file moves", {{"torqal.settings", "old"}, {"notes", "n"}},
-         {{"torqal.settings", "new"}}, {{"torqal.settings", "new"}, {"notes", "n"}},
-         {{"torqal.settings", "old"}}, 1},
+        {"two saves are never mixed: a later generation of the old one stays where it is",
+         {{"torqal-3.settings", "old"}, {"torqal-3.journal", "j"}}, {{"torqal-1.settings", "new"}},
+         {{"torqal-1.settings", "new"}}, {{"torqal-3.journal", "j"}, {"torqal-3.settings", "old"}}, 0},
         {"an empty old folder is removed", {}, {{"torqal.settings", "new"}}, {{"torqal.settings", "new"}}, {}, 0},
     };
     for (const MoveCase& c : cases) {

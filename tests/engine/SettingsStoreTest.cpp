@@ -1,10 +1,13 @@
 #include "engine/store/SettingsStore.h"
 
 #include "engine/base/Log.h"
+#include "engine/store/SettingsFormat.h"
+#include "../crash/SimFileSystem.h"
 
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cerrno>
 #include <climits>
 #include <csignal>
@@ -14,10 +17,13 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <algorithm>
 #include <functional>
+#include <tuple>
 #include <random>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <fcntl.h>
@@ -30,6 +36,7 @@
 namespace {
 
 using engine::SettingsStore;
+using simfs::SimFileSystem;
 namespace fs = std::filesystem;
 
 // Independent CRC-32 (bit by bit) so that the store's table-driven one is checked, not copied.
@@ -49,6 +56,8 @@ std::string sealed(const std::string& content, int count) {
     return content + trailer;
 }
 
+const std::string kHead = "torqal-settings 1\n";
+
 std::string readText(const std::string& path) {
     std::ifstream in(path, std::ios::binary);
     std::ostringstream out;
@@ -67,15 +76,24 @@ bool exists(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
-ino_t inodeOf(const std::string& path) {
-    struct stat info {};
-    return ::stat(path.c_str(), &info) == 0 ? info.st_ino : 0;
-}
-
 std::string joined(const std::vector<std::string>& lines) {
     std::string all;
     for (const std::string& line : lines) all += line + "\n";
     return all;
+}
+
+// A journal's records, without the zeros of the room it has not used yet.
+std::string journalText(const std::string& path) {
+    std::string text = readText(path);
+    text.erase(text.find_last_not_of('\0') + 1);
+    return text;
+}
+
+std::vector<std::string> listing(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& entry : fs::directory_iterator(dir)) names.push_back(entry.path().filename().string());
+    std::sort(names.begin(), names.end());
+    return names;
 }
 
 int countContaining(const std::vector<std::string>& lines, std::string_view part) {
@@ -83,6 +101,38 @@ int countContaining(const std::vector<std::string>& lines, std::string_view part
     for (const std::string& line : lines) n += line.find(part) != std::string::npos;
     return n;
 }
+
+// The real file system behind a clock the test moves, recording which thread syncs the journal;
+// without `mapping`, journals are written by appending.
+class ThreadWatchingFileSystem final : public engine::store::FileSystem {
+public:
+    engine::store::FileSystem& real = engine::store::systemFileSystem();
+    std::atomic<int> syncsElsewhere{0}, syncsHere{0};
+    std::atomic<int> failSyncsWith{0};
+    int64_t clockMicros = 0;
+    bool mapping = true;
+    const std::thread::id loop = std::this_thread::get_id();
+
+    int readFile(const std::string& p, std::size_t l, std::string& o) override { return real.readFile(p, l, o); }
+    int listFolder(const std::string& f, std::vector<std::string>& n) override { return real.listFolder(f, n); }
+    int createFile(const std::string& p, int& h) override { return real.createFile(p, h); }
+    int append(int h, std::string_view d) override { return real.append(h, d); }
+    int reserve(int h, std::size_t b) override { return real.reserve(h, b); }
+    char* map(int h, std::size_t b) override { return mapping ? real.map(h, b) : nullptr; }
+    void unmap(char* d, std::size_t b) override { real.unmap(d, b); }
+    int sync(int h) override {
+        (std::this_thread::get_id() == loop ? syncsHere : syncsElsewhere)++;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));  // a slow disk
+        if (int error = failSyncsWith.load()) return error;
+        return real.sync(h);
+    }
+    int close(int h) override { return real.close(h); }
+    int renameNew(const std::string& f, const std::string& t) override { return real.renameNew(f, t); }
+    int remove(const std::string& p) override { return real.remove(p); }
+    int syncFolder(const std::string& f) override { return real.syncFolder(f); }
+    int64_t steadyMicros() override { return clockMicros; }
+    bool syncsInBackground() const override { return true; }
+};
 
 class SettingsStoreTest : public ::testing::Test {
 protected:
@@ -102,22 +152,39 @@ protected:
         fs::remove_all(dir, ignored);
     }
 
-    // Leaves the backup holding {alpha 1, beta 2} and the main file {alpha 10, beta -20, gamma 30}.
-    std::string saveTwoStates() {
+    std::string snapshot(int n) const { return dir + "/torqal-" + std::to_string(n) + ".settings"; }
+    std::string journal(int n) const { return dir + "/torqal-" + std::to_string(n) + ".journal"; }
+
+    // The earlier single-file layout, as an older game left it: the backup holds {alpha 1, beta 2}
+    // and the settings file {alpha 10, beta -20, gamma 30}. Returns the settings file's text.
+    std::string writeEarlierLayout() {
+        writeText(backup, sealed(kHead + "alpha 1\nbeta 2\n", 2));
+        const std::string main = sealed(kHead + "alpha 10\nbeta -20\ngamma 30\n", 3);
+        writeText(file, main);
+        return main;
+    }
+
+    // Two runs of the game: generation 1 holds {alpha 1, beta 2}, generation 2 {alpha 10,
+    // beta -20, gamma 30}. Returns the text of the newest snapshot.
+    std::string saveTwoGenerations() {
+        {
+            SettingsStore store;
+            store.open(dir);
+            store.setInt("alpha", 1);
+            store.setInt("beta", 2);
+            EXPECT_TRUE(store.commit());
+        }
         SettingsStore store;
         store.open(dir);
-        store.setInt("alpha", 1);
-        store.setInt("beta", 2);
-        EXPECT_TRUE(store.commit());
         store.setInt("alpha", 10);
         store.setInt("beta", -20);
         store.setInt("gamma", 30);
         EXPECT_TRUE(store.commit());
         engine::log::takeCaptured();
-        return readText(file);
+        return readText(snapshot(2));
     }
 
-    std::string dir, file, backup;
+    static inline     std::string dir, file, backup;
 };
 
 TEST(SettingsReferenceCrc, MatchesTheStandardCheckValue) {
@@ -130,20 +197,21 @@ TEST_F(SettingsStoreTest, ValuesSurviveARestartInASortedReadableFile) {
         SettingsStore store;
         store.open(dir);
         EXPECT_TRUE(store.isOpen());
-        EXPECT_EQ(store.filePath(), file);
+        EXPECT_EQ(store.filePath(), snapshot(1));
         store.setInt("zeta.last", 7);
         store.setInt("best_score[3]", INT32_MAX);
         store.setInt("debt", INT32_MIN);
         store.setInt("a~!", -1);
         ASSERT_TRUE(store.commit());
-        EXPECT_EQ(readText(file), sealed("torqal-settings 1\n"
+        EXPECT_EQ(readText(snapshot(1)), sealed("torqal-settings 1\n"
                                          "a~! -1\n"
                                          "best_score[3] 2147483647\n"
                                          "debt -2147483648\n"
                                          "zeta.last 7\n",
                                          4));
-        store.setInt("unsaved.at.exit", 5);  // the destructor commits this
+        store.setInt("unsaved.at.exit", 5);  // the destructor commits this (to the journal)
     }
+    EXPECT_EQ(listing(dir), (std::vector<std::string>{"torqal-1.journal", "torqal-1.settings"}));
     SettingsStore again;
     again.open(dir);
     EXPECT_EQ(again.getInt("zeta.last"), 7);
@@ -162,11 +230,12 @@ TEST_F(SettingsStoreTest, FirstRunStartsEmptyAndWritesNothingUntilAChange) {
     EXPECT_EQ(store.getInt("level.unlocked"), 0);
     EXPECT_EQ(countContaining(engine::log::takeCaptured(), "first run"), 1);
     EXPECT_TRUE(store.commit());
-    EXPECT_FALSE(exists(file));
+    EXPECT_TRUE(listing(dir).empty());
     store.setInt("level.unlocked", 0);  // the value it already reads as
     EXPECT_FALSE(store.hasUnsavedChanges());
     EXPECT_TRUE(store.commit());
-    EXPECT_FALSE(exists(file));
+    EXPECT_TRUE(store.flush());
+    EXPECT_TRUE(listing(dir).empty());
 }
 
 TEST_F(SettingsStoreTest, CommitWritesOnlyWhenAValueChanged) {
@@ -181,23 +250,35 @@ TEST_F(SettingsStoreTest, CommitWritesOnlyWhenAValueChanged) {
 
     ASSERT_TRUE(store.commit());
     EXPECT_FALSE(store.hasUnsavedChanges());
-    // Every write makes a new file and renames it in, so the inode tells whether a commit wrote.
-    const ino_t first = inodeOf(file);
-    ASSERT_NE(first, 0u);
+    // The first save of a run writes a snapshot; later ones append a record to its journal, so
+    // the files' bytes tell whether a commit wrote.
+    const std::string firstSnapshot = readText(snapshot(1));
+    const std::string emptyJournal = journalText(journal(1));
+    EXPECT_EQ(emptyJournal, engine::store::kJournalHeader);
+    EXPECT_EQ(fs::file_size(journal(1)), SettingsStore::kJournalBytes) << "made with its room";
+    auto unchanged = [&] {
+        EXPECT_EQ(readText(snapshot(1)), firstSnapshot);
+        EXPECT_EQ(journalText(journal(1)), emptyJournal);
+    };
     EXPECT_TRUE(store.commit());
-    EXPECT_EQ(inodeOf(file), first);
+    unchanged();
     store.setInt("coins", 3);
     EXPECT_FALSE(store.hasUnsavedChanges());
     EXPECT_TRUE(store.commit());
-    EXPECT_EQ(inodeOf(file), first);
+    unchanged();
     store.setInt("gems", 0);
     EXPECT_TRUE(store.commit());
-    EXPECT_EQ(inodeOf(file), first);
+    unchanged();
 
     store.setInt("coins", 4);
     ASSERT_TRUE(store.commit());
-    EXPECT_NE(inodeOf(file), first);
-    EXPECT_EQ(inodeOf(backup), first) << "the previous file is kept as the backup";
+    EXPECT_EQ(readText(snapshot(1)), firstSnapshot) << "a change is a journal record, not a new file";
+    const std::size_t recordSize = journalText(journal(1)).size() - emptyJournal.size();
+    EXPECT_GT(recordSize, 0u);
+    EXPECT_LT(recordSize, 16u) << "one changed key costs a few bytes";
+    EXPECT_EQ(store.stats().folds, 1u);
+    EXPECT_EQ(store.stats().records, 1u);
+    EXPECT_EQ(store.stats().renames, 1u);
     SettingsStore reread;
     reread.open(dir);
     EXPECT_EQ(reread.getInt("coins"), 4);
@@ -212,11 +293,13 @@ TEST_F(SettingsStoreTest, ResettingAKeyToZeroRemovesItFromTheFile) {
     store.setInt("drop", 0);
     EXPECT_TRUE(store.hasUnsavedChanges());
     ASSERT_TRUE(store.commit());
-    EXPECT_EQ(readText(file), sealed("torqal-settings 1\nkeep 1\n", 1));
     SettingsStore reread;
     reread.open(dir);
     EXPECT_EQ(reread.getInt("drop"), 0);
     EXPECT_EQ(reread.getInt("keep"), 1);
+    reread.setInt("other", 2);
+    ASSERT_TRUE(reread.commit());  // the first save of a run: a new snapshot without the key
+    EXPECT_EQ(readText(snapshot(2)), sealed("torqal-settings 1\nkeep 1\nother 2\n", 2));
 }
 
 TEST_F(SettingsStoreTest, KeysThatCouldBreakTheFileAreRejectedAndLogged) {
@@ -239,7 +322,7 @@ TEST_F(SettingsStoreTest, KeysThatCouldBreakTheFileAreRejectedAndLogged) {
         EXPECT_EQ(countContaining(lines, "rejected invalid key"), 1) << joined(lines);
         EXPECT_EQ(countContaining(lines, "invalid key"), 2) << joined(lines);
     }
-    EXPECT_EQ(readText(file), sealed("torqal-settings 1\ngood 1\n", 1));
+    EXPECT_EQ(readText(snapshot(1)), sealed("torqal-settings 1\ngood 1\n", 1));
 
     const std::vector<std::string> goodKeys = {"!", "~", "a=b", "#comment-like", "end",
                                                std::string(SettingsStore::kMaxKeyLength, 'k')};
@@ -263,8 +346,6 @@ struct DamageCase {
     const char* reason;  // part of the log line that says what was wrong
 };
 void PrintTo(const DamageCase& damage, std::ostream* out) { *out << damage.name; }
-
-const std::string kHead = "torqal-settings 1\n";
 
 std::string replaced(std::string text, const std::string& from, const std::string& to) {
     std::size_t at = text.find(from);
@@ -307,41 +388,69 @@ const DamageCase kDamageCases[] = {
     {"BytesAfterTheEndLine", [](const std::string& good) { return good + "x"; }, "incomplete"},
 };
 
-class SettingsDamageTest : public SettingsStoreTest, public ::testing::WithParamInterface<DamageCase> {};
+// Where the damage is: the settings file of the earlier layout (its backup is the good copy),
+// or the newest snapshot (the generation before it is the good copy).
+enum class Layout { Earlier, Generations };
+
+class SettingsDamageTest : public SettingsStoreTest,
+                           public ::testing::WithParamInterface<std::tuple<DamageCase, Layout>> {
+protected:
+    // Writes the two states and returns the path of the file to damage and of its good copy.
+    std::pair<std::string, std::string> prepare(Layout layout, std::string& good) {
+        if (layout == Layout::Earlier) {
+            good = writeEarlierLayout();
+            return {file, backup};
+        }
+        good = saveTwoGenerations();
+        return {snapshot(2), snapshot(1)};
+    }
+};
 
 TEST_P(SettingsDamageTest, IsMovedAsideLoggedAndTheLastGoodCopyIsUsed) {
-    const std::string good = saveTwoStates();
-    const std::string damaged = GetParam().damage(good);
+    const auto& [damage, layout] = GetParam();
+    std::string good;
+    const auto [victim, goodCopy] = prepare(layout, good);
+    const std::string damaged = damage.damage(good);
     ASSERT_NE(damaged, good);
-    writeText(file, damaged);
+    writeText(victim, damaged);
 
     SettingsStore store;
     store.open(dir);
     std::vector<std::string> lines = engine::log::takeCaptured();
-    EXPECT_EQ(countContaining(lines, GetParam().reason), 1) << joined(lines);
+    EXPECT_EQ(countContaining(lines, damage.reason), 1) << joined(lines);
+    EXPECT_EQ(countContaining(lines, victim + " is damaged"), 1) << joined(lines);
     EXPECT_EQ(countContaining(lines, "moved it to " + file + ".damaged-1"), 1) << joined(lines);
-    EXPECT_EQ(countContaining(lines, "using the last good copy " + backup), 1) << joined(lines);
+    EXPECT_EQ(countContaining(lines, "using the last good copy " + goodCopy), 1) << joined(lines);
     EXPECT_EQ(readText(file + ".damaged-1"), damaged) << "the damaged file is kept byte for byte";
-    EXPECT_FALSE(exists(file));
+    EXPECT_FALSE(exists(victim));
 
-    // The backup's values, not an empty store, and they are written back as the main file.
+    // The good copy's values, not an empty store, and they are saved as a new generation.
     EXPECT_EQ(store.getInt("alpha"), 1);
     EXPECT_EQ(store.getInt("beta"), 2);
     EXPECT_EQ(store.getInt("gamma"), 0);
     EXPECT_TRUE(store.hasUnsavedChanges());
     ASSERT_TRUE(store.commit());
+    engine::log::takeCaptured();
     SettingsStore reread;
     reread.open(dir);
     EXPECT_EQ(reread.getInt("alpha"), 1);
     EXPECT_EQ(reread.getInt("beta"), 2);
-    EXPECT_EQ(countContaining(engine::log::takeCaptured(), "loaded 2 value(s)"), 1);
+    lines = engine::log::takeCaptured();
+    EXPECT_EQ(countContaining(lines, "loaded 2 value(s)"), 1) << joined(lines);
+    EXPECT_EQ(countContaining(lines, "damaged"), 0) << joined(lines);
+    EXPECT_EQ(readText(file + ".damaged-1"), damaged) << "a later save leaves the damaged copy alone";
 }
 
-INSTANTIATE_TEST_SUITE_P(Kinds, SettingsDamageTest, ::testing::ValuesIn(kDamageCases),
-                         [](const ::testing::TestParamInfo<DamageCase>& info) { return info.param.name; });
+INSTANTIATE_TEST_SUITE_P(Kinds, SettingsDamageTest,
+                         ::testing::Combine(::testing::ValuesIn(kDamageCases),
+                                            ::testing::Values(Layout::Earlier, Layout::Generations)),
+                         [](const ::testing::TestParamInfo<std::tuple<DamageCase, Layout>>& info) {
+                             return std::string(std::get<0>(info.param).name) +
+                                    (std::get<1>(info.param) == Layout::Earlier ? "InTheEarlierLayout" : "InASnapshot");
+                         });
 
-TEST_F(SettingsStoreTest, UnreadableMainFileIsMovedAsideAndTheBackupUsed) {
-    // Things in the file's place that cannot be read as a file, even by root (for whom permissions
+TEST_F(SettingsStoreTest, UnreadableFilesAreMovedAsideAndTheGoodCopyUsed) {
+    // Things in a file's place that cannot be read as a file, even by root (for whom permissions
     // do not count). A pipe must not hang the store waiting for a writer.
     struct Unreadable {
         const char* name;
@@ -355,26 +464,44 @@ TEST_F(SettingsStoreTest, UnreadableMainFileIsMovedAsideAndTheBackupUsed) {
          }, S_IFDIR},
         {"pipe", [](const std::string& path) { ASSERT_EQ(::mkfifo(path.c_str(), 0600), 0); }, S_IFIFO},
     };
-    int round = 0;
-    for (const Unreadable& unreadable : cases) {
-        SCOPED_TRACE(unreadable.name);
-        saveTwoStates();
-        ASSERT_EQ(::unlink(file.c_str()), 0);
-        unreadable.place(file);
+    std::vector<std::string> folders;
+    for (Layout layout : {Layout::Earlier, Layout::Generations}) {
+        for (const Unreadable& unreadable : cases) {
+            SCOPED_TRACE(std::string(unreadable.name) + (layout == Layout::Earlier ? " (earlier layout)" : ""));
+            for (const std::string& name : listing(dir)) {
+                if (name.find("damaged") == std::string::npos) fs::remove_all(dir + "/" + name);
+            }
+            std::string victim = file;
+            if (layout == Layout::Earlier) {
+                writeEarlierLayout();
+            } else {
+                saveTwoGenerations();
+                victim = snapshot(2);
+            }
+            ASSERT_EQ(::unlink(victim.c_str()), 0);
+            unreadable.place(victim);
 
-        SettingsStore store;
-        store.open(dir);
-        const std::string aside = file + ".damaged-" + std::to_string(++round);
-        std::vector<std::string> lines = engine::log::takeCaptured();
-        EXPECT_EQ(countContaining(lines, "is not a regular file; moved it to " + aside), 1) << joined(lines);
-        struct stat info {};
-        ASSERT_EQ(::lstat(aside.c_str(), &info), 0);
-        EXPECT_EQ(info.st_mode & S_IFMT, unreadable.type);
-        EXPECT_EQ(store.getInt("alpha"), 1);
-        ASSERT_TRUE(store.commit());
-        EXPECT_EQ(readText(file), readText(backup));
+            int damagedCopies = 0;
+            for (const std::string& name : listing(dir)) damagedCopies += name.find("damaged") != std::string::npos;
+            SettingsStore store;
+            store.open(dir);
+            const std::string aside = file + ".damaged-" + std::to_string(damagedCopies + 1);
+            if (unreadable.type == S_IFDIR) folders.push_back(aside);
+            std::vector<std::string> lines = engine::log::takeCaptured();
+            EXPECT_EQ(countContaining(lines, "is not a regular file; moved it to " + aside), 1) << joined(lines);
+            struct stat info {};
+            ASSERT_EQ(::lstat(aside.c_str(), &info), 0);
+            EXPECT_EQ(info.st_mode & S_IFMT, unreadable.type);
+            EXPECT_EQ(store.getInt("alpha"), 1);
+            ASSERT_TRUE(store.commit());
+            SettingsStore reread;
+            reread.open(dir);
+            EXPECT_EQ(reread.getInt("alpha"), 1);
+            EXPECT_EQ(reread.getInt("beta"), 2);
+        }
     }
-    EXPECT_EQ(readText(file + ".damaged-1/inside"), "kept");
+    ASSERT_EQ(folders.size(), 2u);
+    for (const std::string& folder : folders) EXPECT_EQ(readText(folder + "/inside"), "kept");
 }
 
 TEST_F(SettingsStoreTest, DamageWithoutABackupStartsEmptyButKeepsTheDamagedFile) {
@@ -391,7 +518,7 @@ TEST_F(SettingsStoreTest, DamageWithoutABackupStartsEmptyButKeepsTheDamagedFile)
 }
 
 TEST_F(SettingsStoreTest, EarlierDamagedCopiesAreNeverOverwritten) {
-    saveTwoStates();
+    writeEarlierLayout();
     writeText(file + ".damaged-1", "first");
     writeText(file + ".damaged-2", "second");
     writeText(file, "garbage one");
@@ -410,7 +537,7 @@ TEST_F(SettingsStoreTest, EarlierDamagedCopiesAreNeverOverwritten) {
 }
 
 TEST_F(SettingsStoreTest, DamagedFileThatCannotBeMovedAsideIsNeverOverwritten) {
-    saveTwoStates();
+    writeEarlierLayout();
     for (int n = 1; n <= 1000; ++n) writeText(file + ".damaged-" + std::to_string(n), "taken");
     writeText(file, "garbage");
 
@@ -419,20 +546,30 @@ TEST_F(SettingsStoreTest, DamagedFileThatCannotBeMovedAsideIsNeverOverwritten) {
     std::vector<std::string> lines = engine::log::takeCaptured();
     EXPECT_EQ(countContaining(lines, "could not be moved aside"), 1) << joined(lines);
     EXPECT_EQ(store.getInt("alpha"), 1) << "the backup is still used";
+    // Saving goes to new names only, so it is safe beside a damaged file that stays where it is.
     store.setInt("alpha", 5);
-    EXPECT_FALSE(store.commit());
-    EXPECT_FALSE(store.flush());
-    EXPECT_EQ(store.getInt("alpha"), 5);
-    EXPECT_TRUE(store.hasUnsavedChanges());
+    EXPECT_TRUE(store.commit());
+    EXPECT_TRUE(store.flush());
+    EXPECT_FALSE(store.hasUnsavedChanges());
+    for (int run = 0; run < 2; ++run) {
+        SettingsStore again(engine::store::systemFileSystem(), 64);  // folds at nearly every change
+        again.open(dir);
+        EXPECT_EQ(again.getInt("alpha"), 5 + run);
+        for (int i = 0; i < 10; ++i) {
+            again.setInt("filler", i + 1);
+            ASSERT_TRUE(again.commit());
+        }
+        again.setInt("alpha", 6 + run);
+    }
     EXPECT_EQ(readText(file), "garbage");
-    EXPECT_EQ(countContaining(engine::log::takeCaptured(), "not saving"), 1);
+    EXPECT_EQ(readText(file + ".damaged-1000"), "taken");
 }
 
 // --- Crashes between and during writes ------------------------------------------------------
 
 TEST_F(SettingsStoreTest, MissingMainFileIsRestoredFromTheBackup) {
-    saveTwoStates();
-    // What a crash between "old file to backup" and "new file in" leaves behind (without hard links).
+    writeEarlierLayout();
+    // What a crash between "old file to backup" and "new file in" left behind in the earlier layout.
     ASSERT_EQ(::rename(file.c_str(), (file + ".tmp").c_str()), 0);
 
     SettingsStore store;
@@ -443,11 +580,12 @@ TEST_F(SettingsStoreTest, MissingMainFileIsRestoredFromTheBackup) {
     EXPECT_EQ(store.getInt("beta"), 2);
     EXPECT_EQ(store.getInt("gamma"), 0);
     ASSERT_TRUE(store.flush());
-    EXPECT_FALSE(exists(file + ".tmp"));
+    EXPECT_EQ(listing(dir), (std::vector<std::string>{"torqal-1.journal", "torqal-1.settings"}))
+        << "the earlier layout's files go once a generation holds their values";
     SettingsStore reread;
     reread.open(dir);
     EXPECT_EQ(reread.getInt("beta"), 2);
-    EXPECT_EQ(countContaining(engine::log::takeCaptured(), "loaded 2 value(s) from " + file), 1);
+    EXPECT_EQ(countContaining(engine::log::takeCaptured(), "loaded 2 value(s) (generation 1)"), 1);
 }
 
 TEST_F(SettingsStoreTest, OddFilesAtTheWorkingNamesAreNeverWrittenThrough) {
@@ -461,14 +599,14 @@ TEST_F(SettingsStoreTest, OddFilesAtTheWorkingNamesAreNeverWrittenThrough) {
         {"folder", [&](const std::string& path) { ASSERT_EQ(::mkdir(path.c_str(), 0700), 0); }},
     };
     int value = 0;
-    for (const std::string suffix : {".tmp", ".spare"}) {
+    // The names the next save would use: the unfinished snapshot, the snapshot, its journal.
+    for (const std::string suffix : {".settings.tmp", ".settings", ".journal"}) {
         for (const Obstacle& obstacle : obstacles) {
-            SCOPED_TRACE(suffix + " is a " + obstacle.name);
-            saveTwoStates();
+            SCOPED_TRACE("torqal-N" + suffix + " is a " + obstacle.name);
+            for (const std::string& name : listing(dir)) fs::remove_all(dir + "/" + name);
+            saveTwoGenerations();
             writeText(victim, "not yours");
-            fs::remove_all(file + ".tmp");
-            fs::remove_all(file + ".spare");
-            obstacle.place(file + suffix);
+            obstacle.place(dir + "/torqal-3" + suffix);
 
             SettingsStore store;
             store.open(dir);
@@ -504,6 +642,7 @@ TEST_F(SettingsStoreTest, KilledWhileSavingLosesAtMostItsLastTick) {
             store.open(dir);
             int tick = store.getInt("tick");
             if (store.getInt("tick.copy") != tick) ::_exit(3);
+            lastCommitted->store(tick);  // what it found is committed too (an earlier child may have saved one more)
             for (;;) {
                 ++tick;
                 store.setInt("tick", tick);
@@ -606,7 +745,7 @@ TEST_P(SettingsWriteFailureTest, KeepsValuesInMemoryLogsOnceAndRetries) {
     GetParam().repair(dir);
     EXPECT_TRUE(store.commit());
     EXPECT_FALSE(store.hasUnsavedChanges());
-    EXPECT_EQ(countContaining(engine::log::takeCaptured(), "saved " + file + " again"), 1);
+    EXPECT_EQ(countContaining(engine::log::takeCaptured(), "saved " + snapshot(1) + " again"), 1);
     SettingsStore reread;
     reread.open(dir);
     EXPECT_EQ(reread.getInt("coins"), 13);
@@ -615,16 +754,19 @@ TEST_P(SettingsWriteFailureTest, KeepsValuesInMemoryLogsOnceAndRetries) {
 INSTANTIATE_TEST_SUITE_P(Kinds, SettingsWriteFailureTest, ::testing::ValuesIn(kWriteFailures),
                          [](const ::testing::TestParamInfo<WriteFailure>& info) { return info.param.name; });
 
-TEST_F(SettingsStoreTest, WriteCutShortByAFullDiskKeepsTheOldFile) {
-    SettingsStore store;
+TEST_F(SettingsStoreTest, WriteCutShortByAFullDiskKeepsTheOldFiles) {
+    ThreadWatchingFileSystem disk;
+    disk.mapping = false;  // a journal written by appending, where a full disk stops a record
+    SettingsStore store(disk);
     store.open(dir);
     store.setInt("coins", 1);
     ASSERT_TRUE(store.commit());
-    const std::string before = readText(file);
+    const std::string before = readText(snapshot(1));
     for (int i = 0; i < 40; ++i) store.setInt("slot." + std::to_string(i), 1000000 + i);
     engine::log::takeCaptured();
 
-    // A file size limit makes write() fail part way, as a full disk does.
+    // A file size limit makes write() fail part way, as a full disk does: first the journal
+    // record, then (the journal taking no more) the new snapshot.
     rlimit saved{};
     ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &saved), 0);
     void (*savedHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
@@ -633,20 +775,359 @@ TEST_F(SettingsStoreTest, WriteCutShortByAFullDiskKeepsTheOldFile) {
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
     const bool first = store.commit();
     const bool second = store.commit();
+    const bool third = store.commit();
     ::setrlimit(RLIMIT_FSIZE, &saved);
     std::signal(SIGXFSZ, savedHandler);
 
     EXPECT_FALSE(first);
     EXPECT_FALSE(second);
+    EXPECT_FALSE(third);
+    EXPECT_TRUE(store.savingFails());
     std::vector<std::string> lines = engine::log::takeCaptured();
-    EXPECT_EQ(countContaining(lines, "could not write " + file + ".tmp: File too large"), 1) << joined(lines);
-    EXPECT_EQ(readText(file), before);
-    EXPECT_FALSE(exists(file + ".tmp")) << "the partial file is removed";
+    EXPECT_EQ(countContaining(lines, "could not write " + journal(1) + ": File too large"), 1) << joined(lines);
+    EXPECT_EQ(countContaining(lines, "could not write " + snapshot(2) + ".tmp: File too large"), 1) << joined(lines);
+    EXPECT_EQ(readText(snapshot(1)), before);
+    EXPECT_FALSE(exists(snapshot(2) + ".tmp")) << "the partial file is removed";
     EXPECT_TRUE(store.hasUnsavedChanges());
     ASSERT_TRUE(store.commit());
+    EXPECT_FALSE(store.savingFails());
     SettingsStore reread;
     reread.open(dir);
     EXPECT_EQ(reread.getInt("slot.39"), 1000039);
+    EXPECT_EQ(reread.getInt("coins"), 1);
+}
+
+// --- The earlier layout, generations and the journal ------------------------------------------
+
+TEST_F(SettingsStoreTest, ExistingSettingsFilesAreReadAsTheyAreAndMovedToAGeneration) {
+    const std::string main = writeEarlierLayout();
+    writeText(file + ".spare", "storage an earlier game kept for its next write");
+    {
+        SettingsStore store;
+        store.open(dir);
+        std::vector<std::string> lines = engine::log::takeCaptured();
+        EXPECT_EQ(countContaining(lines, "loaded 3 value(s) from torqal.settings (the earlier layout)"), 1) << joined(lines);
+        EXPECT_EQ(store.getInt("alpha"), 10);
+        EXPECT_EQ(store.getInt("beta"), -20);
+        EXPECT_EQ(store.getInt("gamma"), 30);
+        EXPECT_TRUE(store.commit());
+        EXPECT_EQ(readText(file), main) << "nothing is written before a change";
+        store.setInt("delta", 4);
+        ASSERT_TRUE(store.commit());
+    }
+    EXPECT_EQ(listing(dir), (std::vector<std::string>{"torqal-1.journal", "torqal-1.settings"}));
+    SettingsStore reread;
+    reread.open(dir);
+    EXPECT_EQ(reread.getInt("alpha"), 10);
+    EXPECT_EQ(reread.getInt("delta"), 4);
+}
+
+TEST_F(SettingsStoreTest, AGrowingJournalIsFoldedAndOldGenerationsGo) {
+    constexpr std::size_t kFold = 200;
+    int expected = 0;
+    for (int run = 0; run < 3; ++run) {
+        SettingsStore store(engine::store::systemFileSystem(), kFold);
+        store.open(dir);
+        ASSERT_EQ(store.getInt("counter"), expected);
+        for (int i = 0; i < 100; ++i) {
+            store.setInt("counter", ++expected);
+            ASSERT_TRUE(store.commit());
+            // At most two generations: the live one and the complete one before it.
+            std::vector<std::string> names = listing(dir);
+            ASSERT_LE(names.size(), 4u) << ::testing::PrintToString(names);
+            ASSERT_LE(fs::file_size(dir + "/" + names.back()), kFold + 16) << names.back();
+        }
+        EXPECT_GE(store.stats().folds, 4u);
+        EXPECT_EQ(store.stats().records, 99u) << "the first change of a run goes to a new snapshot";
+    }
+    std::vector<std::string> names = listing(dir);
+    EXPECT_EQ(names.size(), 4u) << ::testing::PrintToString(names);
+    for (const std::string& name : names) EXPECT_EQ(name.find("damaged"), std::string::npos) << name;
+}
+
+// Journals written by the store, then damaged: what is intact before the damage is used, and a
+// journal with more than a record cut short at its end is kept aside.
+TEST_F(SettingsStoreTest, AJournalIsReplayedUpToItsFirstBadRecord) {
+    struct JournalDamage {
+        const char* name;
+        std::function<std::string(const std::string& journal, std::size_t lastRecord)> damage;
+        int counter;       // the value the replay reaches
+        bool keptAside;    // damage, not a save cut short
+    };
+    const JournalDamage cases[] = {
+        {"intact", [](const std::string& j, std::size_t) { return j; }, 5, false},
+        {"last record cut short", [](const std::string& j, std::size_t last) { return j.substr(0, last + 2); }, 4, false},
+        {"last record cut short in the room", [](const std::string& j, std::size_t last) {
+             std::string t = j.substr(0, last + 3);
+             t.resize(j.size() + 4000, '\0');  // what a kill during the copy into the mapping leaves
+             return t;
+         }, 4, false},
+        {"a record cut short before another", [](const std::string& j, std::size_t last) {
+             std::string t = j;
+             t[last - 2] = '\0';  // bytes of the fourth record lost, the fifth there: not a kill
+             t.resize(j.size() + 4000, '\0');
+             return t;
+         }, 3, true},
+        {"cut inside the header", [](const std::string& j, std::size_t) { return j.substr(0, 7); }, 0, false},
+        {"cut inside the header in the room", [](const std::string& j, std::size_t) {
+             std::string t = j.substr(0, 7);
+             t.resize(4096, '\0');
+             return t;
+         }, 0, false},
+        {"last record's checksum", [](const std::string& j, std::size_t) {
+             std::string t = j;
+             t.back() = static_cast<char>(t.back() ^ 0x40);
+             return t;
+         }, 4, false},
+        {"a byte of the middle record", [](const std::string& j, std::size_t last) {
+             std::string t = j;
+             t[last - 3] = static_cast<char>(t[last - 3] ^ 0x01);
+             return t;
+         }, 3, true},
+        {"zeros where records were", [](const std::string& j, std::size_t last) {
+             std::string t = j;
+             for (std::size_t i = last - 8; i < last; ++i) t[i] = '\0';
+             return t;
+         }, 2, true},
+        {"not a journal", [](const std::string& j, std::size_t) { return "garbage" + j.substr(7); }, 0, true},
+    };
+    for (const JournalDamage& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const std::string& name : listing(dir)) fs::remove_all(dir + "/" + name);
+        std::size_t lastRecord = 0;
+        {
+            SettingsStore store;
+            store.open(dir);
+            store.setInt("base", 1);
+            ASSERT_TRUE(store.commit());  // the snapshot: base 1
+            for (int i = 1; i <= 5; ++i) {
+                lastRecord = journalText(journal(1)).size();
+                store.setInt("counter", i);
+                ASSERT_TRUE(store.commit());  // a record each
+            }
+        }
+        const std::string damaged = c.damage(journalText(journal(1)), lastRecord);
+        writeText(journal(1), damaged);
+        engine::log::takeCaptured();
+
+        SettingsStore store;
+        store.open(dir);
+        std::vector<std::string> lines = engine::log::takeCaptured();
+        EXPECT_EQ(store.getInt("base"), 1) << joined(lines);
+        EXPECT_EQ(store.getInt("counter"), c.counter) << joined(lines);
+        EXPECT_EQ(countContaining(lines, "is damaged"), c.keptAside ? 1 : 0) << joined(lines);
+        store.setInt("after", 1);
+        ASSERT_TRUE(store.commit());
+        EXPECT_EQ(exists(file + ".damaged-1"), c.keptAside);
+        if (c.keptAside) {
+            EXPECT_EQ(readText(file + ".damaged-1"), damaged) << "kept byte for byte";
+        }
+        SettingsStore reread;
+        reread.open(dir);
+        EXPECT_EQ(reread.getInt("counter"), c.counter);
+        EXPECT_EQ(reread.getInt("after"), 1);
+    }
+}
+
+// --- Timing and failures, on a disk in memory -----------------------------------------------
+
+class SettingsSimTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine::log::setCapture(true); }
+    void TearDown() override { engine::log::setCapture(false); }
+    const std::string folder = "/data";
+    const std::string journal1 = "/data/torqal-1.journal";
+    simfs::SimFileSystem disk;
+};
+
+TEST_F(SettingsSimTest, AChangeReachesTheDiskWithinASecondAndAtFlush) {
+    SettingsStore store(disk);
+    store.open(folder);
+    store.setInt("a", 1);
+    ASSERT_TRUE(store.commit());
+    auto unsynced = [&] {
+        const auto& file = *disk.names.at(journal1);
+        return file.data != file.synced;
+    };
+    const int syncsBefore = static_cast<int>(store.stats().syncs);
+    for (int tick = 1; tick <= 59; ++tick) {
+        disk.clockMicros += 1000000 / 60;
+        store.setInt("a", 1 + tick);
+        ASSERT_TRUE(store.commit());
+        EXPECT_TRUE(unsynced()) << "tick " << tick << ": synced before its time (a sync costs milliseconds)";
+    }
+    disk.clockMicros += 40000;    // the record of tick 1 is now a second old
+    ASSERT_TRUE(store.commit());  // nothing changed, but the oldest record is due
+    EXPECT_FALSE(unsynced());
+    EXPECT_EQ(static_cast<int>(store.stats().syncs), syncsBefore + 1);
+    store.setInt("a", 100);
+    ASSERT_TRUE(store.flush());
+    EXPECT_FALSE(unsynced());
+}
+
+TEST_F(SettingsSimTest, AJournalWithItsRoomKeepsSavingOnAFullDisk) {
+    SettingsStore store(disk, 100);  // folds are tried (and fail) every few records
+    store.open(folder);
+    store.setInt("a", 1);
+    ASSERT_TRUE(store.commit());
+    disk.capacity = 0;
+    for (int i = 0; i < 200; ++i) {
+        store.setInt("key" + std::to_string(i % 20), i + 1);
+        ASSERT_TRUE(store.commit()) << i;
+    }
+    EXPECT_FALSE(store.savingFails()) << "the changes are saved; only a new snapshot waits for room";
+    EXPECT_EQ(countContaining(engine::log::takeCaptured(), "No space left on device"), 1);
+    SimFileSystem copy = disk.afterCrash(simfs::Cut::Kill);
+    SettingsStore reread(copy);
+    reread.open(folder);
+    for (int i = 180; i < 200; ++i) EXPECT_EQ(reread.getInt("key" + std::to_string(i % 20)), i + 1);
+}
+
+TEST_F(SettingsSimTest, AFullDiskIsReportedUntilASaveWorksAgain) {
+    disk.mappable = false;  // a journal written by appending
+    SettingsStore store(disk);
+    store.open(folder);
+    store.setInt("a", 1);
+    ASSERT_TRUE(store.commit());
+    EXPECT_FALSE(store.savingFails());
+    engine::log::takeCaptured();
+
+    disk.capacity = 0;  // full from now on
+    for (int i = 0; i < 5; ++i) {
+        store.setInt("key" + std::to_string(i), i + 1);
+        EXPECT_FALSE(store.commit());
+        EXPECT_TRUE(store.savingFails());
+    }
+    EXPECT_FALSE(store.flush());
+    EXPECT_TRUE(store.hasUnsavedChanges());
+    std::vector<std::string> lines = engine::log::takeCaptured();
+    EXPECT_EQ(countContaining(lines, "No space left on device"), 2) << "the journal, then one new snapshot: " << joined(lines);
+
+    disk.capacity = SIZE_MAX;
+    EXPECT_TRUE(store.commit());
+    EXPECT_FALSE(store.savingFails());
+    EXPECT_EQ(countContaining(engine::log::takeCaptured(), "again after earlier failures"), 1);
+    SimFileSystem copy = disk;
+    SettingsStore reread(copy);
+    reread.open(folder);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(reread.getInt("key" + std::to_string(i)), i + 1);
+}
+
+TEST_F(SettingsSimTest, AReadOnlyFolderIsReportedOnceAndRetried) {
+    SettingsStore store(disk);
+    store.open(folder);
+    disk.writeError = EROFS;
+    for (int i = 1; i <= 3; ++i) {
+        store.setInt("a", i);
+        EXPECT_FALSE(store.commit());
+    }
+    EXPECT_TRUE(store.savingFails());
+    EXPECT_TRUE(disk.names.empty());
+    std::vector<std::string> lines = engine::log::takeCaptured();
+    EXPECT_EQ(countContaining(lines, "Read-only file system"), 1) << joined(lines);
+    disk.writeError = 0;
+    EXPECT_TRUE(store.commit());
+    EXPECT_FALSE(store.savingFails());
+    EXPECT_EQ(countContaining(engine::log::takeCaptured(), "saved /data/torqal-1.settings again"), 1);
+}
+
+TEST_F(SettingsSimTest, AFileThatCannotBeReadNowIsNeverHiddenByANewerSave) {
+    {
+        SettingsStore store(disk);
+        store.open(folder);
+        store.setInt("a", 1);
+        ASSERT_TRUE(store.commit());
+    }
+    {
+        SettingsStore store(disk);
+        store.open(folder);
+        store.setInt("a", 2);
+        ASSERT_TRUE(store.commit());  // generation 2 holds a = 2
+    }
+    for (int error : {EMFILE, ENFILE, ENOMEM}) {
+        SCOPED_TRACE(std::strerror(error));
+        disk.readErrors["/data/torqal-2.settings"] = error;  // too many open files, for one
+        const auto before = disk.names;
+        SettingsStore store(disk);
+        store.open(folder);
+        std::vector<std::string> lines = engine::log::takeCaptured();
+        EXPECT_EQ(countContaining(lines, "cannot be opened now"), 1) << joined(lines);
+        store.setInt("a", 3);
+        EXPECT_FALSE(store.commit());
+        EXPECT_FALSE(store.flush());
+        EXPECT_TRUE(store.savingFails());
+        EXPECT_EQ(disk.names, before) << "nothing written, moved or removed";
+        disk.readErrors.clear();
+    }
+    SettingsStore store(disk);
+    store.open(folder);
+    EXPECT_EQ(store.getInt("a"), 2);
+}
+
+TEST_F(SettingsStoreTest, TheJournalIsSyncedOffTheLoopAndFlushWaitsForIt) {
+    ThreadWatchingFileSystem disk;
+    SettingsStore store(disk);
+    store.open(dir);
+    store.setInt("a", 1);
+    ASSERT_TRUE(store.commit());  // the first snapshot is synced where it is written
+    const int foldSyncs = disk.syncsHere;
+    store.setInt("a", 2);
+    ASSERT_TRUE(store.commit());
+    disk.clockMicros += SettingsStore::kSyncDelayMicros;
+    ASSERT_TRUE(store.commit());  // due: handed to the other thread
+    EXPECT_EQ(disk.syncsHere, foldSyncs) << "the loop did not wait for the disk";
+    ASSERT_TRUE(store.flush());   // waits for the sync that is running
+    EXPECT_EQ(disk.syncsElsewhere, 1);
+
+    // A sync that fails on the other thread is reported, and the next flush syncs again.
+    disk.failSyncsWith = EIO;
+    store.setInt("a", 3);
+    ASSERT_TRUE(store.commit());
+    disk.clockMicros += SettingsStore::kSyncDelayMicros;
+    ASSERT_TRUE(store.commit());
+    store.setInt("a", 4);
+    ASSERT_TRUE(store.commit());
+    disk.clockMicros += SettingsStore::kSyncDelayMicros;
+    store.commit();
+    EXPECT_FALSE(store.flush());
+    EXPECT_TRUE(store.savingFails());
+    EXPECT_GE(countContaining(engine::log::takeCaptured(), "could not sync " + journal(1)), 1);
+    disk.failSyncsWith = 0;
+    store.setInt("a", 5);
+    EXPECT_TRUE(store.flush());
+    SettingsStore reread;
+    reread.open(dir);
+    EXPECT_EQ(reread.getInt("a"), 5);
+}
+
+// The system's side of the seam: what the store's guarantee rests on.
+TEST_F(SettingsStoreTest, TheSystemFileSystemNeverReplacesAndItsMappingsReachTheFile) {
+    engine::store::FileSystem& real = engine::store::systemFileSystem();
+    const std::string a = dir + "/a", b = dir + "/b";
+    writeText(a, "new");
+    writeText(b, "kept");
+    EXPECT_EQ(real.renameNew(a, b), EEXIST);
+    EXPECT_EQ(readText(b), "kept");
+    EXPECT_EQ(readText(a), "new");
+    EXPECT_EQ(real.remove(b), 0);
+    EXPECT_EQ(real.renameNew(a, b), 0);
+    EXPECT_EQ(readText(b), "new");
+
+    int handle = -1;
+    EXPECT_EQ(real.createFile(b, handle), EEXIST) << "a name in use is never opened for writing";
+    const std::string mapped = dir + "/mapped";
+    ASSERT_EQ(real.createFile(mapped, handle), 0);
+    ASSERT_EQ(real.reserve(handle, 4096), 0);
+    char* data = real.map(handle, 4096);
+    ASSERT_NE(data, nullptr);
+    std::memcpy(data, "record", 6);
+    std::string seen;
+    ASSERT_EQ(real.readFile(mapped, 1 << 20, seen), 0);  // another reader sees it at once
+    EXPECT_EQ(seen.size(), 4096u);
+    EXPECT_EQ(seen.substr(0, 7), std::string("record\0", 7));
+    EXPECT_EQ(real.sync(handle), 0);
+    real.unmap(data, 4096);
+    EXPECT_EQ(real.close(handle), 0);
 }
 
 }  // namespace

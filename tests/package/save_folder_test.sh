@@ -33,10 +33,10 @@ for row in "${cases[@]}"; do
   [[ -n $new ]] && run "$home" --data-dir "$home/torqal" "set Meney $new" >/dev/null
   out=$(run "$home" $'get Meney\nlog')
   grep -qx "Meney $want" <<<"$out" || fail "$name: the game read $(grep '^Meney' <<<"$out"), wanted $want"$'\n'"$out"
-  [[ -f $home/torqal/torqal.settings ]] || fail "$name: no save in $home/torqal/"
+  compgen -G "$home/torqal/torqal-*.settings" >/dev/null || fail "$name: no save in $home/torqal/"
   if [[ $old_after == gone && -e $home/torqal/torqal ]]; then fail "$name: the old folder is still there"; fi
   if [[ $old_after == kept ]]; then
-    [[ -f $home/torqal/torqal/torqal.settings ]] || fail "$name: the old save was lost"
+    compgen -G "$home/torqal/torqal/torqal-*.settings" >/dev/null || fail "$name: the old save was lost"
     run "$home" --data-dir "$home/torqal/torqal" "get Meney" | grep -qx "Meney $old" ||
       fail "$name: the old save changed"
   fi

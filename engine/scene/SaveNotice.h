@@ -1,0 +1,16 @@
+// A short line over the top of the screen while the progress cannot be saved (a full disk, a
+// read-only folder), and for three seconds once it is saved again. The engine draws it after the
+// running scene; it is no part of any scene's tree.
+#pragma once
+
+#include <string>
+
+namespace engine::saveNotice {
+
+void setFont(const std::string& fontFile);  // TrueType font of the notice (an asset name)
+void update();                              // Follow the settings store's state; once a tick
+void draw();                                // Draw the notice if one is showing
+const std::string& text();                  // What the notice says now ("" when none shows)
+void reset();                               // Forget the notice and its labels (at exit)
+
+}  // namespace engine::saveNotice

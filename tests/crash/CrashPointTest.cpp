@@ -1,0 +1,299 @@
+// The settings store stopped at every file-system call of its saves - before the call and after
+// it, in one run and at every pair of points over two runs - and restarted on what a kill or a
+// power cut leaves. Checks after each restart: no committed change older than allowed is lost,
+// the state is one the game really had (never a mix), nothing reads as damaged, and the store
+// never wrote into a file of an earlier run (nor can it rename over a name: the seam refuses).
+#include "engine/store/SettingsStore.h"
+#include "engine/base/Log.h"
+#include "SimFileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <map>
+#include <random>
+#include <string>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+using engine::SettingsStore;
+using simfs::Cut;
+using simfs::SimFileSystem;
+using Values = std::map<std::string, int>;
+
+const std::string kDir = "/data";
+constexpr std::size_t kFoldBytes = 160;  // small, so that a short run folds several times
+constexpr int64_t kTickMicros = 50000;   // 1/20 s: a short run crosses the one-second sync delay
+
+// The keys a run touches: short and long ones, so that records and snapshots differ in size.
+std::vector<std::string> keyUniverse() {
+    std::vector<std::string> keys;
+    for (int i = 0; i < 8; ++i) keys.push_back("k" + std::to_string(i));
+    keys.push_back("progress.level.best_score_with_a_rather_long_name");
+    keys.push_back("Meney");
+    return keys;
+}
+
+struct Tick {
+    std::vector<std::pair<std::string, int>> sets;
+    bool flush = false;  // as the game does when it goes to the background or quits
+};
+
+std::vector<Tick> makeTicks(unsigned seed, int count) {
+    std::mt19937 random(seed);
+    const std::vector<std::string> keys = keyUniverse();
+    std::vector<Tick> ticks(static_cast<std::size_t>(count));
+    for (int t = 0; t < count; ++t) {
+        Tick& tick = ticks[static_cast<std::size_t>(t)];
+        int changes = static_cast<int>(random() % 4);  // some ticks change nothing
+        for (int c = 0; c < changes; ++c) {
+            const std::string& key = keys[random() % keys.size()];
+            int value = random() % 7 == 0 ? 0 : static_cast<int>(random() % 2000001) - 1000000;  // 0 removes
+            tick.sets.emplace_back(key, value);
+        }
+        tick.flush = t == count / 2;
+    }
+    return ticks;
+}
+
+Values readAll(const SettingsStore& store) {
+    Values values;
+    for (const std::string& key : keyUniverse()) {
+        if (int v = store.getInt(key)) values[key] = v;
+    }
+    return values;
+}
+
+std::string describe(const Values& values) {
+    std::string text = "{";
+    for (const auto& [key, value] : values) text += " " + key + "=" + std::to_string(value);
+    return text + " }";
+}
+
+struct RunRecord {
+    std::vector<Values> states;    // [0]: as loaded; [k]: after the k-th commit
+    std::vector<int64_t> times;    // when each state was committed
+    int completed = 0;             // last state whose commit returned before the crash
+    int lastFlushed = 0;           // last state a flush made durable
+    bool crashed = false;
+    int64_t crashTime = 0;
+};
+
+// One run of the game: open, then one commit a tick (a flush where the tick says so).
+struct Recovered {
+    Values values;
+    std::vector<std::string> log;
+};
+
+Recovered recover(const SimFileSystem& folder) {
+    SimFileSystem copy = folder;  // the check must not change what the next run finds
+    engine::log::takeCaptured();
+    SettingsStore store(copy, kFoldBytes);
+    store.open(kDir);
+    Recovered out{readAll(store), engine::log::takeCaptured()};
+    return out;
+}
+
+// `before` is what the folder holds (what the store must load unless it is stopped while loading).
+RunRecord play(SimFileSystem& fs, const std::vector<Tick>& ticks, const Values& before) {
+    RunRecord run;
+    SettingsStore store(fs, kFoldBytes);
+    store.open(kDir);
+    if (!fs.crashed) {
+        EXPECT_EQ(describe(readAll(store)), describe(before)) << "loaded something else";
+    }
+    run.states.push_back(before);
+    run.times.push_back(fs.clockMicros);
+    Values model = run.states.back();
+    for (const Tick& tick : ticks) {
+        if (fs.crashed) break;
+        fs.clockMicros += kTickMicros;
+        for (const auto& [key, value] : tick.sets) {
+            store.setInt(key, value);
+            if (value) model[key] = value;
+            else model.erase(key);
+        }
+        run.states.push_back(model);
+        run.times.push_back(fs.clockMicros);
+        const bool ok = tick.flush ? store.flush() : store.commit();
+        if (fs.crashed) break;
+        EXPECT_TRUE(ok) << "a save failed without a crash";
+        run.completed = static_cast<int>(run.states.size()) - 1;
+        if (tick.flush) run.lastFlushed = run.completed;
+    }
+    if (!fs.crashed) {
+        // The game quits: a last flush.
+        const bool ok = store.flush();
+        if (!fs.crashed) {
+            EXPECT_TRUE(ok) << "the final flush failed without a crash";
+            run.lastFlushed = run.completed;
+        }
+    }
+    run.crashed = fs.crashed;
+    run.crashTime = fs.clockMicros;
+    return run;
+}
+
+// Which states a restart may find after `run` ended as `cut` says; empty string when it is fine.
+std::string judge(const RunRecord& run, Cut cut, const Recovered& found) {
+    const int last = std::min(static_cast<int>(run.states.size()) - 1, run.completed + 1);  // + one in progress
+    int oldestAllowed = run.completed;
+    if (cut != Cut::Kill) {
+        oldestAllowed = run.lastFlushed;
+        for (int k = 0; k <= run.completed; ++k) {
+            if (run.times[static_cast<std::size_t>(k)] <= run.crashTime - 2000000) oldestAllowed = std::max(oldestAllowed, k);
+        }
+    }
+    for (int k = oldestAllowed; k <= last; ++k) {
+        if (run.states[static_cast<std::size_t>(k)] == found.values) {
+            for (const std::string& line : found.log) {
+                if (line.find("damaged") != std::string::npos || line.find("no good copy") != std::string::npos)
+                    return "a crash read as damage: " + line;
+            }
+            return "";
+        }
+    }
+    return "found " + describe(found.values) + ", expected one of states " + std::to_string(oldestAllowed) + ".." +
+           std::to_string(last) + " (last completed " + describe(run.states[static_cast<std::size_t>(run.completed)]) + ")";
+}
+
+// Calls the store makes in a whole run on this folder when nothing stops it.
+int callsOfARun(const SimFileSystem& start, const std::vector<Tick>& ticks) {
+    SimFileSystem fs = start;
+    play(fs, ticks, recover(start).values);
+    return fs.calls;
+}
+
+class CrashPointTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine::log::setCapture(true); }
+    void TearDown() override { engine::log::setCapture(false); }
+
+    // Runs `ticks` on `start`, stopped at `point` (calls counted from 1, before or after), and
+    // checks what a restart finds. Returns the folder the next run would find.
+    SimFileSystem crashAndCheck(const SimFileSystem& start, const std::vector<Tick>& ticks, int point, bool after,
+                                Cut cut, const std::string& where, bool inside = false) {
+        SimFileSystem fs = start;
+        fs.crashAtCall = point;
+        fs.crashAfterCall = after;
+        fs.crashInsideCall = inside;
+        RunRecord run = play(fs, ticks, recover(start).values);
+        SimFileSystem next = fs.afterCrash(cut);
+        std::string verdict = judge(run, cut, recover(next));
+        if (!verdict.empty()) {
+            ADD_FAILURE() << where << ": " << verdict;
+            ++failures;
+        }
+        if (fs.violations) {
+            ADD_FAILURE() << where << ": " << fs.violationLog.front();
+            ++failures;
+        }
+        ++tried;
+        return next;
+    }
+
+    int tried = 0;
+    int failures = 0;
+};
+
+const Cut kCuts[] = {Cut::Kill, Cut::PowerCut, Cut::PowerCutNames, Cut::PowerCutTorn};
+
+// Journals written through a mapping (no call per commit) and, where mapping is not possible,
+// by appending (a call per commit).
+class CrashPointsTest : public CrashPointTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CrashPointsTest, EveryPointOfOneRunBeforeAndAfterItsCall) {
+    const std::vector<Tick> first = makeTicks(1, 40);
+    const std::vector<Tick> second = makeTicks(2, 40);
+    SimFileSystem fresh;
+    fresh.mappable = GetParam();
+    // A run on an empty folder, and one on the folder that run leaves (a returning player).
+    SimFileSystem returning = fresh;
+    play(returning, first, {});  // ends with the flush of a normal quit
+    returning = returning.afterCrash(Cut::Kill);
+    for (const SimFileSystem* start : {&fresh, &returning}) {
+        const std::vector<Tick>& ticks = start == &fresh ? first : second;
+        const int calls = callsOfARun(*start, ticks);
+        ASSERT_GT(calls, 30) << "the run should save, fold and sync many times";
+        for (Cut cut : kCuts) {
+            for (int point = 1; point <= calls; ++point) {
+                for (const char* when : {"before", "inside", "after"}) {
+                    const std::string at = when;
+                    crashAndCheck(*start, ticks, point, at == "after", cut,
+                                  std::string(simfs::cutName(cut)) + " " + at + " call " + std::to_string(point) +
+                                      (start == &fresh ? " (first run)" : " (returning)"),
+                                  at == "inside");
+                    if (failures > 20) FAIL() << "too many failures";
+                }
+            }
+        }
+    }
+    std::printf("crash points tried (%s journals): %d\n", GetParam() ? "mapped" : "appended", tried);
+}
+
+INSTANTIATE_TEST_SUITE_P(Journals, CrashPointsTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Mapped" : "Appended"; });
+
+std::string testName(Cut cut) {
+    switch (cut) {
+        case Cut::Kill: return "Kill";
+        case Cut::PowerCut: return "PowerCut";
+        case Cut::PowerCutNames: return "PowerCutNames";
+        case Cut::PowerCutTorn: return "PowerCutTorn";
+    }
+    return "Unknown";
+}
+
+class CrashPairTest : public CrashPointTest, public ::testing::WithParamInterface<std::tuple<Cut, bool>> {};
+
+TEST_P(CrashPairTest, EveryPairOfPointsOverTwoRuns) {
+    const auto [cut, mapped] = GetParam();
+    const std::vector<Tick> first = makeTicks(3, 30);
+    const std::vector<Tick> second = makeTicks(4, 30);
+    SimFileSystem fresh;
+    fresh.mappable = mapped;
+    const int firstCalls = callsOfARun(fresh, first);
+    for (int i = 1; i <= firstCalls; ++i) {
+        for (bool afterI : {false, true}) {
+            const std::string atI = std::string(simfs::cutName(cut)) + " at call " + std::to_string(i) +
+                                    (afterI ? " (after)" : " (before)");
+            SimFileSystem middle = crashAndCheck(fresh, first, i, afterI, cut, atI);
+            const int secondCalls = callsOfARun(middle, second);
+            for (int j = 1; j <= secondCalls; ++j) {
+                for (bool afterJ : {false, true}) {
+                    crashAndCheck(middle, second, j, afterJ, cut,
+                                  atI + ", then at call " + std::to_string(j) + (afterJ ? " (after)" : " (before)"));
+                    if (failures > 20) FAIL() << "too many failures";
+                }
+            }
+        }
+    }
+    std::printf("%s, %s journals: crash point pairs tried: %d\n", simfs::cutName(cut), mapped ? "mapped" : "appended",
+                tried);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cuts, CrashPairTest,
+                         ::testing::Values(std::make_tuple(Cut::Kill, true), std::make_tuple(Cut::PowerCut, true),
+                                           std::make_tuple(Cut::PowerCutTorn, true), std::make_tuple(Cut::Kill, false),
+                                           std::make_tuple(Cut::PowerCutTorn, false)),
+                         [](const ::testing::TestParamInfo<std::tuple<Cut, bool>>& info) {
+                             return testName(std::get<0>(info.param)) + (std::get<1>(info.param) ? "Mapped" : "Appended");
+                         });
+
+// Repeated kills, each at a random point of a run, on one folder: the state only moves forward
+// by completed commits, however many times the game is stopped.
+TEST_F(CrashPointTest, AThousandKillsInARowLoseNothingCommitted) {
+    std::mt19937 random(77);
+    SimFileSystem folder;
+    for (int round = 0; round < 1000; ++round) {
+        const std::vector<Tick> ticks = makeTicks(1000u + static_cast<unsigned>(round), 12);
+        const int calls = callsOfARun(folder, ticks);
+        const int point = 1 + static_cast<int>(random() % static_cast<unsigned>(calls + 5));  // sometimes past the end
+        folder = crashAndCheck(folder, ticks, point, random() % 2 == 0, Cut::Kill, "round " + std::to_string(round));
+        if (failures > 20) FAIL() << "too many failures";
+    }
+}
+
+}  // namespace

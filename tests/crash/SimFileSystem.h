@@ -1,0 +1,255 @@
+// A file system in memory for the settings store, which knows what a crash leaves behind.
+//
+// It keeps, for every file, what was written and what of it was on the disk at its last sync,
+// and for the folder, its names now and at its last sync. A copy into a mapped file counts as a
+// call, so that the game can be stopped before, inside and after it. It can stop the game at its K-th call (before or after the
+// call does its work): from then on every call fails and changes nothing, as if the process were
+// gone. afterCrash() gives the folder a restarted game finds, for a kill or for a power cut.
+// It also records what the store must never do: write to a file an earlier run made (renaming
+// over an existing name it cannot do: the seam's rename refuses).
+#pragma once
+
+#include "engine/store/FileSystem.h"
+
+#include <cerrno>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace simfs {
+
+enum class Cut {
+    Kill,            // the process dies: everything written is there
+    PowerCut,        // every write and every name change since its last sync is lost
+    PowerCutNames,   // names as they were, but file contents only as they were at their last sync
+    PowerCutTorn,    // like PowerCutNames, but the first half of what changed since survives
+};
+
+inline const char* cutName(Cut cut) {
+    switch (cut) {
+        case Cut::Kill: return "kill";
+        case Cut::PowerCut: return "power cut";
+        case Cut::PowerCutNames: return "power cut, names kept";
+        case Cut::PowerCutTorn: return "power cut, torn tails";
+    }
+    return "?";
+}
+
+struct File {
+    std::string data;
+    std::string synced;  // the contents at the last sync
+    int run = 0;         // which run of the game created it
+};
+
+// What a power cut leaves of a file: its synced contents, and with `torn` the first half of the
+// bytes that changed since (appended or written in place).
+inline std::string afterPowerCut(const File& file, bool torn) {
+    if (!torn) return file.synced;
+    std::string out = file.synced;
+    std::size_t first = 0;
+    while (first < out.size() && first < file.data.size() && out[first] == file.data[first]) ++first;
+    const std::size_t end = std::max(out.size(), file.data.size());
+    const std::size_t keep = first + (end - first) / 2;
+    if (out.size() < keep) out.resize(keep, '\0');
+    for (std::size_t i = first; i < keep && i < file.data.size(); ++i) out[i] = file.data[i];
+    return out;
+}
+
+class SimFileSystem final : public engine::store::FileSystem {
+public:
+    std::map<std::string, std::shared_ptr<File>> names;        // the folder now (full paths)
+    std::map<std::string, std::shared_ptr<File>> syncedNames;  // the folder at its last sync
+    int64_t clockMicros = 0;
+    int calls = 0;               // file-system calls made so far
+    int crashAtCall = -1;        // stop at this call (counted from 1); -1: never
+    bool crashAfterCall = false; // the call at crashAtCall does its work before the crash
+    bool crashInsideCall = false;// a copy into a mapping at crashAtCall is cut off half way
+    bool crashed = false;
+    std::size_t capacity = SIZE_MAX;  // bytes all files may hold (a full disk)
+    std::map<std::string, int> readErrors;  // paths that cannot be read now, and why
+    int writeError = 0;          // when set, every change to the folder fails with it (EROFS: read-only)
+    bool mappable = true;        // whether map() works (false: the store appends to its journals)
+    int violations = 0;          // what the store must never do
+    std::vector<std::string> violationLog;
+
+    // A new run of the game on the folder a crash left (handles are gone). After a kill the
+    // disk still has to sync what was written; after a power cut the disk is all there is.
+    SimFileSystem afterCrash(Cut cut) const {
+        SimFileSystem next;
+        next.run_ = run_ + 1;
+        next.mappable = mappable;
+        next.clockMicros = clockMicros + 1000000;
+        std::map<const File*, std::shared_ptr<File>> copies;  // one copy per file, whatever its names
+        auto copyOf = [&](const std::shared_ptr<File>& file) {
+            auto& copy = copies[file.get()];
+            if (!copy) {
+                copy = std::make_shared<File>(*file);
+                if (cut != Cut::Kill) copy->data = afterPowerCut(*file, cut == Cut::PowerCutTorn);
+                if (cut != Cut::Kill) copy->synced = copy->data;
+            }
+            return copy;
+        };
+        for (const auto& [path, file] : cut == Cut::PowerCut ? syncedNames : names) next.names[path] = copyOf(file);
+        if (cut == Cut::Kill) {
+            for (const auto& [path, file] : syncedNames) next.syncedNames[path] = copyOf(file);
+        } else {
+            next.syncedNames = next.names;
+        }
+        return next;
+    }
+
+    std::string read(const std::string& path) const {
+        auto found = names.find(path);
+        return found == names.end() ? std::string() : found->second->data;
+    }
+
+    // engine::store::FileSystem
+    int readFile(const std::string& path, std::size_t limit, std::string& out) override {
+        if (int stop = enter()) return stop;
+        auto found = names.find(path);
+        int result = 0;
+        if (readErrors.count(path)) result = readErrors.at(path);
+        else if (found == names.end()) result = ENOENT;
+        else if (found->second->data.size() > limit) result = engine::store::kFileTooLarge;
+        else out = found->second->data;
+        return leave(result);
+    }
+    int listFolder(const std::string& folder, std::vector<std::string>& out) override {
+        if (int stop = enter()) return stop;
+        const std::string prefix = folder + "/";
+        for (const auto& entry : names) {
+            if (entry.first.compare(0, prefix.size(), prefix) == 0) out.push_back(entry.first.substr(prefix.size()));
+        }
+        return leave(0);
+    }
+    int createFile(const std::string& path, int& handle) override {
+        if (int stop = enter()) return stop;
+        if (writeError) return leave(writeError);
+        if (names.count(path)) return leave(EEXIST);
+        auto file = std::make_shared<File>();
+        file->run = run_;
+        names[path] = file;
+        handle = nextHandle_++;
+        handles_[handle] = file;
+        return leave(0);
+    }
+    int append(int handle, std::string_view data) override {
+        if (int stop = enter()) return stop;
+        if (writeError) return leave(writeError);
+        auto found = handles_.find(handle);
+        if (found == handles_.end()) return leave(EBADF);
+        File& file = *found->second;
+        if (file.run != run_) violation("wrote to a file an earlier run made");
+        std::size_t room = capacity > used() ? capacity - used() : 0;
+        if (data.size() > room) {
+            file.data.append(data.substr(0, room));
+            return leave(ENOSPC);
+        }
+        file.data.append(data);
+        return leave(0);
+    }
+    int reserve(int handle, std::size_t bytes) override {
+        if (int stop = enter()) return stop;
+        if (writeError) return leave(writeError);
+        auto found = handles_.find(handle);
+        if (found == handles_.end()) return leave(EBADF);
+        if (!found->second->data.empty()) return leave(EINVAL);
+        if (bytes > (capacity > used() ? capacity - used() : 0)) return leave(ENOSPC);
+        found->second->data.assign(bytes, '\0');
+        return leave(0);
+    }
+    char* map(int handle, std::size_t) override {
+        if (enter()) return nullptr;
+        auto found = handles_.find(handle);
+        const bool ours = mappable && found != handles_.end() && found->second->run == run_;
+        leave(0);
+        return ours ? found->second->data.data() : nullptr;  // never resized while mapped: it was reserved
+    }
+    void unmap(char*, std::size_t) override {}
+    void writeMapped(char* into, std::string_view data) override {
+        if (crashed) return;
+        if (calls + 1 == crashAtCall && crashInsideCall) {
+            ++calls;
+            std::copy(data.begin(), data.begin() + static_cast<long>(data.size() / 2), into);
+            crashed = true;
+            return;
+        }
+        if (enter()) return;
+        std::copy(data.begin(), data.end(), into);
+        leave(0);
+    }
+
+    int sync(int handle) override {
+        if (int stop = enter()) return stop;
+        auto found = handles_.find(handle);
+        if (found == handles_.end()) return leave(EBADF);
+        found->second->synced = found->second->data;
+        return leave(0);
+    }
+    int close(int handle) override {
+        if (int stop = enter()) return stop;
+        return leave(handles_.erase(handle) ? 0 : EBADF);
+    }
+    int renameNew(const std::string& from, const std::string& to) override {
+        if (int stop = enter()) return stop;
+        if (writeError) return leave(writeError);
+        auto found = names.find(from);
+        if (found == names.end()) return leave(ENOENT);
+        if (names.count(to)) return leave(EEXIST);  // the seam's rename never replaces (the store probes names so)
+        names[to] = found->second;
+        names.erase(from);
+        return leave(0);
+    }
+    int remove(const std::string& path) override {
+        if (int stop = enter()) return stop;
+        if (writeError) return leave(writeError);
+        return leave(names.erase(path) ? 0 : ENOENT);
+    }
+    int syncFolder(const std::string&) override {
+        if (int stop = enter()) return stop;
+        syncedNames = names;
+        return leave(0);
+    }
+    int64_t steadyMicros() override { return clockMicros; }
+
+private:
+    // Counts a call; a non-zero result means the call must not run (the game is gone).
+    int enter() {
+        if (crashed) return EIO;
+        ++calls;
+        if (calls == crashAtCall && !crashAfterCall) {
+            crashed = true;
+            return EIO;
+        }
+        return 0;
+    }
+    int leave(int result) {
+        if (calls == crashAtCall && crashAfterCall) crashed = true;
+        return result;
+    }
+    void violation(const std::string& what) {
+        ++violations;
+        violationLog.push_back(what);
+    }
+    std::size_t used() const {
+        std::size_t total = 0;
+        std::map<const File*, bool> seen;
+        for (const auto& entry : names) {
+            if (!seen[entry.second.get()]) total += entry.second->data.size();
+            seen[entry.second.get()] = true;
+        }
+        for (const auto& entry : handles_) {
+            if (!seen[entry.second.get()]) total += entry.second->data.size();
+            seen[entry.second.get()] = true;
+        }
+        return total;
+    }
+
+    int run_ = 1;
+    int nextHandle_ = 3;
+    std::map<int, std::shared_ptr<File>> handles_;
+};
+
+}  // namespace simfs

@@ -1,0 +1,113 @@
+#!/usr/bin/env bash
+# Scripted battles killed (SIGKILL) at random moments, each restart checked: no change the game
+# had finished saving is lost, nothing reads as damaged, and a pair of keys always written one
+# after the other is never torn apart.
+#
+# Each run plays a battle in which every sixth frame it fires, then sets "probe.copy" and "probe"
+# to the next number and prints "saved N" (the driver commits after every command, so a printed
+# line means the values are in the files). After the kill, a check run reads them back.
+#
+# usage: random_kill.sh TORQAL [RUNS] [JOBS] [SEED]   (the test command runs a few hundred; try thousands)
+set -uo pipefail
+torqal=$(realpath "$1")
+runs=${2:-200}
+jobs=${3:-4}
+seed=${4:-1}
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+export TZ=UTC SDL_AUDIODRIVER=dummy
+
+# The battle of run K: its probe numbers are K*1000+1, K*1000+2, ...
+battle_script() {
+  local k=$1
+  echo "set qianyear 2026"
+  echo "set qianmonth 1"
+  echo "set qianday 1"
+  echo "tap 568 96"
+  echo "seconds 0.5"
+  echo "tap 113.6 480"
+  for ((i = 1; i <= 900; i++)); do
+    echo "tap $((200 + (i * 37) % 700)) $((60 + (i * 13) % 200))"
+    echo "frames 6"
+    echo "set probe.copy $((k * 1000 + i))"
+    echo "set probe $((k * 1000 + i))"
+    echo "echo saved $((k * 1000 + i))"
+    if ((i % 150 == 0)); then echo "background"; echo "foreground"; fi
+  done
+}
+
+printf 'get probe\nget probe.copy\nlog\n' > "$work/check.script"
+
+# One worker: its own data folder, runs FIRST..LAST in order. Prints one line per problem.
+worker() {
+  local first=$1 last=$2 dir="$work/data.$1" killed=0 k previous=0
+  mkdir -p "$dir"
+  RANDOM=$((seed * 7919 + first))
+  for ((k = first; k <= last; k++)); do
+    battle_script "$k" > "$dir/run.script"
+    # stdbuf makes every printed line reach the file at once (it preloads a library, which the
+    # sanitizers must be told to accept).
+    ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 stdbuf -oL "$torqal" --headless --script "$dir/run.script" --data-dir "$dir" --clock 1767225600 \
+      > "$dir/run.out" 2> "$dir/run.err" &
+    local pid=$!
+    # A random moment within the run (or just after its start, or just after its end).
+    sleep "$(awk -v r=$RANDOM -v d="$duration" 'BEGIN { printf "%.4f", (r / 32767) * d * 1.05 }')"
+    kill -KILL "$pid" 2>/dev/null && killed=$((killed + 1))
+    wait "$pid" 2>/dev/null
+    local seen
+    seen=$(grep -o '^saved [0-9]*$' "$dir/run.out" | tail -1 | cut -d' ' -f2)
+    [[ -z $seen ]] && seen=$previous
+    local out probe copy next
+    out=$("$torqal" --headless --script "$work/check.script" --data-dir "$dir" --clock 1767225600 2>&1)
+    local status=$?
+    probe=$(sed -n 's/^probe //p' <<<"$out")
+    if [[ $status -ne 0 || -z $probe ]]; then
+      echo "run $k: the check run exits $status: $(head -3 <<<"$out" | tr '\n' ' ')"
+      ls -la "$dir" | sed "s/^/run $k:   /"
+      continue
+    fi
+    copy=$(sed -n 's/^probe.copy //p' <<<"$out")
+    # The number after N in this run (the first one of the run after an earlier run's).
+    after() { if (($1 >= k * 1000 + 1)); then echo $(($1 + 1)); else echo $((k * 1000 + 1)); fi; }
+    if [[ $probe != "$seen" && $probe != "$(after "$seen")" ]]; then
+      echo "run $k: probe is $probe after a kill; the last saved was $seen"
+    fi
+    # probe.copy is set just before probe: equal, one step ahead, or the first of a later run
+    # (one killed between the two, and later runs killed before their first).
+    if [[ $copy != "$probe" && $copy != $((probe + 1)) ]] && ! ((copy % 1000 == 1 && copy > probe)); then
+      echo "run $k: probe.copy $copy does not go with probe $probe"
+    fi
+    if grep -qE 'damaged|no good copy' <<<"$out"; then
+      echo "run $k: a kill read as damage: $(grep -E 'damaged|no good copy' <<<"$out" | head -1)"
+    fi
+    previous=$probe
+  done
+  echo "killed $killed" > "$dir/killed"
+}
+
+# How long a whole run takes here without a kill (the quickest of three: a busy machine only
+# makes the runs longer, so the kills still land inside them).
+battle_script 0 > "$work/time.script"
+duration=
+for attempt in 1 2 3; do
+  rm -rf "$work/time.data" && mkdir -p "$work/time.data"
+  start=$EPOCHREALTIME
+  "$torqal" --headless --script "$work/time.script" --data-dir "$work/time.data" --clock 1767225600 > /dev/null 2>&1
+  duration=$(awk -v a="$start" -v b="$EPOCHREALTIME" -v d="$duration" \
+    'BEGIN { t = b - a; if (d != "" && d + 0 < t) t = d; printf "%.3f", t }')
+done
+
+per=$(((runs + jobs - 1) / jobs))
+for ((j = 0; j < jobs; j++)); do
+  first=$((j * per + 1))
+  last=$(((j + 1) * per))
+  ((last > runs)) && last=$runs
+  ((first > last)) && continue
+  worker "$first" "$last" > "$work/problems.$j" &
+done
+wait
+problems=$(cat "$work"/problems.* | wc -l)
+killed=$(cat "$work"/data.*/killed | awk '{ n += $2 } END { print n + 0 }')
+cat "$work"/problems.* | head -20
+echo "random kills: $runs runs of ${duration} s each, $killed killed while running, $problems problems"
+[[ $problems -eq 0 && $killed -gt $((runs / 3)) ]]
