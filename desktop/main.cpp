@@ -13,6 +13,7 @@
 #include "app/AppDelegate.h"
 #include "engine/base/Runtime.h"
 #include "engine/driver/Driver.h"
+#include "engine/driver/ScriptParse.h"
 #include "engine/platform/Platform.h"
 
 namespace {
@@ -97,11 +98,11 @@ int main(int argc, char** argv) {
         } else if (arg == "--clock") {
             std::string text;
             if (!value(text)) return usageError("--clock needs epoch seconds");
-            char* end = nullptr;
-            double seconds = std::strtod(text.c_str(), &end);
-            if (text.empty() || *end != '\0' || !std::isfinite(seconds))
-                return usageError("--clock is not a number: " + text);
-            options.clockMicros = std::llround(seconds * 1e6);
+            try {
+                options.clockMicros = engine::driver::parseClockMicros(text, "--clock");
+            } catch (const engine::driver::ScriptError& e) {
+                return usageError(e.what);
+            }
         } else {
             return usageError("unknown option: " + arg);
         }
@@ -114,8 +115,8 @@ int main(int argc, char** argv) {
 
     std::ifstream file;
     if (options.headless && script != "-") {
-        file.open(script);
-        if (!file) {
+        if (!isDirectory(script)) file.open(script);
+        if (!file.is_open()) {
             std::cerr << "torqal: cannot read the script " << script << "\n";
             return 2;
         }

@@ -26,6 +26,10 @@ check "missing value" 2 "--script needs a file name" stderr -- --headless --scri
 check "headless without a script" 2 "--headless needs --script" stderr -- --headless
 check "script without headless" 2 "--script needs --headless" stderr -- --script x.txt
 check "bad clock" 2 "--clock is not a number" stderr -- --headless --script - --clock noon
+check "clock past the calendar" 2 "--clock is out of range: 1e300" stderr -- --headless --script - --clock 1e300
+check "clock overflowing a double" 2 "--clock is out of range: 1e999" stderr -- --headless --script - --clock 1e999
+check "clock with a NUL-free tail" 2 "--clock is not a number: 12x" stderr -- --headless --script - --clock 12x
+check "script is a folder" 2 "cannot read the script /" stderr -- --headless --script /
 check "unreadable script" 2 "cannot read the script" stderr -- --headless --script /nonexistent/script.txt
 check "no display" 1 "no display" stderr --
 if [[ $failures -ne 0 ]]; then exit 1; fi
