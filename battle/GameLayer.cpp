@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/Amounts.h"
 #include "app/Format.h"
 #include "app/GameTime.h"
 #include "app/danli.h"
@@ -119,7 +120,7 @@ void GameLayer::InitUI() {
 
     playerLevel = store.getInt("Level");
     experience = store.getInt("jingyan");
-    experienceNeeded = playerLevel * 200 + 100;
+    experienceNeeded = scaledAmount(playerLevel, 200, 100);
     gameUI->SetDengJI(playerLevel);
     gameUI->SetJingYan(static_cast<float>(experience) / static_cast<float>(experienceNeeded) * 100.0f);
 

@@ -2,6 +2,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/Amounts.h"
 #include "app/danli.h"
 #include "battle/AddNum.h"
 #include "battle/GameLayer.h"
@@ -104,7 +105,7 @@ void GameLayer::GoldUpdate() {
         coin->Move();
         if (!coin->arrived) continue;
         CreateAddNum(coin->amount);
-        gold += coin->amount;
+        gold = addAmount(gold, coin->amount);
         settings().setInt("Meney", gold);
         eraseAt(golds, i);
     }
@@ -125,7 +126,7 @@ void GameLayer::AddNumUpdate() {
 }
 
 void GameLayer::AddExperience(int amount) {
-    experience += amount;
+    experience = addAmount(experience, amount);
     if (experience >= experienceNeeded) LevelUp();  // at most one level a capture
     gameUI->SetJingYan(static_cast<float>(experience) / static_cast<float>(experienceNeeded) * 100.0f);
     settings().setInt("jingyan", experience);
