@@ -161,6 +161,7 @@ bool runCommand(Application& app, const std::string& line, std::ostream& out) {
         if (!gfx::savePNG(w[1]) || !isWholePNG(w[1])) throw ScriptError{"cannot write the screenshot " + w[1]};
     } else if (cmd == "echo") {
         out << echoText(line) << '\n';
+        out.flush();  // a mark is seen at once by a program that drives the game through a pipe
     } else if (cmd == "quit") {
         expectArgs(w, 0, "quit");
         return false;
@@ -259,7 +260,7 @@ std::string commandHelp() {
            "  sounds                print the audio calls since the last `sounds`\n"
            "  log                   print the debug log lines since the last `log`\n"
            "  screenshot FILE       write what the screen shows now as a PNG\n"
-           "  echo TEXT             print TEXT\n"
+           "  echo TEXT             print TEXT (and flush what was printed)\n"
            "  quit                  stop (the end of the script does the same)\n"
            "Coordinates are design coordinates: 1136 x 640, origin bottom-left.\n";
 }
