@@ -96,7 +96,7 @@ std::string statLine(Application& app) {
 
 void touchPhase(TouchPhase phase, const std::vector<std::string>& w, const char* usage) {
     expectArgs(w, 2, usage);
-    Vec2 p{static_cast<float>(parseNumber(w[1], "X")), static_cast<float>(parseNumber(w[2], "Y"))};
+    Vec2 p{parseCoordinate(w[1], "X"), parseCoordinate(w[2], "Y")};
     touch::deliver(phase, 0, p);
 }
 
@@ -113,8 +113,7 @@ bool runCommand(Application& app, const std::string& line, std::ostream& out) {
         runFrames(parseSecondsAsFrames(w[1]));
     } else if (cmd == "tap") {
         touchPhase(TouchPhase::Began, w, "tap X Y");
-        touch::deliver(TouchPhase::Ended, 0, {static_cast<float>(parseNumber(w[1], "X")),
-                                              static_cast<float>(parseNumber(w[2], "Y"))});
+        touch::deliver(TouchPhase::Ended, 0, {parseCoordinate(w[1], "X"), parseCoordinate(w[2], "Y")});
     } else if (cmd == "down") {
         touchPhase(TouchPhase::Began, w, "down X Y");
     } else if (cmd == "move") {

@@ -58,6 +58,12 @@ long long parseInteger(const std::string& word, const char* what, long long lo, 
     return v;
 }
 
+float parseCoordinate(const std::string& word, const char* what) {
+    double v = parseNumber(word, what);
+    if (std::fabs(v) > kMaxCoordinate) fail(what, " is out of range: ", word);
+    return static_cast<float>(v);
+}
+
 long long parseFrames(const std::string& word) { return parseInteger(word, "N", 0, kMaxFrames); }
 
 long long parseSecondsAsFrames(const std::string& word) {

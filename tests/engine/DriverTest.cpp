@@ -85,6 +85,10 @@ TEST(ScriptNumbers, EveryTimeAndCountIsCheckedAgainstItsRange) {
         const char* name;
         std::string got, want;
     } cases[] = {
+        {"coordinate", outcome([] { return parseCoordinate("-12.5", "X"); }), "-12.5"},
+        {"coordinate far off screen", outcome([] { return parseCoordinate("1e6", "X"); }), "1000000"},
+        {"coordinate past a float", outcome([] { return parseCoordinate("1e300", "Y"); }),
+         "error: Y is out of range: 1e300"},
         {"frames zero", outcome([] { return parseFrames("0"); }), "0"},
         {"frames at the limit", outcome([] { return parseFrames("1099511627776"); }), "1099511627776"},
         {"frames past the limit", outcome([] { return parseFrames("1099511627777"); }),

@@ -38,6 +38,7 @@ void checkArgument(const std::string& word, int64_t now) {
         long long v = parseInteger(word, "VALUE", INT32_MIN, INT32_MAX);
         FUZZ_REQUIRE(v >= INT32_MIN && v <= INT32_MAX);
     });
+    tryParse([&] { FUZZ_REQUIRE(std::fabs(parseCoordinate(word, "X")) <= kMaxCoordinate); });
     tryParse([&] {
         long long n = parseFrames(word);
         FUZZ_REQUIRE(n >= 0 && n <= kMaxFrames);
