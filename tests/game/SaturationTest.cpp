@@ -118,7 +118,9 @@ TEST_F(SaturationTest, EveryPlaceThatAddsStopsAtTheLargestInt) {
         battle->pausedRemaining = 300;  // what the calendar's answer resumes the battle with
         c.add(*battle);
         EXPECT_EQ(settings().getInt(c.key), INT_MAX);
-        if (c.held) EXPECT_EQ(c.held(*battle), INT_MAX);
+        if (c.held) {
+            EXPECT_EQ(c.held(*battle), INT_MAX);
+        }
     }
 }
 
