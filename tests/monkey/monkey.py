@@ -4,9 +4,10 @@ driver and checks the game's invariants as it goes.
 
 Each seed starts a fresh install and plays random touches (anywhere, or on a node that the
 running scene shows), drags, waits, background and foreground, sleeps and clock jumps, and
-optionally keys. After every few events it reads `stat` and the saved balances and checks:
-gold and experience are never negative, no ammunition count is below -1, the mode word is one
-the game knows, the bet multiplier is 1..6; and at the end the game exits with status 0 and no
+optionally keys; a quarter of the seeds start with every balance near the largest int. After
+every few events it reads `stat` and the saved balances and checks: gold and experience are
+never negative, no ammunition count is below -1, the mode word is one the game knows, the bet
+multiplier is 1..6; and at the end the game exits with status 0 and no
 sanitizer report (a crash, undefined behaviour or a leak under the test build).
 
 A failing seed is shrunk to a short driver script that fails the same way, written to
@@ -41,6 +42,7 @@ KEY_NAMES = ["Escape", "P", "Space", "M", "1", "2", "3", "4", "5", "Left", "Righ
              "Return", "Tab", "Backspace"]
 SANITIZER_MARKS = ("runtime error:", "AddressSanitizer", "LeakSanitizer", "UndefinedBehaviorSanitizer")
 SYNC = "@@monkey-sync"
+RICH_SHARE = 0.25  # seeds that start with every balance near the largest int
 
 
 class Failure:
@@ -253,6 +255,11 @@ def play(torqal, seed, events, keys):
         session = Session(torqal, data)
         played = 0
         failure = None
+        if rng.random() < RICH_SHARE:
+            # A player at the top of every balance: what is added must stop there, not wrap.
+            rich = [f"set {key} {2147483647 - rng.randint(0, 5000)}" for key in BALANCES if key != "Level"]
+            sent += rich
+            session.send(rich)
         for played in range(1, events + 1):
             batch = player.events()
             if played % 4 == 0:
