@@ -3,7 +3,6 @@
 #include <cstdio>
 #include <string>
 
-#include "app/Amounts.h"
 #include "app/Format.h"
 #include "app/GameTime.h"
 #include "app/danli.h"
@@ -120,7 +119,7 @@ void GameLayer::InitUI() {
 
     playerLevel = store.getInt("Level");
     experience = store.getInt("jingyan");
-    experienceNeeded = scaledAmount(playerLevel, 200, 100);
+    experienceNeeded = experienceToLevelUp(playerLevel);
     gameUI->SetDengJI(playerLevel);
     gameUI->SetJingYan(static_cast<float>(experience) / static_cast<float>(experienceNeeded) * 100.0f);
 

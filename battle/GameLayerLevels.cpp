@@ -1,6 +1,7 @@
 // Player levels: the level-up of a capture, its banner, and the gold paid when the banner ends.
 #include "app/Amounts.h"
 #include "battle/GameLayer.h"
+#include "battle/GameTables.h"
 #include "dialogs/ShengJijiangli.h"
 #include "engine/store/SettingsStore.h"
 #include "hud/GameUI.h"
@@ -12,8 +13,6 @@ namespace {
 constexpr int kBannerZ = 8;
 constexpr int kNoticeZ = 0;  // above the background, under the monsters and the display
 const Vec2 kNoticePosition{113.6f, 89.6f};
-
-int requirement(int level) { return scaledAmount(level, 200, 100); }
 }  // namespace
 
 // One level, whatever the surplus: a surplus that still covers the next level waits for the
@@ -23,7 +22,7 @@ void GameLayer::LevelUp() {
     experience -= experienceNeeded;
     gameUI->SetDengJI(playerLevel);
     pausedRemaining = levelEndTime - nowTime;
-    experienceNeeded = requirement(playerLevel);
+    experienceNeeded = experienceToLevelUp(playerLevel);
     settings().setInt("Level", playerLevel);
     // GameStat stays as it is: the battle runs on under the banner.
     GamePause();

@@ -13,6 +13,7 @@
 #include "dialogs/BuyMeneyLayer.h"
 #include "dialogs/BuySkill.h"
 #include "dialogs/LiBao.h"
+#include "dialogs/ShengJijiangli.h"
 #include "engine/store/SettingsStore.h"
 #include "screens/QianDaoLayer.h"
 
@@ -132,6 +133,8 @@ TEST_F(SaturationTest, ExperienceAndLevelsNearTheLargestIntNeverWrap) {
         {"experience at the top", 1, INT_MAX - 5, 100},
         {"a level whose requirement is past int", INT_MAX / 100, 10, 100},
         {"the last level there is", INT_MAX, INT_MAX - 1, INT_MAX},
+        {"a damaged negative level", -5, 0, 50},
+        {"the most negative level", INT_MIN, INT_MAX - 1, INT_MAX},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -141,9 +144,10 @@ TEST_F(SaturationTest, ExperienceAndLevelsNearTheLargestIntNeverWrap) {
         battle = static_cast<GameLayer*>(scene->getLayer());
         director::replaceScene(scene);
         ticks(1);
-        ASSERT_GT(battle->experienceNeeded, 0);
+        ASSERT_GE(battle->experienceNeeded, 100);
         battle->AddExperience(c.gain);
         EXPECT_GE(battle->experience, 0);
+        EXPECT_GE(ShengJijiangli::Bonus(battle->playerLevel), 100);
         EXPECT_GE(battle->playerLevel, c.level);
         EXPECT_GE(settings().getInt("jingyan"), 0);
         EXPECT_GE(settings().getInt("Level"), c.level);
