@@ -259,7 +259,7 @@ std::string commandHelp() {
            "  sounds                print the audio calls since the last `sounds`\n"
            "  log                   print the debug log lines since the last `log`\n"
            "  screenshot FILE       write what the screen shows now as a PNG\n"
-           "  echo TEXT             print TEXT (and flush what was printed)\n"
+           "  echo TEXT             print TEXT\n"
            "  quit                  stop (the end of the script does the same)\n"
            "Coordinates are design coordinates: 1136 x 640, origin bottom-left.\n";
 }
