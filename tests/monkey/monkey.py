@@ -28,6 +28,7 @@ import random
 import subprocess
 import sys
 import tempfile
+import threading
 import time
 
 START_CLOCK = 1767225600  # 2026-01-01 00:00:00 UTC, as the driver scripts use
@@ -42,6 +43,7 @@ KEY_NAMES = ["Escape", "P", "Space", "M", "1", "2", "3", "4", "5", "Left", "Righ
              "Return", "Tab", "Backspace"]
 SANITIZER_MARKS = ("runtime error:", "AddressSanitizer", "LeakSanitizer", "UndefinedBehaviorSanitizer")
 SYNC = "@@monkey-sync"
+HANG_SECONDS = 300  # a seed or a replay that runs longer than this is stopped as a hang
 RICH_SHARE = 0.25  # seeds that start with every balance near the largest int
 
 
@@ -122,6 +124,13 @@ class Session:
                                      bufsize=1)
         self.syncs = 0
         self.alive = True
+        self.hung = False
+        self.watchdog = threading.Timer(HANG_SECONDS, self.stop)
+        self.watchdog.start()
+
+    def stop(self):
+        self.hung = True
+        self.proc.kill()
 
     def send(self, commands):
         """Runs commands; returns the lines they printed (fewer if the game ended)."""
@@ -156,6 +165,7 @@ class Session:
         for line in self.proc.stdout:
             rest.append(line.rstrip("\n"))
         status = self.proc.wait()
+        self.watchdog.cancel()
         self.err.seek(0)
         stderr = self.err.read()
         self.err.close()
@@ -278,6 +288,8 @@ def play(torqal, seed, events, keys):
             sent += CHECKS
             failure = check_output(session.send(CHECKS))
         status, stderr, rest = session.finish()
+        if session.hung:
+            failure = failure or Failure("hang", f"no end after {HANG_SECONDS} s")
         failure = failure or check_output(rest) or check_exit(status, stderr)
     return sent, failure, played
 
@@ -288,8 +300,11 @@ def run_script(torqal, commands):
         path = os.path.join(data, "replay.script")
         with open(path, "w") as f:
             f.write("\n".join(commands + CHECKS) + "\n")
-        proc = subprocess.run(game_command(torqal, os.path.join(data, "save"), path), capture_output=True,
-                              text=True, env=game_env())
+        try:
+            proc = subprocess.run(game_command(torqal, os.path.join(data, "save"), path), capture_output=True,
+                                  text=True, env=game_env(), timeout=HANG_SECONDS)
+        except subprocess.TimeoutExpired:
+            return Failure("hang", f"no end after {HANG_SECONDS} s")
         return check_output(proc.stdout.splitlines()) or check_exit(proc.returncode, proc.stderr)
 
 
