@@ -1,6 +1,6 @@
 // Reading driver script lines: words, numbers and their ranges. Nothing here runs a command,
 // so every rule about what a line may hold is checked (and fuzzed) apart from the game.
-// Every function throws ScriptError with the text of `error: line N: WHAT`.
+// What a line breaks is thrown as a ScriptError holding the WHAT of `error: line N: WHAT`.
 #pragma once
 
 #include <cstdint>
@@ -23,7 +23,7 @@ std::string echoText(const std::string& line);                    // What `echo 
 double parseNumber(const std::string& word, const char* what);    // A finite decimal number
 long long parseInteger(const std::string& word, const char* what, long long lo,
                        long long hi);                             // A whole number in [lo, hi]
-float parseCoordinate(const std::string& word, const char* what);   // A design coordinate within +-kMaxCoordinate
+float parseCoordinate(const std::string& word, const char* what);  // A design coordinate within +-kMaxCoordinate
 long long parseFrames(const std::string& word);                   // `frames N`: 0..kMaxFrames
 long long parseSecondsAsFrames(const std::string& word);          // `seconds S`: round(S x 60) frames
 int64_t parseClockMicros(const std::string& word, const char* what);  // Epoch seconds in the clock's range, as microseconds
