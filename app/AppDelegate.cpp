@@ -53,17 +53,18 @@ void AppDelegate::InitUSERDate() {
     SettingsStore& store = settings();
     int first = store.getInt("first");
     int qiantime = store.getInt("qiantime");
-    int now = getTime();
+    int64_t now = getTime();
     if (first != 0) {
         if (now < qiantime) {
             // The clock went back (battery, network correction, a manual fix): keep the
             // player's progress and only move the sign-in reference to now.
-            log::writef("clock reads %d, before the last sign-in at %d: progress kept", now, qiantime);
-            store.setInt("qiantime", now);
+            log::writef("clock reads %lld, before the last sign-in at %d: progress kept",
+                        static_cast<long long>(now), qiantime);
+            store.setInt("qiantime", savedTime(now));
         }
         return;
     }
-    for (const SavedKey& k : savedKeys()) store.setInt(k.key, k.isCurrentTime ? now : k.firstRunValue);
+    for (const SavedKey& k : savedKeys()) store.setInt(k.key, k.isCurrentTime ? savedTime(now) : k.firstRunValue);
 }
 
 std::vector<std::pair<std::string, std::string>> AppDelegate::describeState() const {

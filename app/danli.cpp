@@ -22,14 +22,14 @@ int danli::GetRandom(int n) {
     return static_cast<int>(lrand48() % n);
 }
 
-static std::string twoDigits(int v) {
-    char buf[16];
-    std::snprintf(buf, sizeof buf, v > 9 ? "%d" : "0%d", v);
+static std::string twoDigits(int64_t v) {
+    char buf[32];
+    std::snprintf(buf, sizeof buf, v > 9 ? "%lld" : "0%lld", static_cast<long long>(v));
     return buf;
 }
 
-std::string danli::GetTimeString(int /*now*/, int end) {
-    int left = end - getTime();
+std::string danli::GetTimeString(int64_t /*now*/, int64_t end) {
+    int64_t left = end - getTime();
     return twoDigits(left / 60) + "/" + twoDigits(left % 60);
 }
 

@@ -2,6 +2,7 @@
 // data, and the run-time values that screens hand to one another.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "battle/GameTables.h"
@@ -11,7 +12,7 @@ public:
     static danli* getInter();                              // The one instance, created on first use
 
     int GetRandom(int n);                                  // 0..n-1, reseeded from the millisecond clock
-    std::string GetTimeString(int now, int end);           // Minutes/seconds left until end ("02/05")
+    std::string GetTimeString(int64_t now, int64_t end);   // Minutes/seconds left until end ("02/05")
     int GetIsBuhuo(int power, int odds);                   // 1 when a capture succeeds
     LevelTasks getGuanKaData(int level);                   // Tasks of a level (kept inside the table)
     int GetCurrLevelRandom(int level);                     // Monster kinds that may spawn in a level

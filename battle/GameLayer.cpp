@@ -120,7 +120,7 @@ void GameLayer::InitUI() {
 
     playerLevel = store.getInt("Level");
     experience = store.getInt("jingyan");
-    experienceNeeded = playerLevel * 200 + 100;
+    experienceNeeded = experienceToLevelUp(playerLevel);
     gameUI->SetDengJI(playerLevel);
     gameUI->SetJingYan(static_cast<float>(experience) / static_cast<float>(experienceNeeded) * 100.0f);
 

@@ -130,13 +130,13 @@ public:
     engine::Ptr<engine::CharMapLabel> costLabel;
     engine::Ptr<engine::CharMapLabel> giftTimeLabel;
     engine::Ptr<engine::CharMapLabel> beiShuLabel;
-    int nowTime = 0;
-    int giftReadyTime = 0;
+    int64_t nowTime = 0;
+    int64_t giftReadyTime = 0;
     std::array<int, 5> ammo{};
     std::vector<engine::Ptr<engine::CharMapLabel>> ammoLabels;
     std::vector<engine::Ptr<engine::Sprite>> unlimitedSigns;
-    int specialWaveTime = 0;
-    int pausedRemaining = 0;
+    int64_t specialWaveTime = 0;
+    int64_t pausedRemaining = 0;
     int specialWavePhase = 0;
     int playerLevel = 0;
     int experience = 0;
@@ -148,8 +148,8 @@ public:
     std::array<int, 3> skillCount{};
     engine::NodePtr giant;
     engine::Ptr<engine::CharMapLabel> levelTimeLabel;
-    int levelNowTime = 0;
-    int levelEndTime = 0;
+    int64_t levelNowTime = 0;
+    int64_t levelEndTime = 0;
     std::vector<engine::Ptr<RenWu>> renWus;
     std::array<int, 4> taskRemaining{};  // index 1..3 = task 1..3
     std::array<int, 4> taskTarget{};     // index 1..3 = task 1..3

@@ -5,6 +5,7 @@
 #include <string>
 
 #include "app/UiSound.h"
+#include "app/Amounts.h"
 #include "app/danli.h"
 #include "battle/AddNum.h"
 #include "battle/GameLayer.h"
@@ -136,7 +137,7 @@ void GameLayer::GoldUpdate() {
         if (!coin->arrived) continue;
         uisound::Play(uisound::kCoin);
         CreateAddNum(coin->amount);
-        gold += coin->amount;
+        gold = addAmount(gold, coin->amount);
         settings().setInt("Meney", gold);
         eraseAt(golds, i);
     }
@@ -157,7 +158,7 @@ void GameLayer::AddNumUpdate() {
 }
 
 void GameLayer::AddExperience(int amount) {
-    experience += amount;
+    experience = addAmount(experience, amount);
     if (experience >= experienceNeeded) LevelUp();  // at most one level a capture
     gameUI->SetJingYan(static_cast<float>(experience) / static_cast<float>(experienceNeeded) * 100.0f);
     settings().setInt("jingyan", experience);

@@ -131,7 +131,7 @@ void GameLayer::ButtonAction(int tag) {
     case kTagGift: {
         if (nowTime < giftReadyTime) break;
         giftReadyTime = getTime() + kGiftSeconds;
-        settings().setInt("LQTime", giftReadyTime);
+        settings().setInt("LQTime", savedTime(giftReadyTime));
         giftTimeLabel->setVisible(true);
         const auto& list = gameUI->getBtnList();
         auto button = std::find_if(list.begin(), list.end(), [](const auto& b) { return b->getTag() == kTagGift; });

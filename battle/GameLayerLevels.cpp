@@ -1,5 +1,7 @@
 // Player levels: the level-up of a capture, its banner, and the gold paid when the banner ends.
+#include "app/Amounts.h"
 #include "battle/GameLayer.h"
+#include "battle/GameTables.h"
 #include "dialogs/ShengJijiangli.h"
 #include "engine/store/SettingsStore.h"
 #include "hud/GameUI.h"
@@ -11,18 +13,16 @@ namespace {
 constexpr int kBannerZ = 8;
 constexpr int kNoticeZ = 0;  // above the background, under the monsters and the display
 const Vec2 kNoticePosition{113.6f, 89.6f};
-
-int requirement(int level) { return level * 200 + 100; }
 }  // namespace
 
 // One level, whatever the surplus: a surplus that still covers the next level waits for the
 // next capture.
 void GameLayer::LevelUp() {
-    playerLevel += 1;
+    playerLevel = addAmount(playerLevel, 1);
     experience -= experienceNeeded;
     gameUI->SetDengJI(playerLevel);
     pausedRemaining = levelEndTime - nowTime;
-    experienceNeeded = requirement(playerLevel);
+    experienceNeeded = experienceToLevelUp(playerLevel);
     settings().setInt("Level", playerLevel);
     // GameStat stays as it is: the battle runs on under the banner.
     GamePause();
@@ -36,6 +36,6 @@ void GameLayer::LevelUpBonus() {
         notice->setPosition(kNoticePosition);
         addChild(notice, kNoticeZ);
     }
-    gold = settings().getInt("Meney") + bonus;
+    gold = addAmount(settings().getInt("Meney"), bonus);
     settings().setInt("Meney", gold);
 }

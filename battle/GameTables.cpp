@@ -1,5 +1,14 @@
 #include "battle/GameTables.h"
 
+#include <algorithm>
+
+#include "app/Amounts.h"
+
+int experienceToLevelUp(int playerLevel) {
+    // A damaged saved level below 0 counts as 0: a requirement is always at least 100.
+    return scaledAmount(std::max(playerLevel, 0), 200, 100);
+}
+
 const std::array<Gun, kGuns>& guns() {
     static const std::array<Gun, kGuns> table = {{
         {"gun1.png", "wdp_bullet.png", 1, 1, nullptr},

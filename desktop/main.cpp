@@ -15,6 +15,7 @@
 #include "app/AppDelegate.h"
 #include "engine/base/Runtime.h"
 #include "engine/driver/Driver.h"
+#include "engine/driver/ScriptParse.h"
 #include "engine/platform/Platform.h"
 
 namespace {
@@ -143,15 +144,13 @@ int main(int argc, char** argv) {
         case kDataDir: options.dataDir = ::optarg; break;
         case kAssets: options.assetsDir = ::optarg; break;
         case kRecord: options.recordFile = ::optarg; break;
-        case kClock: {
-            const std::string text = ::optarg;
-            char* end = nullptr;
-            double seconds = std::strtod(text.c_str(), &end);
-            if (text.empty() || *end != '\0' || !std::isfinite(seconds))
-                return usageError("--clock is not a number: " + text);
-            options.clockMicros = std::llround(seconds * 1e6);
+        case kClock:
+            try {
+                options.clockMicros = engine::driver::parseClockMicros(::optarg, "--clock");
+            } catch (const engine::driver::ScriptError& e) {
+                return usageError(e.what);
+            }
             break;
-        }
         case ':': return usageError(missingValue(::optopt));
         default: return usageError(std::string("unknown option: ") + argv[::optind - 1]);
         }
@@ -174,8 +173,8 @@ int main(int argc, char** argv) {
 
     std::ifstream file;
     if (options.headless && script != "-") {
-        file.open(script);
-        if (!file) {
+        if (!isDirectory(script)) file.open(script);
+        if (!file.is_open()) {
             std::cerr << "torqal: cannot read the script " << script << "\n";
             return 2;
         }

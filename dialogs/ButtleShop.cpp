@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/Amounts.h"
 #include "battle/GameLayer.h"
 #include "engine/store/SettingsStore.h"
 
@@ -42,7 +43,7 @@ void ButtleShop::AddButtle(GameLayer& battle, int gun, int amount) {
     if (gun < 1 || gun > kGuns) return;
     auto slot = static_cast<size_t>(gun - 1);
     if (battle.ammo[slot] == kUnlimited) return;
-    battle.ammo[slot] += amount;
+    battle.ammo[slot] = addAmount(battle.ammo[slot], amount);
     settings().setInt(ammoKey(gun), battle.ammo[slot]);
     if (slot < battle.ammoLabels.size()) battle.ammoLabels[slot]->setString(std::to_string(battle.ammo[slot]));
 }

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/Amounts.h"
 #include "battle/GameLayer.h"
 #include "engine/store/SettingsStore.h"
 
@@ -42,7 +43,7 @@ void BuyMeneyLayer::InitUI() {
 }
 
 void BuyMeneyLayer::AddGold(GameLayer& battle, int amount) {
-    battle.gold += amount;
+    battle.gold = addAmount(battle.gold, amount);
     if (battle.goldLabel) battle.goldLabel->setString(std::to_string(battle.gold));
     settings().setInt("Meney", battle.gold);
 }

@@ -3,6 +3,7 @@
 #include <iterator>
 #include <string>
 
+#include "app/Amounts.h"
 #include "battle/GameLayer.h"
 #include "engine/store/SettingsStore.h"
 
@@ -48,7 +49,7 @@ void BuySkill::InitUI() {
 void BuySkill::AddSkill(GameLayer& battle, int skill, int amount) {
     if (skill < 1 || skill > kSkills) return;
     auto slot = static_cast<size_t>(skill - 1);
-    battle.skillCount[slot] += amount;
+    battle.skillCount[slot] = addAmount(battle.skillCount[slot], amount);
     settings().setInt("skill" + std::to_string(skill) + "num", battle.skillCount[slot]);
     if (slot < battle.skillCountLabels.size())
         battle.skillCountLabels[slot]->setString(std::to_string(battle.skillCount[slot]));

@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "app/Amounts.h"
 #include "battle/GameLayer.h"
 #include "dialogs/BuyMeneyLayer.h"
 #include "engine/store/SettingsStore.h"
@@ -38,7 +39,7 @@ void LiBao::AddAmmo(GameLayer& battle, int gun, int amount) {
     if (gun < 1 || gun > kGuns) return;
     size_t slot = static_cast<size_t>(gun - 1);
     if (battle.ammo[slot] == -1) return;  // unlimited
-    battle.ammo[slot] += amount;
+    battle.ammo[slot] = addAmount(battle.ammo[slot], amount);
     settings().setInt("gunButtle" + std::to_string(gun), battle.ammo[slot]);
     if (slot < battle.ammoLabels.size() && battle.ammoLabels[slot])
         battle.ammoLabels[slot]->setString(std::to_string(battle.ammo[slot]));

@@ -41,7 +41,7 @@ void ShengJijiangli::Finish() {
     auto* battle = dynamic_cast<GameLayer*>(getParent());
     SettingsStore& store = settings();
     int level = battle ? battle->playerLevel : store.getInt("Level");
-    int gold = store.getInt("Meney") + Bonus(level);
+    int gold = addAmount(store.getInt("Meney"), Bonus(level));
     store.setInt("Meney", gold);
     if (battle) {
         battle->gold = gold;

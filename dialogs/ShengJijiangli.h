@@ -8,6 +8,9 @@
 // leaves GameStat alone, so the battle stays stopped under its result dialog.
 #pragma once
 
+#include <algorithm>
+
+#include "app/Amounts.h"
 #include "dialogs/DialogLayer.h"
 
 class ShengJijiangli : public DialogLayer {
@@ -19,7 +22,7 @@ public:
     void InitUI();  // The picture and its animation
 
     // The gold paid for reaching a player level: level x 15 + 100 (level 2 pays 130).
-    static int Bonus(int level) { return level * 15 + 100; }
+    static int Bonus(int level) { return scaledAmount(std::max(level, 0), 15, 100); }
 
     static constexpr float kGrowSeconds = 0.5f;
     static constexpr float kFadeSeconds = 0.5f;

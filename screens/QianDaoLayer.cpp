@@ -3,6 +3,7 @@
 #include <cstdio>
 #include <string>
 
+#include "app/Amounts.h"
 #include "app/GameTime.h"
 #include "app/UiSound.h"
 #include "engine/actions/Action.h"
@@ -117,8 +118,8 @@ void QianDaoLayer::GiveReward(int n) {
     SettingsStore& store = settings();
     const Reward& reward = kRewards[static_cast<size_t>(n)];
     int held = store.getInt(reward.key);
-    if (!(reward.ammunition && held == -1)) store.setInt(reward.key, held + reward.amount);
-    store.setInt("qiantime", getTime());
+    if (!(reward.ammunition && held == -1)) store.setInt(reward.key, addAmount(held, reward.amount));
+    store.setInt("qiantime", savedTime(getTime()));
     uisound::Play(uisound::kReward);
     AnswerBattle("jixu");
 }

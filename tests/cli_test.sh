@@ -28,6 +28,10 @@ check "missing value" 2 "--script needs a file name" stderr -- --headless --scri
 check "headless without a script" 2 "--headless needs --script" stderr -- --headless
 check "script without headless" 2 "--script needs --headless" stderr -- --script x.txt
 check "bad clock" 2 "--clock is not a number" stderr -- --headless --script - --clock noon
+check "clock past the calendar" 2 "--clock is out of range: 1e300" stderr -- --headless --script - --clock 1e300
+check "clock overflowing a double" 2 "--clock is out of range: 1e999" stderr -- --headless --script - --clock 1e999
+check "clock with a NUL-free tail" 2 "--clock is not a number: 12x" stderr -- --headless --script - --clock 12x
+check "script is a folder" 2 "cannot read the script /" stderr -- --headless --script /
 check "unreadable script" 2 "cannot read the script" stderr -- --headless --script /nonexistent/script.txt
 check "no display" 1 "no display" stderr --
 check "value after =" 2 "--clock is not a number: noon" stderr -- --headless --script=- --clock=noon
@@ -77,5 +81,15 @@ for args in --help --version "--headless --script -"; do
 done
 check "record without a file" 2 "--record needs a file name" stderr -- --record
 check "record headless" 2 "--record plays in a window" stderr -- --headless --script - --record x.script
+# A screenshot that cannot be written is an error, and the failed write never deletes what the
+# path named before (here a device: running as root, a careless clean-up would remove /dev/full).
+if [[ -c /dev/full ]]; then
+  printf 'frames 1\nscreenshot /dev/full\n' | env SDL_AUDIODRIVER=dummy "$torqal" --headless --script - --data-dir="$work" >/dev/null 2>&1
+  status=$?
+  if [[ $status -ne 2 || ! -c /dev/full ]]; then
+    echo "FAILED: screenshot /dev/full: status $status, /dev/full is $(stat -c %F /dev/full 2>&1)"
+    failures=$((failures + 1))
+  fi
+fi
 if [[ $failures -ne 0 ]]; then exit 1; fi
 echo "command line: all checks passed"

@@ -2,7 +2,8 @@
 # Runs a driver script against the game and compares what it prints with NAME.expected.
 #
 # A script may hold several runs of the game on one data folder: a line `#--- run ARGS...`
-# starts a new process with those extra options (e.g. `--clock 1767225600`). Every run's
+# starts a new process with those extra options (e.g. `--clock 1767225600`); as the first line
+# it gives the first run its options. Every run's
 # standard output is compared; a run that exits non-zero adds `[exit N]` and its standard
 # error. Runs use TZ=UTC and, unless a run says otherwise, --clock 1767225600.
 #
@@ -18,6 +19,7 @@ mkdir -p "$work/data"
 # Split the script into runs.
 awk -v dir="$work" '
   BEGIN { n = 1; args[1] = ""; file = dir "/run1.script"; printf "" > file }
+  NR == 1 && /^#--- run/ { sub(/^#--- run[ ]*/, ""); print > (dir "/run1.args"); next }
   /^#--- run/ { n++; file = dir "/run" n ".script"; printf "" > file;
                 sub(/^#--- run[ ]*/, ""); print > (dir "/run" n ".args"); next }
   { print >> file }

@@ -4,6 +4,8 @@
 #pragma once
 
 #include <string>
+#include <string_view>
+#include <vector>
 
 #include "engine/assets/TextureCache.h"
 #include "engine/base/Geometry.h"
@@ -26,6 +28,21 @@ public:
 };
 
 namespace frames {
+
+struct SheetFrame {
+    std::string name;
+    Rect rect;   // when valid: finite, not negative, inside the largest picture there can be
+    bool valid;  // false when the frame's rectangle is missing or damaged
+};
+
+// What a sprite sheet's text says, before its picture is looked at.
+struct Sheet {
+    std::string picture;                  // the sheet picture's file name, beside the sheet
+    std::vector<SheetFrame> frames;       // every frame, in file order
+    std::string error;                    // why the whole sheet is unusable ("" when it is not)
+};
+
+Sheet parseSheet(std::string_view xml);                              // Read a sheet's property list
 
 bool addSpriteFramesWithFile(const std::string& plist);              // Load a sheet once; false on failure
 void addSpriteFrame(const Ptr<SpriteFrame>& frame, const std::string& name);  // Register under a name

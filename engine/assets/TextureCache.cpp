@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "engine/assets/FileUtils.h"
+#include "engine/assets/PictureHeader.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Graphics.h"
 
@@ -39,7 +40,7 @@ Size TextureAsset::size() {
     if (!sizeKnown_) {
         sizeKnown_ = true;
         int w = 0, h = 0;
-        if (!path_.empty() && gfx::readImageSize(path_, w, h) && w > 0 && h > 0) {
+        if (!path_.empty() && gfx::readImageSize(path_, w, h) && pictures::isSaneSize(w, h)) {
             size_ = {static_cast<float>(w), static_cast<float>(h)};
         } else {
             if (!path_.empty()) {
@@ -75,6 +76,9 @@ Texture* TextureAsset::texture() {
         }
         log::writef("broken picture: %s", path_.c_str());
         broken_ = true;
+        // Its header promised pixels that are not there: from now on it is a placeholder,
+        // which is drawn stretched over the size the layout already took from that header.
+        size_ = s = {textures::kPlaceholderSize, textures::kPlaceholderSize};
     }
     texture_ = gfx::createPlaceholder(static_cast<int>(s.width), static_cast<int>(s.height));
     return texture_;

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <istream>
 #include <ostream>
 #include <sstream>
@@ -16,6 +17,7 @@
 #include "engine/base/Runtime.h"
 #include "engine/input/Input.h"
 #include "engine/input/Pointer.h"
+#include "engine/driver/ScriptParse.h"
 #include "engine/input/Touch.h"
 #include "engine/platform/Graphics.h"
 #include "engine/scene/Director.h"
@@ -27,10 +29,6 @@
 
 namespace engine::driver {
 namespace {
-
-struct ScriptError {
-    std::string what;
-};
 
 std::string jsonString(const std::string& s) {
     std::string out = "\"";
@@ -62,27 +60,18 @@ std::string clockText(int64_t us) {
     return buf;
 }
 
-double parseNumber(const std::string& word, const char* what) {
-    errno = 0;
-    char* end = nullptr;
-    double v = std::strtod(word.c_str(), &end);
-    if (word.empty() || *end != '\0' || errno == ERANGE || !std::isfinite(v))
-        throw ScriptError{std::string(what) + " is not a number: " + word};
-    return v;
-}
-
-long long parseInteger(const std::string& word, const char* what, long long lo, long long hi) {
-    errno = 0;
-    char* end = nullptr;
-    long long v = std::strtoll(word.c_str(), &end, 10);
-    if (word.empty() || *end != '\0' || errno == ERANGE)
-        throw ScriptError{std::string(what) + " is not a whole number: " + word};
-    if (v < lo || v > hi) throw ScriptError{std::string(what) + " is out of range: " + word};
-    return v;
-}
-
-void expectArgs(const std::vector<std::string>& words, size_t count, const char* usage) {
-    if (words.size() != count + 1) throw ScriptError{std::string("usage: ") + usage};
+// Whether the file now holds a PNG from its signature to its end chunk: a full disk or a
+// device that swallows what is written (/dev/full) does not tell the encoder it failed.
+bool isWholePNG(const std::string& path) {
+    static const unsigned char kHead[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
+    static const unsigned char kTail[12] = {0, 0, 0, 0, 'I', 'E', 'N', 'D', 0xae, 0x42, 0x60, 0x82};
+    std::FILE* f = std::fopen(path.c_str(), "rb");
+    if (!f) return false;
+    unsigned char head[8] = {}, tail[12] = {};
+    bool ok = std::fread(head, 1, sizeof head, f) == sizeof head && std::fseek(f, -12, SEEK_END) == 0 &&
+              std::fread(tail, 1, sizeof tail, f) == sizeof tail;
+    std::fclose(f);
+    return ok && std::memcmp(head, kHead, sizeof head) == 0 && std::memcmp(tail, kTail, sizeof tail) == 0;
 }
 
 void runFrames(long long n) {
@@ -110,7 +99,7 @@ std::string statLine(Application& app) {
 
 void touchPhase(TouchPhase phase, const std::vector<std::string>& w, const char* usage) {
     expectArgs(w, 2, usage);
-    Vec2 p{static_cast<float>(parseNumber(w[1], "X")), static_cast<float>(parseNumber(w[2], "Y"))};
+    Vec2 p{parseCoordinate(w[1], "X"), parseCoordinate(w[2], "Y")};
     touch::deliver(phase, 0, p);
 }
 
@@ -183,22 +172,18 @@ bool runInputCommand(Application& app, const std::vector<std::string>& w) {
 
 // Runs one command line; returns false on quit.
 bool runCommand(Application& app, const std::string& line, std::ostream& out) {
-    std::istringstream in(line);
-    std::vector<std::string> w;
-    for (std::string word; in >> word;) w.push_back(word);
+    std::vector<std::string> w = splitWords(line);
+    if (w.empty()) return true;  // blank or a comment
     const std::string& cmd = w[0];
     if (cmd == "frames") {
         expectArgs(w, 1, "frames N");
-        runFrames(parseInteger(w[1], "N", 0, 1LL << 40));
+        runFrames(parseFrames(w[1]));
     } else if (cmd == "seconds") {
         expectArgs(w, 1, "seconds S");
-        double s = parseNumber(w[1], "S");
-        if (s < 0) throw ScriptError{"S must not be negative: " + w[1]};
-        runFrames(std::llround(s * 60.0));
+        runFrames(parseSecondsAsFrames(w[1]));
     } else if (cmd == "tap") {
         touchPhase(TouchPhase::Began, w, "tap X Y");
-        touch::deliver(TouchPhase::Ended, 0, {static_cast<float>(parseNumber(w[1], "X")),
-                                              static_cast<float>(parseNumber(w[2], "Y"))});
+        touch::deliver(TouchPhase::Ended, 0, {parseCoordinate(w[1], "X"), parseCoordinate(w[2], "Y")});
     } else if (cmd == "down") {
         touchPhase(TouchPhase::Began, w, "down X Y");
     } else if (cmd == "move") {
@@ -207,12 +192,10 @@ bool runCommand(Application& app, const std::string& line, std::ostream& out) {
         touchPhase(TouchPhase::Ended, w, "up X Y");
     } else if (cmd == "clock") {
         expectArgs(w, 1, "clock T");
-        clock::setVirtual(std::llround(parseNumber(w[1], "T") * 1e6));
+        clock::setVirtual(parseClockMicros(w[1], "T"));
     } else if (cmd == "sleep") {
         expectArgs(w, 1, "sleep S");
-        double s = parseNumber(w[1], "S");
-        if (s < 0) throw ScriptError{"S must not be negative: " + w[1]};
-        clock::setVirtual(clock::nowMicros() + std::llround(s * 1e6));
+        clock::setVirtual(parseSleepMicros(w[1], clock::nowMicros()));
     } else if (cmd == "background") {
         expectArgs(w, 0, "background");
         runtime::enterBackground(app);
@@ -245,12 +228,10 @@ bool runCommand(Application& app, const std::string& line, std::ostream& out) {
         director::drawScene();
         pointer::draw();
         gfx::endFrame();
-        if (!gfx::savePNG(w[1])) throw ScriptError{"cannot write the screenshot " + w[1]};
+        if (!gfx::savePNG(w[1]) || !isWholePNG(w[1])) throw ScriptError{"cannot write the screenshot " + w[1]};
     } else if (cmd == "echo") {
-        size_t at = line.find("echo");
-        std::string text = line.substr(at + 4);
-        if (!text.empty() && text.front() == ' ') text.erase(0, 1);
-        out << text << '\n';
+        out << echoText(line) << '\n';
+        out.flush();  // a mark is seen at once by a program that drives the game through a pipe
     } else if (cmd == "quit") {
         expectArgs(w, 0, "quit");
         return false;
@@ -318,7 +299,7 @@ int runScript(Application& app, std::istream& script, std::ostream& out, std::os
         ++number;
         if (!line.empty() && line.back() == '\r') line.pop_back();
         size_t first = line.find_first_not_of(" \t");
-        if (first == std::string::npos || line[first] == '#') continue;
+        if (first == std::string::npos) continue;
         try {
             if (!runCommand(app, line.substr(first), out)) break;
         } catch (const ScriptError& e) {
@@ -328,6 +309,10 @@ int runScript(Application& app, std::istream& script, std::ostream& out, std::os
         }
     }
     out.flush();
+    if (script.bad()) {
+        err << "error: line " << number + 1 << ": the script cannot be read\n";
+        return 2;
+    }
     return 0;
 }
 

@@ -16,6 +16,7 @@
 #include <utility>
 #include <vector>
 
+#include "engine/assets/PictureHeader.h"
 #include "engine/base/Log.h"
 #include "engine/platform/AssetFile.h"
 #include "engine/platform/Backend.h"
@@ -231,10 +232,6 @@ SDL_Surface* loadSurface(const std::string& path) {
     return IMG_LoadTyped_RW(rw, 1, type.c_str());
 }
 
-uint32_t readBE32(const unsigned char* p) {
-    return (uint32_t(p[0]) << 24) | (uint32_t(p[1]) << 16) | (uint32_t(p[2]) << 8) | uint32_t(p[3]);
-}
-
 // The issuing half of drawQuad; replayRecorded runs exactly this.
 inline void issue(SDL_Renderer* r, const DrawOp& op) {
     switch (op.kind) {
@@ -359,21 +356,15 @@ bool readImageSize(const std::string& path, int& w, int& h) {
         backend::logOnce("missing:" + path, "gfx: no image file " + path);
         return false;
     }
-    unsigned char head[24];
+    unsigned char head[pictures::kHeaderBytes];
     size_t got = SDL_RWread(rw, head, 1, sizeof head);
     SDL_RWclose(rw);
-    static const unsigned char kPngSig[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1a, '\n'};
-    if (got >= 8 && std::memcmp(head, kPngSig, 8) == 0) {
-        if (got == sizeof head && std::memcmp(head + 12, "IHDR", 4) == 0) {
-            uint32_t pw = readBE32(head + 16), ph = readBE32(head + 20);
-            if (pw > 0 && ph > 0 && pw <= 0x7fffffff && ph <= 0x7fffffff) {
-                w = static_cast<int>(pw);
-                h = static_cast<int>(ph);
-                return true;
-            }
-        }
-        backend::logOnce("broken:" + path, "gfx: broken PNG header in " + path);
-        return false;
+    switch (pictures::readPngHeader(head, got, w, h)) {
+        case pictures::Header::Png: return true;
+        case pictures::Header::Damaged:
+            backend::logOnce("broken:" + path, "gfx: broken PNG header in " + path);
+            return false;
+        case pictures::Header::Other: break;
     }
     // Other formats: decode once to learn the size.
     SDL_Surface* img = loadSurface(path);
@@ -381,10 +372,15 @@ bool readImageSize(const std::string& path, int& w, int& h) {
         backend::logOnce("broken:" + path, "gfx: cannot read image " + path + ": " + IMG_GetError());
         return false;
     }
-    w = img->w;
-    h = img->h;
+    bool sane = pictures::isSaneSize(img->w, img->h);
+    if (sane) {
+        w = img->w;
+        h = img->h;
+    } else {
+        backend::logOnce("broken:" + path, "gfx: picture too large in " + path);
+    }
     SDL_FreeSurface(img);
-    return true;
+    return sane;
 }
 
 Texture* loadImage(const std::string& path) {
@@ -393,14 +389,18 @@ Texture* loadImage(const std::string& path) {
         backend::logOnce("broken:" + path, "gfx: cannot load image " + path + ": " + IMG_GetError());
         return nullptr;
     }
-    Texture* t = upload(img, path);
+    Texture* t = nullptr;
+    if (pictures::isSaneSize(img->w, img->h)) t = upload(img, path);
+    else backend::logOnce("broken:" + path, "gfx: picture too large in " + path);
     SDL_FreeSurface(img);
     return t;
 }
 
 Texture* createPlaceholder(int w, int h) {
-    w = std::max(1, w);
-    h = std::max(1, h);
+    // A stand-in is stretched over whatever it stands for: it never needs many pixels.
+    constexpr int kMaxPlaceholderSide = 1024;
+    w = std::clamp(w, 1, kMaxPlaceholderSide);
+    h = std::clamp(h, 1, kMaxPlaceholderSide);
     SDL_Surface* surf = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_ARGB8888);
     if (!surf) {
         backend::logOnce("placeholder", std::string("gfx: cannot make a placeholder: ") + SDL_GetError());
@@ -410,7 +410,8 @@ Texture* createPlaceholder(int w, int h) {
     const int cell = std::max(4, std::min(w, h) / 8);
     const int border = std::max(1, std::min(w, h) / 32);
     for (int y = 0; y < h; ++y) {
-        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surf->pixels) + y * surf->pitch);
+        auto* row = reinterpret_cast<Uint32*>(static_cast<Uint8*>(surf->pixels) +
+                                              static_cast<size_t>(y) * static_cast<size_t>(surf->pitch));
         for (int x = 0; x < w; ++x) {
             bool edge = x < border || y < border || x >= w - border || y >= h - border;
             bool odd = ((x / cell) + (y / cell)) & 1;

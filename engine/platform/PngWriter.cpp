@@ -1,5 +1,7 @@
 #include "engine/platform/PngWriter.h"
 
+#include <sys/stat.h>
+
 #include <zlib.h>
 
 #include <algorithm>
@@ -140,16 +142,21 @@ bool writeArgb(const std::string& path, const uint32_t* pixels, int w, int h, in
         error = "cannot encode the picture";
         return false;
     }
+    // Only a file this call created is removed after a failed write: the path may name a device
+    // or another file that was there before (a screenshot to /dev/full must never delete it).
+    struct stat before {};
+    const bool existed = ::lstat(path.c_str(), &before) == 0;
     std::FILE* f = std::fopen(path.c_str(), "wb");
     if (!f) {
         error = std::strerror(errno);
         return false;
     }
     const bool written = std::fwrite(bytes.data(), 1, bytes.size(), f) == bytes.size();
+    const int writeError = errno;
     const bool closed = std::fclose(f) == 0;
     if (!written || !closed) {
-        error = "write failed";
-        std::remove(path.c_str());
+        error = std::string("write failed: ") + std::strerror(written ? errno : writeError);
+        if (!existed) std::remove(path.c_str());
         return false;
     }
     return true;

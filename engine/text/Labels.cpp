@@ -1,6 +1,9 @@
 #include "engine/text/Labels.h"
 
+#include <cstdint>
+
 #include "engine/assets/FileUtils.h"
+#include "engine/assets/PictureHeader.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Graphics.h"
 #include "engine/scene/Sprite.h"
@@ -35,13 +38,20 @@ void CharMapLabel::setString(const std::string& text) {
 }
 
 bool CharMapLabel::glyphRect(unsigned char c, Rect& out) {
-    Size s = picture_->size();
-    int columns = static_cast<int>(s.width) / glyphW_;
-    int rows = static_cast<int>(s.height) / glyphH_;
-    int index = static_cast<int>(c) - first_;
+    return glyphCell(picture_->size(), glyphW_, glyphH_, first_, c, out);
+}
+
+bool glyphCell(Size picture, int glyphW, int glyphH, int first, unsigned char c, Rect& out) {
+    // Whole cells of a picture of a sane size; anything else (NaN, negative, absurd) has none.
+    auto cells = [](float side, int glyph) -> int64_t {
+        if (glyph <= 0 || !(side >= 1) || side > static_cast<float>(pictures::kMaxSide)) return 0;
+        return static_cast<int64_t>(side) / glyph;
+    };
+    int64_t columns = cells(picture.width, glyphW), rows = cells(picture.height, glyphH);
+    int64_t index = static_cast<int64_t>(c) - first;
     if (index < 0 || columns <= 0 || index >= columns * rows) return false;
-    out = {static_cast<float>(index % columns * glyphW_), static_cast<float>(index / columns * glyphH_),
-           static_cast<float>(glyphW_), static_cast<float>(glyphH_)};
+    out = {static_cast<float>(index % columns * glyphW), static_cast<float>(index / columns * glyphH),
+           static_cast<float>(glyphW), static_cast<float>(glyphH)};
     return true;
 }
 

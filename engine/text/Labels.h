@@ -31,6 +31,9 @@ private:
     int glyphW_ = 0, glyphH_ = 0, first_ = 0;
 };
 
+// Where character c's glyph lies in a glyph picture of that size; false when it has none.
+bool glyphCell(Size picture, int glyphWidth, int glyphHeight, int firstChar, unsigned char c, Rect& out);
+
 class TTFLabel : public Node {
 public:
     TTFLabel();

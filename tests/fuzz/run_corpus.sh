@@ -1,0 +1,14 @@
+#!/usr/bin/env bash
+# Runs a fuzz target over its committed seed corpus for a fixed number of inputs, from a clean
+# work folder each time, so that the test runs the same inputs on every machine.
+# usage: run_corpus.sh TARGET RUNS SEED_CORPUS WORK_DIR
+set -euo pipefail
+target=$1 runs=$2 seeds=$3 work=$4
+if [[ ! -d "$seeds" ]]; then
+  echo "run_corpus: no seed corpus at $seeds (commit one input there at least)" >&2
+  exit 1
+fi
+rm -rf "$work"
+mkdir -p "$work/found" "$work/artifacts"
+exec "$target" -runs="$runs" -seed=1 -timeout=10 -print_final_stats=1 \
+    -artifact_prefix="$work/artifacts/" "$work/found" "$seeds"
