@@ -39,8 +39,10 @@ KNOWN_MODES = {
 BALANCES = ["Meney", "jingyan", "Level", "gunButtle1", "gunButtle2", "gunButtle3", "gunButtle4",
             "gunButtle5", "skill1num", "skill2num", "skill3num"]
 CHECKS = ["stat"] + ["get " + key for key in BALANCES]
-KEY_NAMES = ["Escape", "P", "Space", "M", "1", "2", "3", "4", "5", "Left", "Right", "Up", "Down",
-             "Return", "Tab", "Backspace"]
+KEY_NAMES = ["Escape", "P", "Space", "M", "1", "2", "3", "4", "5", "6", "B", "Q", "W", "E", "G", "F3",
+             "WheelUp", "Left", "Right", "Up", "Down", "Return", "Tab", "Backspace"]
+PAD_BUTTONS = ["a", "b", "x", "y", "back", "start", "leftshoulder", "rightshoulder", "dpup", "dpdown",
+               "dpleft", "dpright"]
 SANITIZER_MARKS = ("runtime error:", "AddressSanitizer", "LeakSanitizer", "UndefinedBehaviorSanitizer")
 SYNC = "@@monkey-sync"
 HANG_SECONDS = 300  # a seed or a replay that runs longer than this is stopped as a hang
@@ -233,7 +235,14 @@ class Player:
             jump = r.choice([-86400 * 3, -3600, -1, 3600, 86400, 86400 * 8])
             return [f"clock {self.clock + jump}", "frames 1"]
         if roll < 0.92 and self.keys:
-            return [f"key {r.choice(KEY_NAMES)}", f"frames {r.randint(0, 10)}"]
+            pick = r.random()
+            if pick < 0.7:
+                command = f"key {r.choice(KEY_NAMES)}"
+            elif pick < 0.9:
+                command = f"pad {r.choice(PAD_BUTTONS)}"
+            else:
+                command = r.choice(["focus lost", "focus gained"])
+            return [command, f"frames {r.randint(0, 10)}"]
         return [self.tap(), self.tap(), "frames 2"]
 
     def tap(self):
@@ -368,7 +377,7 @@ def main():
     parser.add_argument("--seeds", type=parse_seeds, default=[1], help="e.g. 1,2,3 or 1-500")
     parser.add_argument("--events", type=positive, default=300, help="events a seed plays")
     parser.add_argument("--keys", action="store_true", default=os.environ.get("MONKEY_KEYS") == "1",
-                        help="also press keys (needs the driver's `key` command)")
+                        help="also press keys and controller buttons and lose and regain the focus")
     parser.add_argument("--out", help="folder for shrunk failing scripts")
     parser.add_argument("--shrink-runs", type=positive, default=400, help="most replays spent shrinking a failure")
     parser.add_argument("--minutes", type=float, help="stop starting seeds after this long")
