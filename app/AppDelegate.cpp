@@ -47,6 +47,13 @@ void AppDelegate::applicationDidLoseFocus() {
 
 void AppDelegate::applicationControllerRemoved() { applicationDidLoseFocus(); }
 
+// F11 and Alt+Enter save the choice as the settings' box does, so the box, the window and the
+// next start agree however fullscreen was last switched.
+bool AppDelegate::applicationToggleFullscreen() {
+    options::SetFullscreen(!options::Fullscreen());
+    return true;
+}
+
 void AppDelegate::InitUSERDate() {
     SettingsStore& store = settings();
     int first = store.getInt("first");

@@ -12,6 +12,7 @@ public:
     void applicationWillEnterForeground() override;
     void applicationDidLoseFocus() override;       // A running battle opens its pause dialog
     void applicationControllerRemoved() override;  // The same as a focus loss, sound aside
+    bool applicationToggleFullscreen() override;   // As the settings' check box: switched and saved
     std::vector<std::pair<std::string, std::string>> describeState() const override;
 
     static void InitUSERDate();  // First-run defaults of every saved key

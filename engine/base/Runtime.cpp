@@ -41,12 +41,13 @@ constexpr int64_t kClockAheadMicros = 250000;
 
 bool gFocused = true;
 int gWindowKeys = 0;
+Application* gApp = nullptr;  // the application of the last start, asked for the window keys
 
 // The keys of the window itself, asked before the game's: fullscreen and frame statistics.
 bool windowKey(const KeyEvent& key) {
     if (!key.down) return false;
     if (key.is("F11") || (key.is("Return") && key.alt)) {
-        platform::toggleFullscreen();
+        if (!gApp || !gApp->applicationToggleFullscreen()) platform::toggleFullscreen();
         return true;
     }
     if (key.is("F3")) {
@@ -87,6 +88,7 @@ bool start(Application& app, const Options& options) {
         clock::useVirtual(now);
         input::setObserver([](const input::Event& e) { recorder::note(input::scriptLine(e)); });
     }
+    gApp = &app;
     if (!gWindowKeys) gWindowKeys = keys::addGlobalHandler(windowKey);
     if (dataDir.empty()) {
         log::write("no data folder: progress is kept for this run only");
@@ -176,6 +178,7 @@ void controllerRemoved(Application& app) {
 }
 
 void shutdown() {
+    gApp = nullptr;
     recorder::finish();
     input::setObserver(nullptr);
     input::clearQueue();
