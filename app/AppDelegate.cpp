@@ -45,6 +45,11 @@ void AppDelegate::applicationDidLoseFocus() {
     if (auto* battle = dynamic_cast<GameLayer*>(scene ? scene->getLayer() : nullptr)) battle->PauseIfRunning();
 }
 
+void AppDelegate::applicationDidGainFocus() {
+    Scene* scene = director::getRunningScene();
+    if (auto* battle = dynamic_cast<GameLayer*>(scene ? scene->getLayer() : nullptr)) battle->FocusBack();
+}
+
 void AppDelegate::applicationControllerRemoved() { applicationDidLoseFocus(); }
 
 // F11 and Alt+Enter save the choice as the settings' box does, so the box, the window and the
