@@ -71,6 +71,7 @@ void followSystemClock() {
 }  // namespace
 
 bool start(Application& app, const Options& options) {
+    gApp = nullptr;  // until the start has succeeded: a failed one leaves no application behind
     log::setVerbose(options.verbose);
     files::setRoot(options.assetsDir);
     std::string dataDir = options.dataDir.empty() ? platform::prefPath() : options.dataDir;
@@ -88,7 +89,6 @@ bool start(Application& app, const Options& options) {
         clock::useVirtual(now);
         input::setObserver([](const input::Event& e) { recorder::note(input::scriptLine(e)); });
     }
-    gApp = &app;
     if (!gWindowKeys) gWindowKeys = keys::addGlobalHandler(windowKey);
     if (dataDir.empty()) {
         log::write("no data folder: progress is kept for this run only");
@@ -109,8 +109,9 @@ bool start(Application& app, const Options& options) {
         audio::open(false);
     }
     app.initGLContextAttrs();
-    if (!app.applicationDidFinishLaunching()) return false;
-    return view::exists();
+    if (!app.applicationDidFinishLaunching() || !view::exists()) return false;
+    gApp = &app;
+    return true;
 }
 
 int runWindowed(Application& app) {
