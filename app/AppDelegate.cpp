@@ -47,7 +47,19 @@ void AppDelegate::applicationDidLoseFocus() {
     if (auto* battle = dynamic_cast<GameLayer*>(scene ? scene->getLayer() : nullptr)) battle->PauseIfRunning();
 }
 
+void AppDelegate::applicationDidGainFocus() {
+    Scene* scene = director::getRunningScene();
+    if (auto* battle = dynamic_cast<GameLayer*>(scene ? scene->getLayer() : nullptr)) battle->FocusBack();
+}
+
 void AppDelegate::applicationControllerRemoved() { applicationDidLoseFocus(); }
+
+// F11 and Alt+Enter save the choice as the settings' box does, so the box, the window and the
+// next start agree however fullscreen was last switched.
+bool AppDelegate::applicationToggleFullscreen() {
+    options::SetFullscreen(!options::Fullscreen());
+    return true;
+}
 
 void AppDelegate::InitUSERDate() {
     SettingsStore& store = settings();

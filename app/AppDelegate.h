@@ -11,7 +11,9 @@ public:
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;
     void applicationDidLoseFocus() override;       // A running battle opens its pause dialog
+    void applicationDidGainFocus() override;       // A pause still waiting for the level-up banner is not needed
     void applicationControllerRemoved() override;  // The same as a focus loss, sound aside
+    bool applicationToggleFullscreen() override;   // As the settings' check box: switched and saved
     std::vector<std::pair<std::string, std::string>> describeState() const override;
 
     static void InitUSERDate();  // First-run defaults of every saved key

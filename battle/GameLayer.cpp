@@ -216,6 +216,7 @@ void GameLayer::update(float) {
         GameStat = "Gameing";
         GameHuifu();
         LevelUpBonus();
+        if (pauseAfterBanner) PauseIfRunning();
     }
     HoldToFire();
 }

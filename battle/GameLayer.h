@@ -58,7 +58,9 @@ public:
     bool TouchBegan(engine::Vec2 location);            // The battle's touch dispatch (always claims)
     void InitKeyInfo();                                // The battle's key listener (KeyPressed)
     bool KeyPressed(const engine::KeyEvent& key);      // A key or controller button: the button it names
-    void PauseIfRunning();                             // The pause button, when the battle runs with no dialog over it
+    void PauseIfRunning();                             // The pause button, when the battle runs with no dialog over it;
+                                                       // under the level-up banner, once the banner has gone
+    void FocusBack();                                  // The window has the focus again: nothing left to pause
     bool OnField(engine::Vec2 location) const;         // Above the cannon and on no display button
     void HoldBegan(int touchId, engine::Vec2 location);  // After a touch-began: hold to fire if it shot
     void HoldMoved(int touchId, engine::Vec2 location);  // The held touch moved
@@ -155,6 +157,7 @@ public:
     std::array<int, 4> taskTarget{};     // index 1..3 = task 1..3
     int npcKindCount = 0;
     int heldTouch = -1;                  // the touch that holds fire, -1 for none
+    bool pauseAfterBanner = false;       // the focus was lost under the level-up banner: pause when it goes
     engine::Vec2 heldLocation;           // where it is now
     int heldFrames = 0;                  // frames since it began
 

@@ -206,10 +206,19 @@ bool GameLayer::KeyPressed(const KeyEvent& key) {
 
 void GameLayer::PauseIfRunning() {
     if (GameStat != "Gameing") return;
-    for (const NodePtr& child : getChildren())
-        if (dynamic_cast<DialogLayer*>(child.get())) return;  // the level-up banner: a dialog is over the battle
+    for (const NodePtr& child : getChildren()) {
+        if (dynamic_cast<DialogLayer*>(child.get())) {
+            // The level-up banner is over the battle: it goes by itself and the battle would run
+            // on with nobody at the window, so the pause waits for it.
+            pauseAfterBanner = true;
+            return;
+        }
+    }
+    pauseAfterBanner = false;
     ButtonAction(kTagPause);
 }
+
+void GameLayer::FocusBack() { pauseAfterBanner = false; }
 
 // ----------------------------------------------------------------------------------------------
 // Hold to fire: the press is the first shot; every 10th frame after, a tap where the touch is

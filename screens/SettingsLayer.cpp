@@ -44,6 +44,7 @@ bool SettingsLayer::init() {
     if (!DialogLayer::init()) return false;
     InitUI();
     InitTouchInfo();
+    scheduleUpdate();
     return true;
 }
 
@@ -125,9 +126,20 @@ void SettingsLayer::Refresh() {
         s.knob->setPositionX(kTrackLeft + kTrackWidth * static_cast<float>(volume) / options::kFullVolume);
         s.value->setString(std::to_string(volume));
     }
-    for (int i = 0; i < 3; ++i)
-        checks[static_cast<size_t>(i)]->setTexture(CheckState(i) ? "SetCheckOn.png" : "SetCheckOff.png");
+    ShowChecks();
 }
+
+void SettingsLayer::ShowChecks() {
+    for (size_t i = 0; i < checks.size(); ++i) {
+        const bool on = CheckState(static_cast<int>(i));
+        if (checksShown[i] == (on ? 1 : 0)) continue;
+        checksShown[i] = on ? 1 : 0;
+        checks[i]->setTexture(on ? "SetCheckOn.png" : "SetCheckOff.png");
+    }
+}
+
+// F3, F11 and Alt+Enter switch what two boxes show without a touch on the overlay.
+void SettingsLayer::update(float) { ShowChecks(); }
 
 int SettingsLayer::SliderAt(Vec2 p) const {
     for (int i = 0; i < 2; ++i) {

@@ -37,6 +37,7 @@ public:
     Item focused() const { return focus_; }
 
     void Refresh();  // Show every control as the settings now stand
+    void update(float dt) override;  // Keeps the check boxes as the switches stand, however switched
 
     // Keyboard and controller: Up/Down (Tab, the d-pad) move the focus, Left/Right change the
     // focused control, Return or Space activates it; Escape and the controller's b and back close.
@@ -52,6 +53,7 @@ public:
     };
     std::array<Slider, 2> sliders;                               // music, effects
     std::array<engine::Ptr<engine::Sprite>, 3> checks;           // sound, fullscreen, statistics
+    std::array<int, 3> checksShown{-1, -1, -1};                  // what each box shows: 1 on, 0 off, -1 not yet
     engine::Ptr<engine::Sprite> exitBtn;
     engine::Ptr<engine::Sprite> focusFrame;                      // around the focused row
     engine::Ptr<engine::Sprite> focusRing;                       // around the exit when it is focused
@@ -69,6 +71,7 @@ private:
     bool CheckState(int check) const;
     engine::Sprite* ButtonWithTag(int tag) const;
     void ShowFocus();
+    void ShowChecks();  // Each box as its switch stands, its picture set only when that changed
 
     Item focus_ = kMusic;
     int dragging_ = -1;  // the slider that follows the touch, -1 none

@@ -24,6 +24,9 @@ public:
     virtual void applicationDidLoseFocus() {}             // The window lost the input focus (sound is already held)
     virtual void applicationDidGainFocus() {}             // The window has the input focus again (sound goes on after)
     virtual void applicationControllerRemoved() {}        // A game controller in use was disconnected
+    // F11 or Alt+Enter: true when the game switched fullscreen itself (to keep its saved choice in
+    // step); false lets the engine switch the window.
+    virtual bool applicationToggleFullscreen() { return false; }
     // Name/value pairs (values already JSON) that describe the game's state for the driver.
     virtual std::vector<std::pair<std::string, std::string>> describeState() const { return {}; }
 };

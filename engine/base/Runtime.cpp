@@ -41,12 +41,13 @@ constexpr int64_t kClockAheadMicros = 250000;
 
 bool gFocused = true;
 int gWindowKeys = 0;
+Application* gApp = nullptr;  // the application of the last start, asked for the window keys
 
 // The keys of the window itself, asked before the game's: fullscreen and frame statistics.
 bool windowKey(const KeyEvent& key) {
     if (!key.down) return false;
     if (key.is("F11") || (key.is("Return") && key.alt)) {
-        platform::toggleFullscreen();
+        if (!gApp || !gApp->applicationToggleFullscreen()) platform::toggleFullscreen();
         return true;
     }
     if (key.is("F3")) {
@@ -70,6 +71,7 @@ void followSystemClock() {
 }  // namespace
 
 bool start(Application& app, const Options& options) {
+    gApp = nullptr;  // until the start has succeeded: a failed one leaves no application behind
     log::setVerbose(options.verbose);
     // A script's `log` shows every line from the start, the recovery of the saved progress included.
     if (options.headless) log::setCapture(true);
@@ -108,8 +110,9 @@ bool start(Application& app, const Options& options) {
         audio::open(false);
     }
     app.initGLContextAttrs();
-    if (!app.applicationDidFinishLaunching()) return false;
-    return view::exists();
+    if (!app.applicationDidFinishLaunching() || !view::exists()) return false;
+    gApp = &app;
+    return true;
 }
 
 int runWindowed(Application& app) {
@@ -177,6 +180,7 @@ void controllerRemoved(Application& app) {
 }
 
 bool shutdown() {
+    gApp = nullptr;
     recorder::finish();
     input::setObserver(nullptr);
     input::clearQueue();

@@ -433,6 +433,10 @@ bool openWindow(const std::string& title) {
     releaseTarget();
     SDL_SetHint(SDL_HINT_RENDER_SCALE_QUALITY, "linear");
     SDL_SetHint(SDL_HINT_ANDROID_TRAP_BACK_BUTTON, "1");  // Android's back key reaches the game as a key
+    // The click that brings the window back to the front is a press like any other: a player who
+    // left a battle finds its pause dialog and continues with one click on it, not two. A running
+    // battle always has that dialog open after a focus loss, so such a click never fires a net.
+    SDL_SetHint(SDL_HINT_MOUSE_FOCUS_CLICKTHROUGH, "1");
     if (SDL_InitSubSystem(SDL_INIT_VIDEO | SDL_INIT_EVENTS) != 0) {
         log::writef("platform: cannot start video: %s", SDL_GetError());
         return false;

@@ -20,6 +20,7 @@ PANEL_CX, PANEL_CY = 568, 300
 ROW_Y = [410, 340, 270, 200, 130]
 ROW_CAPTIONS = ["Music", "Effects", "Sound", "Fullscreen", "Frame statistics"]
 CAPTION_X = 312
+CAPTION_PX = 27
 TRACK_W, TRACK_H = 220, 24
 
 
@@ -63,9 +64,11 @@ def panel():
         py = (top - y) * s  # picture rows run downwards
         band = gfx.rrect_mask(img.size, (28 * s, py - 28 * s, (PANEL_W - 28) * s, py + 28 * s), 14 * s)
         gfx.paint(img, band, (255, 255, 255, 255), 0.06)
-        m = gfx.text_mask(img.size, text, (CAPTION_X - left) * s, py, 22 * s, gfx.BOLD_FONT, anchor="lm")
-        gfx.paint(img, gfx.grow(m, 2 * s), rgba(INK), 0.8)
-        gfx.paint(img, m, (240, 236, 255, 255))
+        # set like the body of the help and about pages, so the three read as one family
+        px = CAPTION_PX * s
+        x0, _, x1, _ = gfx.font(px).getbbox(text, anchor="mm")
+        gfx.caption(img, text, (CAPTION_X - left) * s + (x1 - x0) / 2, py, px, (250, 248, 255), (214, 206, 250),
+                    ow=int(px * 0.1), shadow=False)
     return gfx.finish(img, PANEL_W, PANEL_H)
 
 
