@@ -536,7 +536,7 @@ def info_page(w, h, title, lines):
 
 
 HELP_LINES = [
-    "Tap the field to fire a net there.",
+    "Tap, click or press Space to fire a net.",
     "A shot costs gold: gun cost x bet.",
     "Big monsters pay more, escape more.",
     "Strong guns catch better, use ammo.",
