@@ -59,12 +59,7 @@ struct HeavyBattle {
     HeavyBattle() {
         clock::useVirtual(kStartMicros);
         StartLayer::CreateScene();  // registers every frame the battle looks up
-        settings().setInt("Meney", 100000000);
-        settings().setInt("first", 1);
-        LocalDate today = clock::localDate();  // signed in today: no calendar over the battle
-        settings().setInt("qianyear", today.year);
-        settings().setInt("qianmonth", today.month);
-        settings().setInt("qianday", today.day);
+        prepareRichPlayer();
         scene = GameLayer::CreateScene();
         battle = static_cast<GameLayer*>(scene->getLayer());
         director::runWithScene(scene);
@@ -313,12 +308,7 @@ void BM_PicturesAcrossLevels(benchmark::State& state) {
     int samples = 0;
     for (auto _ : state) {
         clock::useVirtual(kStartMicros);
-        settings().setInt("Meney", 100000000);
-        settings().setInt("first", 1);
-        LocalDate today = clock::localDate();
-        settings().setInt("qianyear", today.year);
-        settings().setInt("qianmonth", today.month);
-        settings().setInt("qianday", today.day);
+        prepareRichPlayer();
         int64_t tick = 0;
         auto play = [&](int seconds) {
             for (int i = 0; i < seconds * 60; ++i) {

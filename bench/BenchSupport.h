@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "engine/assets/FileUtils.h"
+#include "engine/base/Clock.h"
 #include "engine/platform/Graphics.h"
 #include "engine/platform/Platform.h"
 #include "engine/scene/Director.h"
@@ -44,6 +45,17 @@ inline bool openStore() {
         return settings().isOpen();
     }();
     return opened;
+}
+
+// A player who can pay for every shot and has signed in today, so no calendar opens over the
+// battle: what each battle case starts from.
+inline void prepareRichPlayer() {
+    settings().setInt("Meney", 100000000);
+    settings().setInt("first", 1);
+    LocalDate today = clock::localDate();
+    settings().setInt("qianyear", today.year);
+    settings().setInt("qianmonth", today.month);
+    settings().setInt("qianday", today.day);
 }
 
 // Every case: microseconds, a short warm-up, five repetitions, aggregates only (read the median).

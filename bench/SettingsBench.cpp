@@ -73,12 +73,7 @@ struct SavedBattle {
         clock::useVirtual(kStartMicros);
         settings().open(folder.path);
         StartLayer::CreateScene();  // registers every frame the battle looks up
-        settings().setInt("Meney", 100000000);
-        settings().setInt("first", 1);
-        LocalDate today = clock::localDate();
-        settings().setInt("qianyear", today.year);
-        settings().setInt("qianmonth", today.month);
-        settings().setInt("qianday", today.day);
+        bench::prepareRichPlayer();
         scene = GameLayer::CreateScene();
         battle = static_cast<GameLayer*>(scene->getLayer());
         director::runWithScene(scene);
