@@ -24,6 +24,8 @@
 #include "engine/platform/Platform.h"
 #include "engine/text/Labels.h"
 
+#include "TestFiles.h"
+
 namespace {
 
 namespace fs = std::filesystem;
@@ -88,10 +90,7 @@ protected:
         fs::remove_all(dir_, ec);
     }
     std::string writeFile(const std::string& name, const Bytes& bytes) {
-        std::string path = (dir_ / name).string();
-        std::ofstream(path, std::ios::binary)
-            .write(reinterpret_cast<const char*>(bytes.data()), static_cast<std::streamsize>(bytes.size()));
-        return path;
+        return writeTestFile(dir_, name, bytes);
     }
     // The package as Android sees it: an empty root, relative names, nothing on the disk.
     static void usePackage() {

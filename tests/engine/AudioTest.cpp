@@ -14,6 +14,8 @@
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 
+#include "TestFiles.h"
+
 namespace {
 
 namespace audio = engine::audio;
@@ -63,10 +65,7 @@ protected:
 
     // Absolute paths resolve as themselves, so the asset root stays untouched.
     std::string writeFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-        std::string path = (dir_ / name).string();
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
-        return path;
+        return writeTestFile(dir_, name, bytes);
     }
     std::string missing(const std::string& name) { return (dir_ / name).string(); }
 

@@ -21,6 +21,8 @@
 #include "engine/platform/Platform.h"
 #include "engine/platform/PngWriter.h"
 
+#include "TestFiles.h"
+
 namespace {
 
 using engine::Color4B;
@@ -141,10 +143,7 @@ protected:
     }
 
     std::string writeFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-        std::string path = (dir_ / name).string();
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
-        return path;
+        return writeTestFile(dir_, name, bytes);
     }
 
     Texture* load(const std::string& name, const std::vector<uint8_t>& bytes) {

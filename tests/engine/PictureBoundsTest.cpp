@@ -18,6 +18,8 @@
 #include "engine/platform/Platform.h"
 #include "engine/text/Labels.h"
 
+#include "TestFiles.h"
+
 using namespace engine;
 namespace fs = std::filesystem;
 
@@ -58,10 +60,7 @@ protected:
         fs::remove_all(dir_, ec);
     }
     std::string writeFile(const std::string& name, const std::vector<uint8_t>& bytes) {
-        std::string path = (dir_ / name).string();
-        std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(bytes.data()),
-                                                    static_cast<std::streamsize>(bytes.size()));
-        return path;
+        return writeTestFile(dir_, name, bytes);
     }
     fs::path dir_;
 };
