@@ -20,9 +20,7 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         prepareBattle(0);
-        scene = GameLayer::CreateScene();
-        battle = static_cast<GameLayer*>(scene->getLayer());
-        director::runWithScene(scene);
+        battle = runBattle(scene);
     }
     void TearDown() override {
         danli::getInter()->musicOn = 1;

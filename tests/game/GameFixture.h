@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "app/danli.h"
+#include "battle/GameLayer.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/SpriteFrameCache.h"
 #include "engine/assets/TextureCache.h"
@@ -60,6 +61,12 @@ protected:
         s.setInt("Level", 1);
         s.setInt("Meney", 1000);
         markSignedInToday();
+    }
+    // A new battle scene, run as the first scene; returns its layer.
+    static GameLayer* runBattle(engine::Ptr<engine::Scene>& scene) {
+        scene = GameLayer::CreateScene();
+        engine::director::runWithScene(scene);
+        return static_cast<GameLayer*>(scene->getLayer());
     }
     // Today's sign-in is done, so a battle starts without the daily calendar over it.
     static void markSignedInToday() {

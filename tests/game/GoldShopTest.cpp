@@ -47,9 +47,7 @@ protected:
     }
 
     GameLayer* startBattle() {
-        scene = GameLayer::CreateScene();
-        battle = static_cast<GameLayer*>(scene->getLayer());
-        director::runWithScene(scene);
+        battle = runBattle(scene);
         ticks(1);
         EXPECT_EQ(GameStat, "Gameing");
         return battle;

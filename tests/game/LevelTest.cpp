@@ -43,9 +43,7 @@ protected:
     void start(int level, int experience) {
         settings().setInt("Level", level);
         settings().setInt("jingyan", experience);
-        scene = GameLayer::CreateScene();
-        battle = static_cast<GameLayer*>(scene->getLayer());
-        director::runWithScene(scene);
+        battle = runBattle(scene);
         ticks(1);
     }
 

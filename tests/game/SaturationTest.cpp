@@ -48,9 +48,7 @@ protected:
     void SetUp() override {
         GameTest::SetUp();
         prepareBattle(0);
-        scene = GameLayer::CreateScene();
-        battle = static_cast<GameLayer*>(scene->getLayer());
-        director::runWithScene(scene);
+        battle = runBattle(scene);
         ticks(1);
         ASSERT_EQ(GameStat, "Gameing");
     }

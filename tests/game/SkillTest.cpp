@@ -43,9 +43,7 @@ protected:
         GameTest::SetUp();
         prepareBattle(0);  // also registers the giant's frames
         for (const char* key : {"skill1num", "skill2num", "skill3num"}) settings().setInt(key, 2);
-        scene = GameLayer::CreateScene();
-        battle = static_cast<GameLayer*>(scene->getLayer());
-        director::runWithScene(scene);
+        battle = runBattle(scene);
         log::takeCaptured();
     }
     void TearDown() override {
