@@ -82,8 +82,7 @@ bool GameLayer::TouchBegan(Vec2 location) {
     if (gameUI) {
         for (const auto& button : gameUI->getBtnList()) {
             if (button->getBoundingBox().containsPoint(location)) {
-                uisound::Click();
-                ButtonAction(button->getTag());
+                PressButton(button->getTag());
                 return true;
             }
         }
@@ -112,6 +111,11 @@ bool GameLayer::TouchBegan(Vec2 location) {
     gold -= cost;
     settings().setInt("Meney", gold);
     return true;
+}
+
+void GameLayer::PressButton(int tag) {
+    uisound::Click();
+    ButtonAction(tag);
 }
 
 void GameLayer::ButtonAction(int tag) {
@@ -176,28 +180,28 @@ bool GameLayer::KeyPressed(const KeyEvent& key) {
     switch (control.command) {
     case Command::Back:
     case Command::Pause:
-        ButtonAction(kTagPause);
+        PressButton(kTagPause);
         return true;
     case Command::Fire:
         tapAt(kKeyTapTouch, pointer::position());
         return true;
     case Command::Gun:
-        ButtonAction(kTagFirstGun + control.index);
+        PressButton(kTagFirstGun + control.index);
         return true;
     case Command::PrevGun:
     case Command::NextGun: {
         const int step = control.command == Command::NextGun ? 1 : kGunCount - 1;
-        ButtonAction(kTagFirstGun + (gunIndex + step) % kGunCount);
+        PressButton(kTagFirstGun + (gunIndex + step) % kGunCount);
         return true;
     }
     case Command::Bet:
-        ButtonAction(kTagBeiShu);
+        PressButton(kTagBeiShu);
         return true;
     case Command::Skill:
-        ButtonAction(kTagSkill1 + control.index);
+        PressButton(kTagSkill1 + control.index);
         return true;
     case Command::Gift:
-        ButtonAction(kTagGift);
+        PressButton(kTagGift);
         return true;
     default:
         return false;
