@@ -14,7 +14,9 @@
 namespace engine::store {
 namespace {
 
+#ifdef SYS_renameat2
 constexpr unsigned kRenameNoReplace = 1;  // RENAME_NOREPLACE of <linux/fs.h>
+#endif
 
 int closeQuietly(int fd) {
     // On Linux the descriptor is released even when close() reports EINTR; never retry.
@@ -112,9 +114,11 @@ public:
     int close(int handle) override { return closeQuietly(handle); }
 
     int renameNew(const std::string& from, const std::string& to) override {
+#ifdef SYS_renameat2
         // The system call itself: older C libraries (and Android before 11) have no wrapper for it.
         if (::syscall(SYS_renameat2, AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), kRenameNoReplace) == 0) return 0;
         if (errno != EINVAL && errno != ENOSYS && errno != ENOTSUP) return errno;
+#endif
         // No such rename on this file system: check the name is free, then rename.
         struct stat info {};
         if (::lstat(to.c_str(), &info) == 0) return EEXIST;
