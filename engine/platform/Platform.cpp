@@ -22,6 +22,9 @@
 #include "engine/platform/Backend.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/platform/Graphics.h"
+#ifdef __EMSCRIPTEN__  // web
+#include "engine/platform/WebLoop.h"
+#endif
 
 namespace engine::platform {
 namespace {
@@ -523,6 +526,10 @@ void close() {
 }
 
 void runLoop(const LoopHooks& hooks) {
+#ifdef __EMSCRIPTEN__  // web: the browser calls one iteration a frame (WebLoop.cpp)
+    web::runLoop(hooks);
+    return;
+#endif
     State& s = st();
     s.quit = false;
     if (!SDL_WasInit(SDL_INIT_EVENTS)) {
@@ -653,6 +660,10 @@ bool windowedSize(int& w, int& h) {
 void toggleFullscreen() { setFullscreen(!isFullscreen()); }
 
 void setFullscreen(bool on) {
+#ifdef __EMSCRIPTEN__  // web: the page's game area, not SDL's canvas (WebLoop.cpp)
+    if (st().window) web::setFullscreen(on);
+    return;
+#endif
     State& s = st();
     if (!s.window || on == isFullscreen()) return;
     if (SDL_SetWindowFullscreen(s.window, on ? SDL_WINDOW_FULLSCREEN_DESKTOP : 0) != 0)
@@ -660,6 +671,9 @@ void setFullscreen(bool on) {
 }
 
 bool isFullscreen() {
+#ifdef __EMSCRIPTEN__  // web
+    return st().window && web::isFullscreen();
+#endif
     State& s = st();
     return s.window && (SDL_GetWindowFlags(s.window) & SDL_WINDOW_FULLSCREEN_DESKTOP) != 0;
 }
@@ -723,5 +737,23 @@ int moveOldSave(const std::string& from, const std::string& to) {
     fs::remove(from, ec);  // only when it is empty now
     return moved;
 }
+
+#ifdef __EMSCRIPTEN__
+// --- web: what the browser's loop (WebLoop.cpp) takes from this file ------------------------
+namespace web {
+void pumpEvents(const LoopHooks& hooks) { platform::pumpEvents(hooks); }
+bool animating() { return st().animating; }
+bool statsWanted() { return st().showStats; }
+void showStats(double fps, std::vector<int64_t>& intervalsUs, double tickMs, double drawMs) {
+    platform::showStats(fps, intervalsUs, tickMs, drawMs);
+}
+void hideStats() {
+    State& s = st();
+    if (!s.statsShown || !s.window) return;
+    SDL_SetWindowTitle(s.window, s.title.c_str());
+    s.statsShown = false;
+}
+}  // namespace web
+#endif  // --- end web
 
 }  // namespace engine::platform

@@ -147,8 +147,15 @@ public:
 
 }  // namespace
 
+#ifdef __EMSCRIPTEN__  // web: the browser's storage keeps the folder (engine/platform/WebFileSystem.cpp)
+FileSystem& browserFileSystem(FileSystem& posix);
+#endif
+
 FileSystem& systemFileSystem() {
     static PosixFileSystem* fs = new PosixFileSystem();
+#ifdef __EMSCRIPTEN__  // web
+    return browserFileSystem(*fs);
+#endif
     return *fs;
 }
 
