@@ -1,0 +1,188 @@
+// What the browser tests share: a server for the built page and the test scripts on 127.0.0.1,
+// one headless chromium (Debian's), and a page that runs the game or one driver script.
+import fs from 'node:fs';
+import http from 'node:http';
+import os from 'node:os';
+import path from 'node:path';
+import {fileURLToPath} from 'node:url';
+import puppeteer from 'puppeteer-core';
+
+export const root = path.resolve(path.dirname(fileURLToPath(import.meta.url)), '../..');
+export const site = path.join(root, 'build/web');
+export const scriptsDir = path.join(root, 'tests/scripts');
+export const kDesignW = 1136;
+export const kDesignH = 640;
+
+const kTypes = {
+  '.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
+  '.data': 'application/octet-stream', '.png': 'image/png', '.script': 'text/plain; charset=utf-8',
+};
+
+// Serves build/web at /, and texts the tests put up (scripts split into runs) at /runs/.
+// `requests` lists every path asked for, so that a test can check what a page fetched.
+export function startServer() {
+  const texts = new Map();
+  const requests = [];
+  const holds = new Map();  // path -> promise the answer waits for
+  const server = http.createServer(async (req, res) => {
+    const url = new URL(req.url, 'http://localhost');
+    requests.push(url.pathname);
+    if (holds.has(url.pathname)) await holds.get(url.pathname);
+    if (texts.has(url.pathname)) {
+      res.writeHead(200, {'Content-Type': kTypes['.script'], 'Cache-Control': 'no-store'});
+      res.end(texts.get(url.pathname));
+      return;
+    }
+    const name = url.pathname === '/' ? 'index.html' : decodeURIComponent(url.pathname.slice(1));
+    const file = path.join(site, name);
+    if (!file.startsWith(site + path.sep) || !fs.existsSync(file) || !fs.statSync(file).isFile()) {
+      res.writeHead(404, {'Content-Type': 'text/plain'});
+      res.end('not found');
+      return;
+    }
+    const body = fs.readFileSync(file);
+    res.writeHead(200, {'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
+                        'Content-Length': body.length});
+    res.end(body);
+  });
+  return new Promise((resolve) => {
+    server.listen(0, '127.0.0.1', () => {
+      const base = `http://127.0.0.1:${server.address().port}`;
+      resolve({
+        base, texts, requests, server,
+        hold(pathname) {  // answers for pathname wait until release() is called
+          let release;
+          holds.set(pathname, new Promise((r) => { release = r; }));
+          return () => { holds.delete(pathname); release(); };
+        },
+        close: () => new Promise((r) => server.close(r)),
+      });
+    });
+  });
+}
+
+// Debian's chromium, headless, on a closed network: nothing of its own fetched.
+export async function launchBrowser() {
+  const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'torqal-chromium-'));
+  const args = [
+    '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync',
+    '--no-first-run', `--user-data-dir=${userDataDir}`,
+    // Pages side by side all keep running: none is throttled as a background tab.
+    '--disable-background-timer-throttling', '--disable-renderer-backgrounding',
+    '--disable-backgrounding-occluded-windows',
+  ];
+  if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  const browser = await puppeteer.launch({
+    executablePath: process.env.TORQAL_CHROMIUM || '/usr/bin/chromium',
+    headless: true,
+    args,
+    protocolTimeout: 120000,
+  });
+  const close = async () => {
+    await browser.close();
+    fs.rmSync(userDataDir, {recursive: true, force: true});
+  };
+  return {browser, close};
+}
+
+// A page whose console is collected: console.log lines are the game's standard output,
+// console.error lines its standard error.
+export async function openPage(context, {width = 1280, height = 720, touch = false, mobile = false} = {}) {
+  const page = await context.newPage();
+  await page.setViewport({width, height, hasTouch: touch, isMobile: mobile});
+  await page.emulateTimezone('UTC');
+  const session = await page.createCDPSession();
+  // The page keeps the input focus though another page is in front (pages run side by side).
+  await session.send('Emulation.setFocusEmulationEnabled', {enabled: true});
+  const log = {out: [], err: [], all: []};
+  page.on('console', (msg) => {
+    const text = msg.text();
+    log.all.push(`${msg.type()}: ${text}`);
+    if (msg.type() === 'log') log.out.push(text);
+    else if (msg.type() === 'error') log.err.push(text);
+  });
+  page.on('pageerror', (error) => log.all.push(`pageerror: ${error.message}`));
+  return {page, log, session};
+}
+
+// Waits until the console has a "# exit N" line after `from` lines; N.
+export async function waitForExit(log, from = 0, timeoutMs = 60000) {
+  const deadline = Date.now() + timeoutMs;
+  for (;;) {
+    for (let i = from; i < log.out.length; ++i) {
+      const m = /^# exit (\d+)$/.exec(log.out[i]);
+      if (m) return {status: Number(m[1]), at: i};
+    }
+    if (Date.now() > deadline) throw new Error('no "# exit N" line within ' + timeoutMs / 1000 + ' s; console:\n' +
+                                               log.all.slice(-20).join('\n'));
+    await new Promise((r) => setTimeout(r, 20));
+  }
+}
+
+// The parts of a script that run_script.sh runs as separate processes: [{args, text}].
+export function splitRuns(text) {
+  const runs = [{args: '', lines: []}];
+  text.split('\n').forEach((line, i) => {
+    const m = /^#--- run\s*(.*)$/.exec(line);
+    if (m && i === 0) runs[0].args = m[1];
+    else if (m) runs.push({args: m[1], lines: []});
+    else runs[runs.length - 1].lines.push(line);
+  });
+  return runs.map((r) => ({args: r.args.trim(), text: r.lines.join('\n')}));
+}
+
+// --clock T of a run's arguments (the only option the scripts give), 1767225600 without one.
+export function clockOf(args) {
+  if (!args) return '1767225600';
+  const m = /^--clock\s+(\S+)$/.exec(args);
+  if (!m) throw new Error('a run option the page has no parameter for: ' + args);
+  return m[1];
+}
+
+// The game's state in a playing page ({scene, GameStat, ..., notice}) and a saved key.
+export async function gameState(page) {
+  return page.evaluate(() => JSON.parse(Module.UTF8ToString(Module._torqal_state())));
+}
+export async function savedKey(page, key) {
+  return page.evaluate((k) => Module.ccall('torqal_get', 'number', ['string'], [k]), key);
+}
+
+// Page coordinates of a design point (origin bottom left) on the letterboxed canvas.
+export async function toPage(page, x, y) {
+  const r = await page.evaluate(() => {
+    const b = document.getElementById('canvas').getBoundingClientRect();
+    return {left: b.left, top: b.top, width: b.width, height: b.height};
+  });
+  return {x: r.left + (x / kDesignW) * r.width, y: r.top + ((kDesignH - y) / kDesignH) * r.height};
+}
+
+export async function waitFor(what, check, timeoutMs = 20000) {
+  const deadline = Date.now() + timeoutMs;
+  let last;
+  for (;;) {
+    last = await check();
+    if (last) return last;
+    if (Date.now() > deadline) throw new Error('timed out waiting for ' + what);
+    await new Promise((r) => setTimeout(r, 50));
+  }
+}
+
+// Runs cases with at most `width` side by side; each reports {name, ok, detail}.
+export async function runSideBySide(cases, width, run) {
+  const results = [];
+  let next = 0;
+  async function worker() {
+    while (next < cases.length) {
+      const c = cases[next++];
+      const t0 = Date.now();
+      try {
+        const detail = await run(c);
+        results.push({name: c.name, ok: true, detail, ms: Date.now() - t0});
+      } catch (error) {
+        results.push({name: c.name, ok: false, detail: error.stack || String(error), ms: Date.now() - t0});
+      }
+    }
+  }
+  await Promise.all(Array.from({length: Math.min(width, cases.length)}, worker));
+  return results;
+}
