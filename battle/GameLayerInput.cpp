@@ -71,7 +71,7 @@ Vec2 unit(Vec2 v) {
 }
 
 // Engine rotation (clockwise from straight up) of a direction.
-float rotationOf(Vec2 v) { return 90.0f - std::atan2(v.y, v.x) * kRadToDeg; }
+float rotationOf(Vec2 v) { return 90.0f - engine::fmath::atan2(v.y, v.x) * kRadToDeg; }
 
 }  // namespace
 
@@ -299,10 +299,10 @@ void GameLayer::CreateButtle(Vec2 target) {
 
     if (skillCd[1] > 0) {  // the scatter skill: two more bullets, 30 degrees either side
         float dist = std::sqrt(toTarget.x * toTarget.x + toTarget.y * toTarget.y);
-        float alpha = std::atan2(toTarget.y, toTarget.x);
+        float alpha = engine::fmath::atan2(toTarget.y, toTarget.x);
         for (float side : {kScatterAngle, -kScatterAngle}) {
             float a = alpha + side;
-            Vec2 aim = p + Vec2(std::cos(a), std::sin(a)) * dist;
+            Vec2 aim = p + Vec2(engine::fmath::cos(a), engine::fmath::sin(a)) * dist;
             addBullet(unit(aim - p), rotationOf(aim - p));
         }
     }

@@ -17,7 +17,7 @@ bool Player::init() { return initWithFile("gun1.png"); }
 // The engine turns clockwise from straight up; the direction's angle is counter-clockwise from +x.
 void Player::SetPlayerAngle(Vec2 target) {
     Vec2 d = target - getPosition();
-    setRotation(90.0f - std::atan2(d.y, d.x) * kRadToDeg);
+    setRotation(90.0f - engine::fmath::atan2(d.y, d.x) * kRadToDeg);
 }
 
 void Player::ChangeGun(int gun) {

@@ -2,9 +2,21 @@
 // Design coordinates: origin bottom-left, y up; rotation in degrees, clockwise on screen.
 #pragma once
 
+#include <cmath>
 #include <cstdint>
 
 namespace engine {
+
+// Angles in float, the same on every C library: the float functions of glibc and of the
+// browser's C library differ in the last bit for many arguments (which shows in printed
+// positions and rotations); computed in double and rounded once, they agree.
+namespace fmath {
+inline float sin(float x) { return static_cast<float>(std::sin(static_cast<double>(x))); }
+inline float cos(float x) { return static_cast<float>(std::cos(static_cast<double>(x))); }
+inline float atan2(float y, float x) {
+    return static_cast<float>(std::atan2(static_cast<double>(y), static_cast<double>(x)));
+}
+}  // namespace fmath
 
 struct Vec2 {
     float x = 0, y = 0;

@@ -171,7 +171,7 @@ Affine Node::getNodeToParentTransform() const {
     if (!localDirty_) return local_;
     // translate(position) * rotate(clockwise) * scale * translate(-anchor)
     float rad = rotation_ * kDegToRad;
-    float cs = std::cos(rad), sn = std::sin(rad);
+    float cs = fmath::cos(rad), sn = fmath::sin(rad);
     Affine m{cs * scaleX_, -sn * scaleX_, sn * scaleY_, cs * scaleY_, position_.x, position_.y};
     if (!ignoreAnchor_) {
         Vec2 ap = getAnchorPointInPoints();
