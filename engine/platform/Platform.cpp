@@ -472,7 +472,9 @@ bool openWindow(const std::string& title) {
     }
     // Only now: a renderer may have created the window anew (for OpenGL), without these.
     SDL_SetWindowMinimumSize(s.window, kMinWindowW, kMinWindowH);
+#ifndef __EMSCRIPTEN__  // web: the page has its own icon
     setWindowIcon(s.window);
+#endif
     // The whole design screen, scaled uniformly, black bars where the shapes differ.
     SDL_RenderSetLogicalSize(s.renderer, kDesignW, kDesignH);
     SDL_RendererInfo info{};

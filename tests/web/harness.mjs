@@ -41,8 +41,9 @@ export function startServer() {
       return;
     }
     const body = fs.readFileSync(file);
+    // Cached as a static host would let them be: the tests load the page again and again.
     res.writeHead(200, {'Content-Type': kTypes[path.extname(file)] || 'application/octet-stream',
-                        'Content-Length': body.length});
+                        'Content-Length': body.length, 'Cache-Control': 'max-age=600'});
     res.end(body);
   });
   return new Promise((resolve) => {

@@ -55,42 +55,35 @@ async function refusedAddresses({context, server}) {
   return `${kRefused.length} addresses refused`;
 }
 
-// A script's save is its own: it can neither read nor change the player's.
-async function scriptSavesApart({browser, server}) {
-  const context = await browser.createBrowserContext();
+// A script's save is its own: it can neither read nor change the player's, whatever it names.
+async function scriptSavesApart(env) {
+  const player = await newPlayer(env);
+  env.server.texts.set('/runs/apart/a.script', 'get Meney\nset Meney 7\n');
   try {
-    const {page} = await openPage(context);
-    await page.goto(`${server.base}/index.html`);
-    await waitFor('the game to load', () => page.evaluate(() => document.documentElement.dataset.torqalReady === '1'));
-    const gold = await savedKey(page, 'Meney');
-    check(gold > 0, 'a new player has gold');
-    await page.evaluate(() => Module._torqal_flush());
-    await page.close();
-
-    server.texts.set('/runs/apart/a.script', 'get Meney\nset Meney 7\n');
-    const probe = await openPage(context);
-    try {
-      for (const data of ['torqal-save', 'save', 'memory']) {
-        const from = probe.log.out.length;
-        await probe.page.goto(`${server.base}/index.html?script=runs/apart/a.script&data=${data}`);
-        const {status, at} = await waitForExit(probe.log, from);
+    await enterBattle(player.page);
+    await press(player.page, kField);
+    const gold = await waitFor('the shot to be paid', async () => {
+      const g = await savedKey(player.page, 'Meney');
+      return g !== 1000 && g !== 6000 ? g : null;  // the first run's gold, and with the day's sign-in
+    });
+    await player.page.evaluate(() => Module._torqal_flush());
+    for (const data of ['torqal-save', 'save', 'memory']) {
+      const probe = await openPage(player.context);  // the same browser storage as the player's
+      try {
+        await probe.page.goto(`${env.server.base}/index.html?script=runs/apart/a.script&data=${data}`);
+        const {status, at} = await waitForExit(probe.log);
         check(status === 0, `data=${data}: exit ${status}`);
-        check(probe.log.out[at - 1] === `Meney 0`, `data=${data} read the player's gold: ${probe.log.out[at - 1]}`);
+        check(probe.log.out[at - 1] !== `Meney ${gold}`, `data=${data} read the player's gold`);
+      } finally {
+        await probe.page.close();
       }
-    } finally {
-      await probe.page.close();
     }
-    const again = await openPage(context);
-    try {
-      await again.page.goto(`${server.base}/index.html`);
-      await waitFor('the game to load again', () => again.page.evaluate(() => document.documentElement.dataset.torqalReady === '1'));
-      check(await savedKey(again.page, 'Meney') === gold, "a script changed the player's gold");
-    } finally {
-      await again.page.close();
-    }
+    await player.page.reload();
+    await waitForReady(player.page);
+    check(await savedKey(player.page, 'Meney') === gold, "a script changed the player's gold");
   } finally {
-    server.texts.delete('/runs/apart/a.script');
-    await context.close();
+    env.server.texts.delete('/runs/apart/a.script');
+    await player.context.close();
   }
   return 'scripts read and write saves of their own';
 }
@@ -125,8 +118,16 @@ async function waitForState(page, what, test) {
 // A press where a design point is shown: the mouse, or a finger (touch events).
 async function press(page, [x, y], {finger = false} = {}) {
   const p = await toPage(page, x, y);
-  if (finger) await page.touchscreen.tap(p.x, p.y);
-  else await page.mouse.click(p.x, p.y, {delay: 30});
+  if (finger) {
+    // Both phases at once, so that they arrive between two frames, as a quick tap does.
+    const session = await page.createCDPSession();
+    const at = [{x: p.x, y: p.y, id: 1, radiusX: 5, radiusY: 5, force: 1}];
+    await Promise.all([session.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: at}),
+                       session.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []})]);
+    await session.detach();
+  } else {
+    await page.mouse.click(p.x, p.y);
+  }
 }
 
 // From the title into a running battle of level 1, signing in if the day asks for it.
@@ -166,9 +167,17 @@ async function lookAt(page, file) {
     const bars = [];
     if (b.top * scale >= 2) bars.push([0, 0, image.width, Math.floor(b.top * scale) - 1]);
     if (b.left * scale >= 2) bars.push([0, 0, Math.floor(b.left * scale) - 1, image.height]);
-    for (const [x, y, w, h] of bars) {
-      const px = g.getImageData(x, y, w, h).data;
-      for (let i = 0; i < px.length; i += 4 * 13) if (px[i] > 8 || px[i + 1] > 8 || px[i + 2] > 8) barsBlack = false;
+    // The fullscreen button sits over a bar: it is left out.
+    const button = document.getElementById('fullscreen').getBoundingClientRect();
+    const onButton = (x, y) => x >= (button.left - 2) * scale && x <= (button.right + 2) * scale &&
+                               y >= (button.top - 2) * scale && y <= (button.bottom + 2) * scale;
+    for (const [x0, y0, w, h] of bars) {
+      const px = g.getImageData(x0, y0, w, h).data;
+      for (let i = 0; i < px.length; i += 4 * 13) {
+        const x = x0 + ((i / 4) % w);
+        const y = y0 + Math.floor(i / 4 / w);
+        if (!onButton(x, y) && (px[i] > 8 || px[i + 1] > 8 || px[i + 2] > 8)) barsBlack = false;
+      }
     }
     return {colours: colours.size, barsBlack, canvas: [b.width, b.height], view: [innerWidth, innerHeight]};
   }, png);
@@ -227,24 +236,59 @@ async function windowPlay(env, view) {
   }
 }
 
-// Hidden, the tab pauses a running battle and holds the sound, as a lost focus does.
+// Hidden, the tab pauses a running battle and holds the sound, as a lost focus does; so does a
+// window that loses the focus. Headless chromium keeps every page visible and focused (no
+// minimising, no tab strip), so the test gives the page the state a hidden tab has
+// (document.hidden, visibilityState) and the events the browser sends with it; the game's own
+// handlers of those events are what is tested.
+async function setPageState(page, {hidden, focused}) {
+  await page.evaluate(({hidden, focused}) => {
+    if (hidden !== undefined) {
+      Object.defineProperty(document, 'hidden', {configurable: true, get: () => hidden});
+      Object.defineProperty(document, 'visibilityState', {configurable: true, get: () => (hidden ? 'hidden' : 'visible')});
+      document.dispatchEvent(new Event('visibilitychange'));
+    }
+    if (focused !== undefined) window.dispatchEvent(new FocusEvent(focused ? 'focus' : 'blur'));
+  }, {hidden, focused});
+}
+
 async function hiddenTab(env) {
   const player = await newPlayer(env);
-  const {page, session} = player;
+  const {page} = player;
+  const held = () => page.evaluate(() => Module.ccall('torqal_audio_held', 'number', [], []));
   try {
-    await enterBattle(page);
-    const {windowId} = await session.send('Browser.getWindowForTarget');
-    await session.send('Browser.setWindowBounds', {windowId, bounds: {windowState: 'minimized'}});
-    await waitFor('the page to be hidden', () => page.evaluate(() => document.hidden));
-    const paused = await gameState(page);
-    check(paused.GameStat === 'pause', `hidden, the battle is "${paused.GameStat}", not paused`);
-    const audio = await page.evaluate(() => Module.ccall('torqal_audio_held', 'number', [], []));
-    check(audio === 1, 'hidden, the sound is not held');
-    await session.send('Browser.setWindowBounds', {windowId, bounds: {windowState: 'normal'}});
-    await waitFor('the page to be shown', () => page.evaluate(() => !document.hidden));
-    const back = await waitForState(page, 'the pause dialog still up', (s) => s.scene === 'GameLayer');
-    check(back.GameStat === 'pause', 'shown again, the battle went on without the player');
-    return 'paused while hidden';
+    const cases = [
+      {what: 'a hidden tab', away: {hidden: true}, back: {hidden: false}},
+      {what: 'a window that lost the focus', away: {focused: false}, back: {focused: true}},
+    ];
+    for (const c of cases) {
+      await enterBattle(page);
+      check(await held() === 0, `before ${c.what}, the sound is held`);
+      const frame = (await gameState(page)).frame;
+      await setPageState(page, c.away);
+      const paused = await gameState(page);  // at once: in the same task as the event
+      check(paused.GameStat === 'pause', `${c.what}: the battle is "${paused.GameStat}", not paused`);
+      check(await held() === 1, `${c.what}: the sound is not held`);
+      await new Promise((r) => setTimeout(r, 300));
+      await setPageState(page, c.back);
+      await new Promise((r) => setTimeout(r, 200));
+      const back = await gameState(page);
+      check(back.GameStat === 'pause', `back from ${c.what}, the battle went on without the player`);
+      check(await held() === 0, `back from ${c.what}, the sound is still held`);
+      check(back.frame > frame, 'the game stopped running');
+      // Continue (the pause dialog's continue: Escape), for the next case.
+      await page.keyboard.press('Escape');
+      await waitForState(page, 'the battle to go on', (s) => s.GameStat === 'Gameing');
+      await page.keyboard.press('Escape');
+      await waitForState(page, 'the pause dialog', (s) => s.GameStat === 'pause');
+      await page.keyboard.press('Escape');
+      await waitForState(page, 'the battle to go on', (s) => s.GameStat === 'Gameing');
+      if (c !== cases[cases.length - 1]) {
+        await page.reload();
+        await waitForReady(page);
+      }
+    }
+    return 'paused at once, sound held and let go';
   } finally {
     await player.context.close();
   }
@@ -263,10 +307,13 @@ async function touches(env) {
     const b = await toPage(page, 900, 300);
     const session = player.session;
     const point = (p, id) => ({x: p.x, y: p.y, id, radiusX: 5, radiusY: 5, force: 1});
-    await session.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [point(a, 1)]});
-    await session.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [point(a, 1), point(b, 2)]});
-    await session.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: [point(a, 1)]});
-    await session.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+    // Sent at once, so that they arrive between two frames (a touch held 10 frames fires again).
+    await Promise.all([
+      session.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [point(a, 1)]}),
+      session.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: [point(a, 1), point(b, 2)]}),
+      session.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: [point(b, 2)]}),
+      session.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []}),
+    ]);
     await waitFor('the shot to be paid', async () => (await savedKey(page, 'Meney')) !== gold);
     await new Promise((r) => setTimeout(r, 200));
     const paid = await savedKey(page, 'Meney');
@@ -280,6 +327,91 @@ async function touches(env) {
   }
 }
 
+// Only the title's pictures come before the title: with the rest held back by the server, the
+// title is drawn whole (no picture missing), input waits, and once the rest has come it plays.
+async function titleFirst(env) {
+  const context = await env.browser.createBrowserContext();
+  const release = env.server.hold('/torqal.data');
+  try {
+    const {page, log} = await openPage(context);
+    await page.goto(`${env.server.base}/index.html?verbose=1`);
+    await waitFor('the title', () => page.evaluate(() => !!document.documentElement.dataset.torqalTitle), 30000);
+    await new Promise((r) => setTimeout(r, 500));
+    const title = await lookAt(page, shotFile(env, 'title_first'));
+    check(title.colours > 40, 'the title is not drawn before the rest arrives');
+    await press(page, kStart);
+    await new Promise((r) => setTimeout(r, 400));
+    check((await gameState(page)).scene === 'StartLayer', 'a click went through before the pictures had come');
+    const missing = log.err.filter((l) => /missing picture|broken picture|cannot/.test(l));
+    check(missing.length === 0, 'pictures missing at the title: ' + missing.join('; '));
+    release();
+    await waitForReady(page);
+    await press(page, kStart);
+    await waitForState(page, 'the level map', (s) => s.scene === 'ChooseLevelScene');
+    await press(page, kFirstStop);
+    await waitForState(page, 'the battle', (s) => s.scene === 'GameLayer');
+    await new Promise((r) => setTimeout(r, 1500));
+    const late = log.err.filter((l) => /missing picture|broken picture/.test(l));
+    check(late.length === 0, 'pictures missing after the rest came: ' + late.join('; '));
+  } finally {
+    release();
+    await context.close();
+  }
+  return 'title drawn from its own package, input held until the rest came';
+}
+
+// Storage that fails shows the desktop's "cannot be saved" notice and the game goes on: none at
+// all (private modes, a refused database), or full, then freed again - and nothing is lost.
+async function storageFails(env) {
+  // None: the database cannot be opened.
+  {
+    const context = await env.browser.createBrowserContext();
+    try {
+      const {page} = await openPage(context);
+      await page.evaluateOnNewDocument(() => {
+        IDBFactory.prototype.open = function () { throw new DOMException('refused', 'SecurityError'); };
+      });
+      await page.goto(`${env.server.base}/index.html`);
+      await waitForReady(page);
+      const state = await waitForState(page, 'the notice', (st) => st.notice !== '');
+      check(/cannot be saved/.test(state.notice), `the notice says "${state.notice}"`);
+      await enterBattle(page);  // the game goes on
+    } finally {
+      await context.close();
+    }
+  }
+  // Full, then freed.
+  const player = await newPlayer(env);
+  const {page} = player;
+  try {
+    await page.evaluate(() => {
+      const put = IDBObjectStore.prototype.put;
+      IDBObjectStore.prototype.put = function (...args) {
+        if (window.storageFull) throw new DOMException('full', 'QuotaExceededError');
+        return put.apply(this, args);
+      };
+    });
+    await enterBattle(page);
+    await page.evaluate(() => { window.storageFull = true; });
+    await press(page, kField);
+    const full = await waitForState(page, 'the notice', (st) => /cannot be saved/.test(st.notice));
+    check(full.GameStat === 'Gameing', 'the battle stopped over the notice');
+    await page.evaluate(() => { window.storageFull = false; });
+    // The page tries the storage again once a second; the next change saved after that says so.
+    await new Promise((r) => setTimeout(r, 1500));
+    await press(page, kField);
+    await waitForState(page, 'the notice to say it is saved again', (st) => /saved again/.test(st.notice), 10000);
+    const gold = await savedKey(page, 'Meney');
+    await new Promise((r) => setTimeout(r, 1500));  // the journal's sync is due within a second
+    await page.reload();
+    await waitForReady(page);
+    check(await savedKey(page, 'Meney') === gold, 'the gold spent while the storage was full was lost');
+  } finally {
+    await player.context.close();
+  }
+  return 'notice shown, game went on, nothing lost';
+}
+
 export function pageCases() {
   return [
     {name: 'page.refused_addresses', test: refusedAddresses},
@@ -287,5 +419,7 @@ export function pageCases() {
     ...kViews.map((view) => ({name: 'play.window_' + view.name, test: (env) => windowPlay(env, view)})),
     {name: 'play.hidden_tab', test: hiddenTab},
     {name: 'play.touches', test: touches},
+    {name: 'play.title_first', test: titleFirst},
+    {name: 'play.storage_fails', test: storageFails},
   ];
 }

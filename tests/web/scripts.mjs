@@ -15,9 +15,14 @@ const kPageDifferences = [
   },
 ];
 
+// The scripts with most runs (page loads) first, so that the longest start first.
 export function scriptCases() {
   return fs.readdirSync(scriptsDir).filter((f) => f.endsWith('.script')).sort()
-    .map((f) => ({name: 'script.' + path.basename(f, '.script'), file: path.join(scriptsDir, f)}));
+    .map((f) => {
+      const file = path.join(scriptsDir, f);
+      return {name: 'script.' + path.basename(f, '.script'), file, weight: splitRuns(fs.readFileSync(file, 'utf8')).length};
+    })
+    .sort((a, b) => b.weight - a.weight);
 }
 
 // One script: each run a page load on the same save name; the output put together as

@@ -9,6 +9,7 @@
 
   const kTitlePackage = 'torqal-title.data';
   const kRestPackage = 'torqal.data';
+  const kStandInPackage = 'torqal-standins.data';
   const kSaveDir = '/torqal/save';
   const params = new URLSearchParams(window.location.search);
   const scriptMode = params.has('script');
@@ -134,6 +135,16 @@
   window.addEventListener('keydown', holdKeys, true);
   window.addEventListener('keyup', holdKeys, true);
 
+  function removeStandIns(folder) {
+    for (const name of FS.readdir(folder)) {
+      if (name === '.' || name === '..') continue;
+      const path = folder + '/' + name;
+      const node = FS.stat(path);
+      if (FS.isDir(node.mode)) removeStandIns(path);
+      else if (node.size === 0) FS.unlink(path);
+    }
+  }
+
   // --- The game's module -----------------------------------------------------------------------
   function startModule(config, args) {
     window.Module = {
@@ -145,9 +156,12 @@
       getPreloadedPackage: (name) => {
         const bytes = buffers[name];
         delete buffers[name];
+        // Until the rest arrives, its files have empty stand-ins (web/pack_assets.py): they go
+        // now, and the real files take their names at once, in this same task.
+        if (name === kRestPackage && window.Module.calledRun) removeStandIns('/assets');
         return bytes;
       },
-      instantiateWasm: (imports, receive) => {
+      instantiateWasm: config.streaming ? undefined : (imports, receive) => {
         WebAssembly.instantiate(buffers['torqal.wasm'], imports).then(
           (result) => {
             delete buffers['torqal.wasm'];
@@ -201,7 +215,7 @@
       return;
     }
     try {
-      await fetchAll(['torqal.wasm', kTitlePackage, kRestPackage], () => {});
+      await fetchAll([kTitlePackage, kRestPackage], () => {});
     } catch (e) {
       exitWith(1, 'torqal: cannot load the game: ' + e.message);
       return;
@@ -212,6 +226,7 @@
     const config = {
       dataDir,
       database: memory ? null : 'torqal-script-' + data,
+      streaming: true,  // the browser compiles the code as it arrives, and keeps it compiled
       fail: (message) => exitWith(1, message),
     };
     const args = ['--headless', '--script', '/torqal/run.script', '--data-dir', dataDir];
@@ -260,7 +275,7 @@
       }
     }
     try {
-      await fetchAll(['torqal.wasm', kTitlePackage], progress);
+      await fetchAll(['torqal.wasm', kTitlePackage, kStandInPackage], progress);
     } catch (e) {
       showMessage('The game could not load (' + e.message + '). Reload the page to try again.');
       return;
@@ -285,6 +300,7 @@
     window.addEventListener('pagehide', flush);
     try {
       await addScript(kTitlePackage + '.js');
+      await addScript(kStandInPackage + '.js');
       await addScript('torqal.js');
     } catch (e) {
       showMessage('The game could not load (' + e.message + '). Reload the page to try again.');

@@ -1,0 +1,106 @@
+// The browser build's figures, measured in headless chromium (Debian's) against build/web:
+//   - the bytes a player downloads before the title shows, gzipped (what the page asked for
+//     before its first title frame, each file compressed as a server would send it);
+//   - navigation to the first drawn title frame, against the smallest SDL page built with the
+//     same flags that draws one frame (bench/minimal.html): medians of runs taken in turn;
+//   - the intervals between the pictures drawn at the title and in a battle: median, p90, p99.
+//
+// usage: node web/figures.mjs [--runs N] [--seconds S]   (after web/build --tests)
+import fs from 'node:fs';
+import path from 'node:path';
+import zlib from 'node:zlib';
+import {gameState, launchBrowser, openPage, site, startServer, toPage, waitFor} from '../tests/web/harness.mjs';
+
+const argv = process.argv.slice(2);
+const option = (name, fallback) => {
+  const i = argv.indexOf(name);
+  return i >= 0 ? Number(argv[i + 1]) : fallback;
+};
+const runs = option('--runs', 9);
+const seconds = option('--seconds', 4);
+
+const median = (xs) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return s.length % 2 ? s[(s.length - 1) / 2] : (s[s.length / 2 - 1] + s[s.length / 2]) / 2;
+};
+const quantile = (xs, q) => {
+  const s = [...xs].sort((a, b) => a - b);
+  return s[Math.min(s.length - 1, Math.floor(q * s.length))];
+};
+
+const server = await startServer();
+const {browser, close} = await launchBrowser();
+try {
+  // Start-up, in turn: a fresh context each time, so nothing comes from a cache.
+  const times = {game: [], minimal: []};
+  let titleBytes = null;
+  for (let i = 0; i < runs; ++i) {
+    for (const which of i % 2 ? ['minimal', 'game'] : ['game', 'minimal']) {
+      const context = await browser.createBrowserContext();
+      const {page} = await openPage(context);
+      const from = server.requests.length;
+      await page.goto(`${server.base}/${which === 'game' ? 'index.html' : 'bench/minimal.html'}`);
+      const at = await waitFor('the first frame', () => page.evaluate(() => {
+        const t = document.documentElement.dataset.torqalTitle;
+        return t ? Number(t) : null;
+      }), 60000);
+      times[which].push(at);
+      if (which === 'game' && titleBytes === null) {
+        // What the page had asked for when its title showed (the rest is asked for after it).
+        const asked = [...new Set(server.requests.slice(from, server.requests.length))]
+          .filter((p) => !p.endsWith('/torqal.data'));
+        titleBytes = {raw: 0, gzip: 0, files: []};
+        for (const p of asked) {
+          const file = path.join(site, p === '/' ? 'index.html' : p.slice(1));
+          if (!fs.existsSync(file)) continue;
+          const body = fs.readFileSync(file);
+          const gz = zlib.gzipSync(body, {level: 6}).length;
+          titleBytes.raw += body.length;
+          titleBytes.gzip += gz;
+          titleBytes.files.push(`${path.basename(file)} ${gz}`);
+        }
+      }
+      await context.close();
+    }
+  }
+
+  // Frame intervals at the title, then in a battle.
+  const context = await browser.createBrowserContext();
+  const {page} = await openPage(context);
+  await page.goto(`${server.base}/index.html`);
+  await waitFor('the game to load', () => page.evaluate(() => document.documentElement.dataset.torqalReady === '1'), 60000);
+  const intervals = async () => {
+    await page.evaluate(() => Module._torqal_frame_log_start());
+    await new Promise((r) => setTimeout(r, seconds * 1000));
+    const stamps = JSON.parse(await page.evaluate(() => Module.UTF8ToString(Module._torqal_frame_log_stop())));
+    return stamps.slice(1).map((t, i) => t - stamps[i]);
+  };
+  const title = await intervals();
+  const click = async (x, y) => {
+    const p = await toPage(page, x, y);
+    await page.mouse.click(p.x, p.y, {delay: 30});
+  };
+  await click(568, 96);
+  await waitFor('the map', async () => (await gameState(page)).scene === 'ChooseLevelScene');
+  await click(113.6, 480);
+  await waitFor('the battle', async () => (await gameState(page)).scene === 'GameLayer');
+  if ((await gameState(page)).GameStat === 'qiandao') await click(403.28, 96);
+  await waitFor('the battle to run', async () => (await gameState(page)).GameStat === 'Gameing');
+  for (let i = 0; i < 5; ++i) await click(300 + i * 120, 420);  // a few shots in the air
+  const battle = await intervals();
+  await context.close();
+
+  const ms = (x) => x.toFixed(1) + ' ms';
+  const report = (name, xs) => console.log(`frame intervals, ${name}: median ${ms(median(xs))}, p90 ${ms(quantile(xs, 0.9))}, ` +
+                                           `p99 ${ms(quantile(xs, 0.99))} (${xs.length} intervals in ${seconds} s)`);
+  console.log(`bytes before the title: ${titleBytes.gzip} gzipped (${titleBytes.raw} raw): ${titleBytes.files.join(', ')}`);
+  const g = median(times.game);
+  const m = median(times.minimal);
+  console.log(`navigation to the first title frame: median ${ms(g)}; minimal SDL page: median ${ms(m)}; ` +
+              `ratio ${(g / m).toFixed(2)} (goal at most 2; ${runs} runs each, in turn)`);
+  report('title', title);
+  report('battle', battle);
+} finally {
+  await close();
+  await server.close();
+}
