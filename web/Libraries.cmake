@@ -8,9 +8,15 @@ endif()
 list(PREPEND CMAKE_PREFIX_PATH ${TORQAL_WEB_LIBS})
 list(PREPEND CMAKE_FIND_ROOT_PATH ${TORQAL_WEB_LIBS})
 
-# The game throws and catches (a script's errors, a damaged file): exceptions at compile and link.
-add_compile_options(-fexceptions)
+# Exceptions: caught only by the driver (a script's errors) and where a thread cannot be had.
+# In the browser a function compiled for catching pays for it on every call it makes (each goes
+# through a JavaScript trampoline), so only the files that throw and catch are compiled so:
+# the loop, the battle and the drawing run without. The link brings the runtime that catches.
 add_link_options(-fexceptions)
+file(GLOB TORQAL_WEB_CATCHING CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/driver/*.cpp)
+list(APPEND TORQAL_WEB_CATCHING ${CMAKE_SOURCE_DIR}/engine/assets/TextureCache.cpp
+     ${CMAKE_SOURCE_DIR}/engine/platform/PngWriter.cpp)
+set_source_files_properties(${TORQAL_WEB_CATCHING} PROPERTIES COMPILE_OPTIONS -fexceptions)
 
 set(ZLIB_ROOT ${TORQAL_WEB_LIBS})
 find_package(ZLIB REQUIRED)

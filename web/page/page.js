@@ -161,15 +161,13 @@
         if (name === kRestPackage && window.Module.calledRun) removeStandIns('/assets');
         return bytes;
       },
-      instantiateWasm: config.streaming ? undefined : (imports, receive) => {
-        WebAssembly.instantiate(buffers['torqal.wasm'], imports).then(
-          (result) => {
-            delete buffers['torqal.wasm'];
-            receive(result.instance, result.module);
-          },
+      // The code is compiled as it arrives (config.wasm: its response, counted by the bar).
+      instantiateWasm: config.wasm ? (imports, receive) => {
+        WebAssembly.instantiateStreaming(config.wasm, imports).then(
+          (result) => receive(result.instance, result.module),
           (error) => config.fail('torqal: cannot start the game: ' + error));
         return {};
-      },
+      } : undefined,
       onRuntimeInitialized: () => window.Module.callMain(args),
       onAbort: (what) => config.fail('torqal: the game stopped: ' + what),
       torqalSetFullscreen: setFullscreen,
@@ -226,7 +224,6 @@
     const config = {
       dataDir,
       database: memory ? null : 'torqal-script-' + data,
-      streaming: true,  // the browser compiles the code as it arrives, and keeps it compiled
       fail: (message) => exitWith(1, message),
     };
     const args = ['--headless', '--script', '/torqal/run.script', '--data-dir', dataDir];
@@ -260,6 +257,29 @@
     }
   }
 
+  // The sound's context is made while the game loads (making one takes a while), and starts
+  // with the first touch, click or key, as browsers require; the game's audio takes it over.
+  function prepareSound() {
+    const Context = window.AudioContext || window.webkitAudioContext;
+    if (!Context) return null;
+    let context;
+    try {
+      context = new Context();
+    } catch (e) {
+      return null;
+    }
+    const unlock = () => {
+      if (context.state !== 'suspended') return;
+      context.resume().then(() => {
+        if (context.state === 'running') {
+          for (const type of ['pointerdown', 'touchend', 'click', 'keydown']) window.removeEventListener(type, unlock, true);
+        }
+      }, () => {});
+    };
+    for (const type of ['pointerdown', 'touchend', 'click', 'keydown']) window.addEventListener(type, unlock, true);
+    return context;
+  }
+
   async function play() {
     // One tab at a time plays on the save, so that two never write over each other.
     if (navigator.locks) {
@@ -274,8 +294,33 @@
         return;
       }
     }
+    // The code streams into the compiler while the title's pictures arrive; the bar counts both.
+    let sound = null;
+    let wasm;
     try {
-      await fetchAll(['torqal.wasm', kTitlePackage, kStandInPackage], progress);
+      const counted = {have: 0, total: 0};
+      const asked = fetch('torqal.wasm', {credentials: 'same-origin'});
+      sound = prepareSound();  // while the code is on its way
+      const response = await asked;
+      if (!response.ok) throw new Error('torqal.wasm: ' + response.status + ' ' + response.statusText);
+      counted.total = Number(response.headers.get('Content-Length')) || 0;
+      const [toCompiler, toBar] = response.body.tee();
+      wasm = new Response(toCompiler, {headers: {'Content-Type': 'application/wasm'}});
+      const reader = toBar.getReader();
+      let data = {have: 0, total: 0};
+      const show = () => progress(counted.have + data.have, counted.total + data.total);
+      (async () => {
+        for (;;) {
+          const {done, value} = await reader.read();
+          if (done) break;
+          counted.have += value.length;
+          show();
+        }
+      })();
+      await fetchAll([kTitlePackage, kStandInPackage], (have, total) => {
+        data = {have, total};
+        show();
+      });
     } catch (e) {
       showMessage('The game could not load (' + e.message + '). Reload the page to try again.');
       return;
@@ -283,6 +328,7 @@
     const config = {
       dataDir: kSaveDir,
       database: 'torqal-save',
+      wasm,
       fail: (message) => {
         console.error(message);
         showMessage('The game stopped (' + message + '). Reload the page to go on: your progress is kept.');
@@ -295,6 +341,7 @@
     const args = ['--data-dir', kSaveDir];
     if (params.has('verbose')) args.push('--verbose');
     startModule(config, args);
+    if (sound) window.Module.SDL2 = {audioContext: sound};
     // A hidden or closed page saves what is not saved yet.
     const flush = () => { if (window.Module.calledRun && window.Module._torqal_flush) window.Module._torqal_flush(); };
     window.addEventListener('pagehide', flush);
