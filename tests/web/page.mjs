@@ -412,6 +412,38 @@ async function storageFails(env) {
   return 'notice shown, game went on, nothing lost';
 }
 
+// The fullscreen button presses F11: the game area goes fullscreen and the choice is saved, as
+// the key saves it; a second tab on the same save says so instead of playing.
+async function fullscreenAndSecondTab(env) {
+  const player = await newPlayer(env);
+  const {page} = player;
+  try {
+    check(await savedKey(page, 'fullscreen') === 0, 'a new player starts in a window');
+    await page.click('#fullscreen');
+    await waitFor('the game area to be fullscreen', () => page.evaluate(() => document.fullscreenElement?.id === 'game'));
+    await waitFor('the choice to be saved', async () => (await savedKey(page, 'fullscreen')) === 1);
+    await page.keyboard.press('F11');
+    await waitFor('fullscreen to end', () => page.evaluate(() => document.fullscreenElement === null));
+    await waitFor('the choice to be saved', async () => (await savedKey(page, 'fullscreen')) === 0);
+
+    const second = await openPage(player.context);
+    try {
+      await second.page.goto(`${env.server.base}/index.html`);
+      const text = await waitFor('the second tab to say so', () => second.page.evaluate(() => {
+        const t = document.getElementById('loading-text');
+        return t && /another tab/.test(t.textContent) ? t.textContent : null;
+      }));
+      check(!(await second.page.evaluate(() => !!window.Module)), 'the second tab started the game as well');
+      check(/already open/.test(text), text);
+    } finally {
+      await second.page.close();
+    }
+  } finally {
+    await player.context.close();
+  }
+  return 'button and F11 switch and save fullscreen; a second tab waits';
+}
+
 export function pageCases() {
   return [
     {name: 'page.refused_addresses', test: refusedAddresses},
@@ -421,5 +453,6 @@ export function pageCases() {
     {name: 'play.touches', test: touches},
     {name: 'play.title_first', test: titleFirst},
     {name: 'play.storage_fails', test: storageFails},
+    {name: 'play.fullscreen_and_second_tab', test: fullscreenAndSecondTab},
   ];
 }
