@@ -223,6 +223,22 @@ async function windowPlay(env, view) {
     check(battle.colours > 40, 'the battle is not drawn');
     const signedIn = await savedKey(page, 'qianyear');
 
+    // Turned the other way (a phone's rotation, a window resized): the canvas keeps the game's
+    // shape in the new window, and draws at its new size.
+    const emulated = {hasTouch: !!view.touch, isMobile: !!view.mobile};
+    await page.setViewport({...emulated, width: view.height, height: view.width});
+    const turned = await waitFor('the canvas to follow', () => page.evaluate(() => {
+      const c = document.getElementById('canvas');
+      const b = c.getBoundingClientRect();
+      const fits = Math.abs(b.width - innerWidth) < 2 || Math.abs(b.height - innerHeight) < 2;
+      const drawn = Math.abs(c.width - Math.round(b.width * devicePixelRatio)) <= 2;
+      return fits && drawn ? [b.width, b.height, c.width, c.height] : null;
+    }));
+    check(Math.abs(turned[0] / turned[1] - 1136 / 640) < 0.02, `turned, the canvas is ${turned.join('x')}`);
+    const after = await lookAt(page, shotFile(env, view.name + '_turned'));
+    check(after.colours > 40 && after.barsBlack, 'turned, the battle is not drawn letterboxed');
+    await page.setViewport({...emulated, width: view.width, height: view.height});
+
     await page.reload();
     await waitForReady(page);
     const back = await waitForState(page, 'the title after the reload', (s) => s.scene === 'StartLayer');
