@@ -88,6 +88,16 @@ try {
   await waitFor('the battle to run', async () => (await gameState(page)).GameStat === 'Gameing');
   for (let i = 0; i < 5; ++i) await click(300 + i * 120, 420);  // a few shots in the air
   const battle = await intervals();
+  // The same battle in a smaller window: this machine has no GPU, and the browser's software
+  // rasteriser, not the game, is what a large window waits for. The game's own time a frame is
+  // in its statistics (F3: the tab's title).
+  await page.keyboard.press('F3');
+  await new Promise((r) => setTimeout(r, 2500));
+  const stats = (await page.title()).replace(/^TORQAL \| /, '');
+  await page.keyboard.press('F3');
+  await page.setViewport({width: 640, height: 360});
+  await new Promise((r) => setTimeout(r, 500));
+  const small = await intervals();
   await context.close();
 
   const ms = (x) => x.toFixed(1) + ' ms';
@@ -98,8 +108,10 @@ try {
   const m = median(times.minimal);
   console.log(`navigation to the first title frame: median ${ms(g)}; minimal SDL page: median ${ms(m)}; ` +
               `ratio ${(g / m).toFixed(2)} (goal at most 2; ${runs} runs each, in turn)`);
-  report('title', title);
-  report('battle', battle);
+  report('title, 1280 x 720', title);
+  report('battle, 1280 x 720', battle);
+  report('battle, 640 x 360', small);
+  console.log(`the game's statistics in the battle, 1280 x 720: ${stats}`);
 } finally {
   await close();
   await server.close();
