@@ -460,6 +460,34 @@ async function fullscreenAndSecondTab(env) {
   return 'button and F11 switch and save fullscreen; a second tab waits';
 }
 
+// A tab that crashes (no pagehide, nothing flushed) loses at most the last second or two: a
+// shot two and a half seconds before the crash is in the save when the game is opened again.
+async function crashedTab(env) {
+  const player = await newPlayer(env);
+  try {
+    await enterBattle(player.page);
+    await press(player.page, kField);
+    const gold = await waitFor('the shot to be paid', async () => {
+      const g = await savedKey(player.page, 'Meney');
+      return g !== 1000 && g !== 6000 ? g : null;
+    });
+    await new Promise((r) => setTimeout(r, 2500));
+    const crashed = new Promise((resolve) => player.page.once('error', resolve));  // puppeteer's word for a crash
+    player.session.send('Page.crash').catch(() => {});  // the renderer dies at once, and never answers
+    await Promise.race([crashed, new Promise((_, reject) => setTimeout(() => reject(new Error('the page did not crash')), 10000))]);
+    player.page.close().catch(() => {});  // a crashed page may never answer: not waited for
+    const again = await openPage(player.context);
+    await again.page.goto(`${env.server.base}/index.html`);
+    await waitForReady(again.page);
+    const kept = await savedKey(again.page, 'Meney');
+    check(kept === gold, `after the crash the gold is ${kept}, not ${gold}`);
+    return `gold ${gold} kept through a crash`;
+  } finally {
+    // A context with a crashed page in it may not answer its close: the browser's end takes it.
+    await Promise.race([player.context.close().catch(() => {}), new Promise((r) => setTimeout(r, 3000))]);
+  }
+}
+
 export function pageCases() {
   return [
     {name: 'page.refused_addresses', test: refusedAddresses},
@@ -470,5 +498,6 @@ export function pageCases() {
     {name: 'play.title_first', test: titleFirst},
     {name: 'play.storage_fails', test: storageFails},
     {name: 'play.fullscreen_and_second_tab', test: fullscreenAndSecondTab},
+    {name: 'play.crashed_tab', test: crashedTab},
   ];
 }
