@@ -4,7 +4,7 @@
 
 #include "app/danli.h"
 #include "engine/audio/Audio.h"
-#include "engine/base/Application.h"
+#include "engine/runtime/Application.h"
 #include "engine/platform/Platform.h"
 #include "engine/store/SettingsStore.h"
 

@@ -16,10 +16,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/assets/PictureHeader.h"
 #include "engine/base/Log.h"
 #include "engine/platform/AssetFile.h"
 #include "engine/platform/Backend.h"
+#include "engine/platform/PictureHeader.h"
 #include "engine/platform/PngWriter.h"
 
 namespace engine {

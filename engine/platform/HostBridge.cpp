@@ -1,8 +1,8 @@
-#include "engine/base/HostBridge.h"
+#include "engine/platform/HostBridge.h"
 
 #if defined(__ANDROID__) || defined(TORQAL_JNI_HOST)
 #define TORQAL_HOST_HAS_JNI 1
-#include "engine/base/HostBridgeJni.h"
+#include "engine/platform/HostBridgeJni.h"
 #include "engine/platform/HostEnvironment.h"
 #endif
 

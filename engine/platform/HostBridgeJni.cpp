@@ -1,7 +1,7 @@
 // Built where a JNI header is at hand: Android, and the desktop's JVM test of the bridge.
 #if defined(__ANDROID__) || defined(TORQAL_JNI_HOST)
 
-#include "engine/base/HostBridgeJni.h"
+#include "engine/platform/HostBridgeJni.h"
 
 #include "engine/base/Log.h"
 

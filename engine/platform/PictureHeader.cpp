@@ -1,4 +1,4 @@
-#include "engine/assets/PictureHeader.h"
+#include "engine/platform/PictureHeader.h"
 
 #include <cstdint>
 #include <cstring>

@@ -1,4 +1,4 @@
-#include "engine/base/Application.h"
+#include "engine/runtime/Application.h"
 
 #include "engine/base/Log.h"
 #include "engine/platform/Graphics.h"

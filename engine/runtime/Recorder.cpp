@@ -1,4 +1,4 @@
-#include "engine/driver/Recorder.h"
+#include "engine/runtime/Recorder.h"
 
 #include <dirent.h>
 #include <sys/stat.h>

@@ -1,4 +1,4 @@
-#include "engine/base/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 #include <sys/stat.h>
 
@@ -11,12 +11,12 @@
 #include "engine/audio/Audio.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
-#include "engine/driver/Recorder.h"
 #include "engine/input/Input.h"
 #include "engine/input/Keys.h"
 #include "engine/input/Pointer.h"
 #include "engine/input/Touch.h"
 #include "engine/platform/Platform.h"
+#include "engine/runtime/Recorder.h"
 #include "engine/scene/Director.h"
 #include "engine/store/SettingsStore.h"
 

@@ -5,7 +5,7 @@
 #include <optional>
 #include <string>
 
-#include "engine/base/Application.h"
+#include "engine/runtime/Application.h"
 
 namespace engine::runtime {
 
