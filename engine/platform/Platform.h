@@ -27,7 +27,9 @@ struct LoopHooks {
     std::function<void(bool focused)> focus;                      // the window lost or gained the input focus
 };
 
-bool openWindow(const std::string& title);   // SDL video, a resizable HiDPI window showing 1136 x 640 (show-all); an open window is kept
+// SDL video, a resizable HiDPI window showing 1136 x 640 (show-all), at the size set with
+// setNextWindowSize, with the icon of iconPath ("" when there is none); an open window is kept.
+bool openWindow(const std::string& title, const std::string& iconPath);
 bool openHeadless();                         // Offscreen 1136 x 640 surface on the software renderer; an open one is kept, a window is closed
 bool hasDisplay();                           // Whether a window could be opened (checked without opening one)
 void close();                                // Release the window or surface and quit SDL
@@ -42,8 +44,8 @@ void setFullscreen(bool on);                 // Fullscreen on or off; nothing wi
 bool isFullscreen();                         // Whether the window is fullscreen (false without one)
 void showSystemCursor(bool on);              // Hide the system cursor while the drawn pointer stands in
 void setCrosshairCursor(bool on);            // The system cursor as a crosshair (or the arrow again)
-bool windowedSize(int& w, int& h);           // The window's last size outside fullscreen, in points
-void saveWindowSize();                       // Keep that size in the settings store: the next window opens at it
+void setNextWindowSize(int w, int h);        // The size the next window opens at, in points, kept within 568 x 320 and the desktop (a side of 0 or less: the design shape fitted to the desktop)
+bool windowedSize(int& w, int& h);           // The window's last size outside fullscreen, in points; false without a window
 
 std::string prefPath();                      // The user's data folder for this game (created, an old save moved in), "" if none
 std::string basePath();                      // The folder of the running program, with a trailing '/', "" if unknown

@@ -17,10 +17,8 @@
 
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
-#include "engine/assets/FileUtils.h"
 #include "engine/platform/AssetFile.h"
 #include "engine/platform/Backend.h"
-#include "engine/store/SettingsStore.h"
 #include "engine/platform/Graphics.h"
 
 namespace engine::platform {
@@ -37,8 +35,6 @@ constexpr int kMaxCatchUpTicks = 5;
 constexpr int kMinWindowW = 568;   // half the design screen each way
 constexpr int kMinWindowH = 320;
 constexpr float kAxisStep = 1.0f / 256;  // controller axes are passed on in steps of this size
-const char* const kWindowWidthKey = "engine.window.width";
-const char* const kWindowHeightKey = "engine.window.height";
 
 struct State {
     SDL_Window* window = nullptr;
@@ -64,6 +60,7 @@ struct State {
     SDL_Cursor* crosshair = nullptr;
     bool crosshairOn = false;
     int windowedW = 0, windowedH = 0;  // the last size outside fullscreen
+    int nextW = 0, nextH = 0;          // the size the next window opens at, as start-up was told it
 };
 
 State& st() {
@@ -362,7 +359,7 @@ void showStats(double fps, std::vector<int64_t>& intervalsUs, double tickMs, dou
 }
 
 
-// The size the window had when it was last closed, or 1136 x 640 points (the largest size of
+// The size the window had when it was last closed (as start-up tells it), or 1136 x 640 points (the largest size of
 // that shape that fits the desktop); never below the minimum, never beyond the desktop.
 void initialWindowSize(int& w, int& h) {
     w = kDesignW;
@@ -374,7 +371,7 @@ void initialWindowSize(int& w, int& h) {
         w = std::max(1, static_cast<int>(kDesignW * fit));
         h = std::max(1, static_cast<int>(kDesignH * fit));
     }
-    const int savedW = settings().getInt(kWindowWidthKey), savedH = settings().getInt(kWindowHeightKey);
+    const int savedW = st().nextW, savedH = st().nextH;
     if (savedW <= 0 || savedH <= 0) return;  // never saved (or damaged): the default
     w = std::max(savedW, kMinWindowW);
     h = std::max(savedH, kMinWindowH);
@@ -384,9 +381,8 @@ void initialWindowSize(int& w, int& h) {
     }
 }
 
-// The game's icon from the asset root; a missing or broken picture is logged once.
-void setWindowIcon(SDL_Window* window) {
-    const std::string path = files::fullPath("icon.png");
+// The game's icon; a missing or broken picture is logged once.
+void setWindowIcon(SDL_Window* window, const std::string& path) {
     SDL_RWops* rw = path.empty() ? nullptr : assetfile::open(path);
     SDL_Surface* icon = rw ? IMG_Load_RW(rw, 1) : nullptr;
     if (!icon) {
@@ -427,7 +423,7 @@ bool hasDisplay() {
 #endif
 }
 
-bool openWindow(const std::string& title) {
+bool openWindow(const std::string& title, const std::string& iconPath) {
     State& s = st();
     if (s.window) return true;
     releaseTarget();
@@ -469,7 +465,7 @@ bool openWindow(const std::string& title) {
     }
     // Only now: a renderer may have created the window anew (for OpenGL), without these.
     SDL_SetWindowMinimumSize(s.window, kMinWindowW, kMinWindowH);
-    setWindowIcon(s.window);
+    setWindowIcon(s.window, iconPath);
     // The whole design screen, scaled uniformly, black bars where the shapes differ.
     SDL_RenderSetLogicalSize(s.renderer, kDesignW, kDesignH);
     SDL_RendererInfo info{};
@@ -631,12 +627,9 @@ void setCrosshairCursor(bool on) {
     SDL_SetCursor(on ? s.crosshair : SDL_GetDefaultCursor());
 }
 
-void saveWindowSize() {
-    int w = 0, h = 0;
-    if (!windowedSize(w, h)) return;
-    settings().setInt(kWindowWidthKey, w);
-    settings().setInt(kWindowHeightKey, h);
-    log::writef("platform: the next window opens at %dx%d points", w, h);
+void setNextWindowSize(int w, int h) {
+    st().nextW = w;
+    st().nextH = h;
 }
 
 bool windowedSize(int& w, int& h) {

@@ -1,5 +1,6 @@
 #include "engine/runtime/Application.h"
 
+#include "engine/assets/FileUtils.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Graphics.h"
 #include "engine/platform/Platform.h"
@@ -20,7 +21,7 @@ bool exists() { return gExists; }
 bool create(const std::string& title) {
     gTitle = title;
     if (gExists) return true;
-    gExists = platform::openWindow(title);
+    gExists = platform::openWindow(title, files::fullPath("icon.png"));
     return gExists;
 }
 

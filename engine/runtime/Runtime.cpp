@@ -39,6 +39,10 @@ bool makeFolders(const std::string& path) {
 constexpr int64_t kClockBehindMicros = 100000;
 constexpr int64_t kClockAheadMicros = 250000;
 
+// The window opens at the size it had when the game last closed, kept with the progress.
+const char* const kWindowWidthKey = "engine.window.width";
+const char* const kWindowHeightKey = "engine.window.height";
+
 bool gFocused = true;
 int gWindowKeys = 0;
 Application* gApp = nullptr;  // the application of the last start, asked for the window keys
@@ -66,6 +70,15 @@ void followSystemClock() {
         clock::setVirtual(system);
         recorder::noteClock(system);
     }
+}
+
+// Keeps the window's size outside fullscreen for the next start.
+void keepWindowSize() {
+    int w = 0, h = 0;
+    if (!platform::windowedSize(w, h)) return;
+    settings().setInt(kWindowWidthKey, w);
+    settings().setInt(kWindowHeightKey, h);
+    log::writef("platform: the next window opens at %dx%d points", w, h);
 }
 
 }  // namespace
@@ -97,6 +110,7 @@ bool start(Application& app, const Options& options) {
     } else {
         settings().open(dataDir);
     }
+    platform::setNextWindowSize(settings().getInt(kWindowWidthKey), settings().getInt(kWindowHeightKey));
     if (options.headless) {
         clock::useVirtual(options.clockMicros ? *options.clockMicros : clock::nowMicros());
         if (!platform::openHeadless()) {
@@ -184,7 +198,7 @@ bool shutdown() {
     recorder::finish();
     input::setObserver(nullptr);
     input::clearQueue();
-    platform::saveWindowSize();
+    keepWindowSize();
     const bool saved = !settings().isOpen() || settings().flush();
     if (!saved) log::write("the progress of this run could not be saved");
     if (settings().isOpen()) {
