@@ -1,5 +1,9 @@
-// The seam to the operating system: window or headless surface, the event pump and the loop.
-// Only this folder and engine/audio include SDL.
+// The seam to the operating system: the window or headless surface, SDL's events turned into
+// the loop's hooks, and the fixed-step loop. Only this folder and engine/audio include SDL.
+//   Window.cpp   set-up and release, fullscreen, the window's size, the cursor
+//   Events.cpp   SDL's events into the hooks below
+//   Loop.cpp     ticks of 1/60 s, a picture after them, frame statistics
+//   Folders.cpp  the user's data folder and the program's folder
 #pragma once
 
 #include <functional>
@@ -35,6 +39,8 @@ bool hasDisplay();                           // Whether a window could be opened
 void close();                                // Release the window or surface and quit SDL
 
 void runLoop(const LoopHooks& hooks);        // Fixed 1/60 s ticks, capped catch-up, draw after due ticks; returns on quit
+void beginLoop();                            // Start the loop's clock afresh (runLoop does it first)
+bool loopStep(const LoopHooks& hooks);       // One pass of runLoop without its wait: the events, the due ticks, a picture; false once quit is asked
 void requestQuit();                          // Make runLoop return after the current tick
 void setAnimating(bool on);                  // Off: no ticks and no drawing until switched on again
 void setAnimationInterval(double seconds);   // Wished time between pictures (ticks stay 1/60 s)
