@@ -16,14 +16,7 @@ namespace {
 
 using A = TouchDispatcherAccess;
 
-struct Pending {
-    TouchPhase phase;
-    int id;
-    Vec2 location;
-};
-
 std::vector<Ptr<TouchListener>> gListeners;
-std::vector<Pending> gQueue;
 uint64_t gOrderCounter = 0;
 std::vector<std::pair<int, Vec2>> gStarts;  // touch id -> where it began
 
@@ -131,14 +124,6 @@ void deliver(TouchPhase phase, int id, Vec2 location) {
     if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled)
         gStarts.erase(std::remove_if(gStarts.begin(), gStarts.end(), [id](auto& s) { return s.first == id; }),
                       gStarts.end());
-}
-
-void enqueue(TouchPhase phase, int id, Vec2 location) { gQueue.push_back({phase, id, location}); }
-
-void deliverQueued() {
-    std::vector<Pending> batch;
-    batch.swap(gQueue);
-    for (const Pending& p : batch) deliver(p.phase, p.id, p.location);
 }
 
 void cancelAll() {

@@ -47,8 +47,6 @@ void removeListener(const Ptr<TouchListener>& listener);          // Stop one li
 void removeListenersForTarget(Node* node);                        // Stop every listener of a node
 int listenerCount(Node* node);                                    // Listeners attached to a node
 void deliver(TouchPhase phase, int id, Vec2 location);            // Dispatch one touch phase now
-void enqueue(TouchPhase phase, int id, Vec2 location);            // Keep it for the next tick
-void deliverQueued();                                             // Dispatch what was kept, in order
 void cancelAll();                                                 // Cancel every touch that began and has not ended
 
 }  // namespace touch

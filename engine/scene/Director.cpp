@@ -55,7 +55,7 @@ void replaceScene(const Ptr<Scene>& scene) {
 Scene* getRunningScene() { return gRunning.get(); }
 
 void tick() {
-    input::deliverQueued();  // the touch queue first, then keys, pointer and controller
+    input::deliverQueued();  // touches, keys, pointer and controller as they came, then the stick's step
     actions::tick();
     scheduler::tick();
     swapScenes();
