@@ -50,12 +50,6 @@ std::vector<Ptr<TouchListener>> orderedListeners() {
     return out;
 }
 
-Vec2 startOf(int id, Vec2 fallback) {
-    for (auto& [tid, p] : gStarts)
-        if (tid == id) return p;
-    return fallback;
-}
-
 }  // namespace
 
 Ptr<TouchListener> TouchListener::create() { return std::make_shared<TouchListener>(); }
@@ -67,13 +61,6 @@ void addListener(const Ptr<TouchListener>& listener, Node* node) {
     A::owner(*listener) = node;
     A::order(*listener) = ++gOrderCounter;
     gListeners.push_back(listener);
-}
-
-void removeListener(const Ptr<TouchListener>& listener) {
-    if (!listener) return;
-    A::owner(*listener) = nullptr;
-    A::claimed(*listener).clear();
-    gListeners.erase(std::remove(gListeners.begin(), gListeners.end(), listener), gListeners.end());
 }
 
 void removeListenersForTarget(Node* node) {
@@ -102,7 +89,7 @@ void deliver(TouchPhase phase, int id, Vec2 location) {
                       gStarts.end());
         gStarts.emplace_back(id, location);
     }
-    Touch t{id, location, startOf(id, location)};
+    Touch t{id, location};
     for (const Ptr<TouchListener>& l : orderedListeners()) {
         Node* owner = A::owner(*l);
         if (!owner) continue;  // removed by an earlier listener's handler

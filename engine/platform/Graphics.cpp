@@ -338,7 +338,6 @@ void detach() {
 }
 
 Target target() { return st().target; }
-SDL_Renderer* renderer() { return st().renderer; }
 bool hasVsync() { return st().vsync; }
 
 void logOnce(const std::string& key, const std::string& line) {

@@ -29,7 +29,6 @@ constexpr int kMaxCatchUpTicks = 5;
 
 std::atomic<bool> gQuit{false};  // may be asked from another thread
 std::atomic<bool> gAnimating{true};
-double gAnimationInterval = 1.0 / 60.0;
 bool gShowStats = false;
 
 // What one pass leaves to the next, and to the wait between them.
@@ -191,10 +190,6 @@ void runLoop(const LoopHooks& hooks) {
 void requestQuit() { gQuit = true; }
 
 void setAnimating(bool on) { gAnimating = on; }
-
-void setAnimationInterval(double seconds) {
-    if (seconds > 0) gAnimationInterval = seconds;
-}
 
 void setShowStats(bool on) { gShowStats = on; }
 

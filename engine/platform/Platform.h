@@ -43,7 +43,6 @@ void beginLoop();                            // Start the loop's clock afresh (r
 bool loopStep(const LoopHooks& hooks);       // One pass of runLoop without its wait: the events, the due ticks, a picture; false once quit is asked
 void requestQuit();                          // Make runLoop return after the current tick
 void setAnimating(bool on);                  // Off: no ticks and no drawing until switched on again
-void setAnimationInterval(double seconds);   // Wished time between pictures (ticks stay 1/60 s)
 void setShowStats(bool on);                  // Frame statistics in the window title
 void toggleFullscreen();                     // Also bound to F11 and Alt+Enter
 void setFullscreen(bool on);                 // Fullscreen on or off; nothing without a window

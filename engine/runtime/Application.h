@@ -37,12 +37,8 @@ bool exists();                                        // Whether the window or h
 bool create(const std::string& title);                // Open the window with a title
 void markHeadless();                                  // The driver opened the headless surface: the view exists
 bool isHeadless();                                    // Whether the view is the headless surface
-const std::string& title();                           // The window title asked for
-void setGLContextAttrs(const GLContextAttrs& attrs);  // Colour, depth and stencil bits wished for
-const GLContextAttrs& glContextAttrs();
-void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);  // Design screen
-float designWidth();
-float designHeight();
+void setGLContextAttrs(const GLContextAttrs& attrs);  // Colour, depth and stencil bits wished for (SDL's renderer picks its own)
+void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);  // Design screen: always 1136 x 640, another size is logged
 
 }  // namespace view
 }  // namespace engine
