@@ -1,4 +1,4 @@
-// Internal to engine/platform: the SDL objects that Graphics.cpp and Platform.cpp share.
+// Internal to engine/platform: the SDL objects that Graphics.cpp shares with Window.cpp and Loop.cpp.
 // Nothing outside this folder includes it.
 #pragma once
 

@@ -1,6 +1,8 @@
 // SDL's events translated into the loop's hooks: one touch at a time from the mouse or the first
 // finger, keys by SDL's names (the Android back key is Escape), a press and release a wheel
 // notch, controllers plugged in and out, the lifecycle and the focus.
+#include "engine/platform/PlatformInternal.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -12,7 +14,6 @@
 
 #include "engine/base/Log.h"
 #include "engine/platform/Platform.h"
-#include "engine/platform/PlatformInternal.h"
 
 namespace engine::platform {
 namespace {

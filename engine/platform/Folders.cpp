@@ -1,5 +1,7 @@
 // The folders of the user and of the program: where the game keeps its progress, where it runs
 // from, and the move of a save out of the folder that earlier builds used.
+#include "engine/platform/Platform.h"
+
 #include <SDL.h>
 
 #include <filesystem>
@@ -8,7 +10,6 @@
 #include <vector>
 
 #include "engine/base/Log.h"
-#include "engine/platform/Platform.h"
 
 namespace engine::platform {
 

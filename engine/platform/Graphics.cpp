@@ -295,7 +295,7 @@ SDL_Surface* capture() {
 
 }  // namespace
 
-// --- backend seam (Platform.cpp attaches and detaches the renderer) --------------------------
+// --- backend seam (Window.cpp attaches and detaches the renderer) ----------------------------
 
 namespace backend {
 

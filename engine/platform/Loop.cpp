@@ -3,6 +3,8 @@
 // ran, and the frame statistics of the window's title. One pass of the loop is loopStep(), so
 // that a host which owns the frame (a browser) can call it once a frame; runLoop() calls it and
 // waits in between.
+#include "engine/platform/Platform.h"
+
 #include <SDL.h>
 
 #include <algorithm>
@@ -17,7 +19,6 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Backend.h"
 #include "engine/platform/Graphics.h"
-#include "engine/platform/Platform.h"
 #include "engine/platform/PlatformInternal.h"
 
 namespace engine::platform {

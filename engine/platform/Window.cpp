@@ -1,5 +1,7 @@
 // The window and the headless surface: set-up and release, fullscreen, the window's size, the
 // cursor, and the title that frame statistics extend.
+#include "engine/platform/Platform.h"
+
 #include <SDL.h>
 #include <SDL_image.h>
 #include <SDL_ttf.h>
@@ -12,7 +14,6 @@
 #include "engine/platform/AssetFile.h"
 #include "engine/platform/Backend.h"
 #include "engine/platform/Graphics.h"
-#include "engine/platform/Platform.h"
 #include "engine/platform/PlatformInternal.h"
 
 namespace engine::platform {
