@@ -1,8 +1,8 @@
 #include "app/SoundSwitch.h"
 
-#include "app/Controls.h"
-#include "app/PlayerOptions.h"
-#include "app/danli.h"
+#include "app/model/Controls.h"
+#include "app/model/PlayerOptions.h"
+#include "app/model/danli.h"
 #include "battle/GameLayer.h"
 #include "engine/audio/Audio.h"
 #include "engine/scene/Director.h"

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <string>
 
-#include "app/Format.h"
-#include "app/GameTime.h"
-#include "app/danli.h"
+#include "app/model/Format.h"
+#include "app/model/GameTime.h"
+#include "app/model/danli.h"
 #include "battle/AddNum.h"
-#include "battle/GameStat.h"
-#include "battle/GameTables.h"
+#include "app/model/GameStat.h"
+#include "app/model/GameTables.h"
 #include "battle/Gold.h"
 #include "battle/HitEffect.h"
 #include "battle/MyButtle.h"

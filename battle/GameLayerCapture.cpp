@@ -4,12 +4,12 @@
 #include <cstdio>
 #include <string>
 
-#include "app/UiSound.h"
-#include "app/Amounts.h"
-#include "app/danli.h"
+#include "app/model/UiSound.h"
+#include "app/model/Amounts.h"
+#include "app/model/danli.h"
 #include "battle/AddNum.h"
 #include "battle/GameLayer.h"
-#include "battle/GameStat.h"
+#include "app/model/GameStat.h"
 #include "battle/Gold.h"
 #include "battle/HitEffect.h"
 #include "battle/MyButtle.h"

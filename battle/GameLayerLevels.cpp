@@ -1,7 +1,7 @@
 // Player levels: the level-up of a capture, its banner, and the gold paid when the banner ends.
-#include "app/Amounts.h"
+#include "app/model/Amounts.h"
 #include "battle/GameLayer.h"
-#include "battle/GameTables.h"
+#include "app/model/GameTables.h"
 #include "dialogs/ShengJijiangli.h"
 #include "engine/store/SettingsStore.h"
 #include "hud/GameUI.h"

@@ -7,8 +7,8 @@
 #include <memory>
 #include <string>
 
-#include "app/Format.h"
-#include "app/danli.h"
+#include "app/model/Format.h"
+#include "app/model/danli.h"
 #include "battle/GameLayer.h"
 #include "battle/NPC.h"
 #include "engine/audio/Audio.h"

@@ -1,8 +1,8 @@
 #include <string>
 
-#include "app/danli.h"
+#include "app/model/danli.h"
 #include "battle/GameLayer.h"
-#include "battle/GameStat.h"
+#include "app/model/GameStat.h"
 #include "dialogs/GameOver.h"
 #include "engine/store/SettingsStore.h"
 #include "hud/RenWu.h"

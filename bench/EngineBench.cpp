@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "battle/GameTables.h"
+#include "app/model/GameTables.h"
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/assets/FileUtils.h"

@@ -13,7 +13,7 @@
 
 #include "BenchSupport.h"
 #include "battle/GameLayer.h"
-#include "battle/GameStat.h"
+#include "app/model/GameStat.h"
 #include "battle/NPC.h"
 #include "engine/base/Clock.h"
 #include "engine/input/Touch.h"

@@ -3,7 +3,7 @@
 #include <iterator>
 #include <string>
 
-#include "app/Amounts.h"
+#include "app/model/Amounts.h"
 #include "battle/GameLayer.h"
 #include "engine/store/SettingsStore.h"
 

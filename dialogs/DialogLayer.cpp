@@ -1,7 +1,7 @@
 #include "dialogs/DialogLayer.h"
 
-#include "app/UiSound.h"
-#include "battle/GameStat.h"
+#include "app/model/UiSound.h"
+#include "app/model/GameStat.h"
 #include "engine/actions/Action.h"
 #include "engine/input/Keys.h"
 #include "engine/input/Touch.h"

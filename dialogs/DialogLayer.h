@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/Controls.h"
+#include "app/model/Controls.h"
 #include "engine/input/Keys.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/UiSound.h"
-#include "app/danli.h"
+#include "app/model/UiSound.h"
+#include "app/model/danli.h"
 #include "battle/GameLayer.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/Amounts.h"
+#include "app/model/Amounts.h"
 #include "battle/GameLayer.h"
 #include "dialogs/BuyMeneyLayer.h"
 #include "engine/store/SettingsStore.h"

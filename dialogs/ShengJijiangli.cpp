@@ -2,9 +2,9 @@
 
 #include <string>
 
-#include "app/UiSound.h"
+#include "app/model/UiSound.h"
 #include "battle/GameLayer.h"
-#include "battle/GameStat.h"
+#include "app/model/GameStat.h"
 #include "engine/actions/Action.h"
 #include "engine/store/SettingsStore.h"
 

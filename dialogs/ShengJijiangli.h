@@ -10,7 +10,7 @@
 
 #include <algorithm>
 
-#include "app/Amounts.h"
+#include "app/model/Amounts.h"
 #include "dialogs/DialogLayer.h"
 
 class ShengJijiangli : public DialogLayer {

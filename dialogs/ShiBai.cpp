@@ -2,8 +2,8 @@
 
 #include <string>
 
-#include "app/UiSound.h"
-#include "app/danli.h"
+#include "app/model/UiSound.h"
+#include "app/model/danli.h"
 #include "battle/GameLayer.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"

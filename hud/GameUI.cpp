@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/Format.h"
+#include "app/model/Format.h"
 #include "engine/actions/Action.h"
 
 using namespace engine;

@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <string>
 
-#include "app/Controls.h"
-#include "app/danli.h"
+#include "app/model/Controls.h"
+#include "app/model/danli.h"
 #include "engine/input/Keys.h"
 #include "battle/GameLayer.h"
 #include "engine/actions/Action.h"

@@ -3,9 +3,9 @@
 #include <cstdio>
 #include <string>
 
-#include "app/Amounts.h"
-#include "app/GameTime.h"
-#include "app/UiSound.h"
+#include "app/model/Amounts.h"
+#include "app/model/GameTime.h"
+#include "app/model/UiSound.h"
 #include "engine/actions/Action.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "app/PlayerOptions.h"
-#include "app/UiSound.h"
-#include "app/danli.h"
+#include "app/model/PlayerOptions.h"
+#include "app/model/UiSound.h"
+#include "app/model/danli.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Director.h"
 

@@ -2,11 +2,11 @@
 
 #include <cstdio>
 
-#include "app/PlayerOptions.h"
-#include "app/UiSound.h"
-#include "app/danli.h"
-#include "battle/GameStat.h"
-#include "battle/GameTables.h"
+#include "app/model/PlayerOptions.h"
+#include "app/model/UiSound.h"
+#include "app/model/danli.h"
+#include "app/model/GameStat.h"
+#include "app/model/GameTables.h"
 #include "engine/actions/Action.h"
 #include "engine/assets/SpriteFrameCache.h"
 #include "engine/audio/Audio.h"

@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "GameFixture.h"
-#include "app/danli.h"
+#include "app/model/danli.h"
 #include "battle/GameLayer.h"
-#include "battle/GameStat.h"
+#include "app/model/GameStat.h"
 #include "dialogs/DialogLayer.h"
 #include "dialogs/GameOver.h"
 #include "dialogs/ShiBai.h"

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "GameFixture.h"
-#include "app/danli.h"
+#include "app/model/danli.h"
 #include "battle/GameLayer.h"
 #include "engine/scene/Scene.h"
 #include "engine/store/SettingsStore.h"

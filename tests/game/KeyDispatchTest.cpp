@@ -7,7 +7,7 @@
 #include "GameFixture.h"
 #include "app/AppDelegate.h"
 #include "battle/GameLayer.h"
-#include "battle/GameStat.h"
+#include "app/model/GameStat.h"
 #include "dialogs/PauseLayer.h"
 #include "dialogs/ShengJijiangli.h"
 #include "engine/input/Keys.h"

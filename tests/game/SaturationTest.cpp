@@ -5,10 +5,10 @@
 #include <string>
 
 #include "GameFixture.h"
-#include "app/Amounts.h"
-#include "app/GameTime.h"
+#include "app/model/Amounts.h"
+#include "app/model/GameTime.h"
 #include "battle/GameLayer.h"
-#include "battle/GameStat.h"
+#include "app/model/GameStat.h"
 #include "dialogs/ButtleShop.h"
 #include "dialogs/BuyMeneyLayer.h"
 #include "dialogs/BuySkill.h"

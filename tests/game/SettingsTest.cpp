@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "GameFixture.h"
-#include "app/PlayerOptions.h"
-#include "app/UiSound.h"
-#include "app/danli.h"
+#include "app/model/PlayerOptions.h"
+#include "app/model/UiSound.h"
+#include "app/model/danli.h"
 #include "battle/GameLayer.h"
-#include "battle/GameStat.h"
+#include "app/model/GameStat.h"
 #include "battle/Gold.h"
 #include "dialogs/GameOver.h"
 #include "dialogs/ShengJijiangli.h"

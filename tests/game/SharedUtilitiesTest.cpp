@@ -2,8 +2,8 @@
 #include <string>
 
 #include "GameFixture.h"
-#include "app/GameTime.h"
-#include "app/danli.h"
+#include "app/model/GameTime.h"
+#include "app/model/danli.h"
 #include "hud/XingJi.h"
 
 using namespace engine;

@@ -9,10 +9,10 @@
 #include <vector>
 
 #include "GameFixture.h"
-#include "app/GameTime.h"
-#include "app/danli.h"
+#include "app/model/GameTime.h"
+#include "app/model/danli.h"
 #include "battle/GameLayer.h"
-#include "battle/GameStat.h"
+#include "app/model/GameStat.h"
 #include "battle/NPC.h"
 #include "engine/input/Touch.h"
 #include "engine/store/SettingsStore.h"

@@ -1,4 +1,4 @@
-#include "app/SavedKeys.h"
+#include "app/model/SavedKeys.h"
 
 const std::vector<SavedKey>& savedKeys() {
     static const std::vector<SavedKey> keys = {

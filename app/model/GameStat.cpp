@@ -1,4 +1,4 @@
-#include "battle/GameStat.h"
+#include "app/model/GameStat.h"
 
 std::string GameStat;
 int BeiShu = 1;

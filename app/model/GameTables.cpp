@@ -1,8 +1,8 @@
-#include "battle/GameTables.h"
+#include "app/model/GameTables.h"
 
 #include <algorithm>
 
-#include "app/Amounts.h"
+#include "app/model/Amounts.h"
 
 int experienceToLevelUp(int playerLevel) {
     // A damaged saved level below 0 counts as 0: a requirement is always at least 100.

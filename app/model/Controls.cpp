@@ -1,4 +1,4 @@
-#include "app/Controls.h"
+#include "app/model/Controls.h"
 
 #include <array>
 

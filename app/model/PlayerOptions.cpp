@@ -1,8 +1,8 @@
-#include "app/PlayerOptions.h"
+#include "app/model/PlayerOptions.h"
 
 #include <algorithm>
 
-#include "app/danli.h"
+#include "app/model/danli.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Application.h"
 #include "engine/platform/Platform.h"

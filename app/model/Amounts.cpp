@@ -1,4 +1,4 @@
-#include "app/Amounts.h"
+#include "app/model/Amounts.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,6 +1,6 @@
-#include "app/UiSound.h"
+#include "app/model/UiSound.h"
 
-#include "app/danli.h"
+#include "app/model/danli.h"
 #include "engine/audio/Audio.h"
 #include "engine/ui/Button.h"
 

@@ -1,11 +1,11 @@
-#include "app/danli.h"
+#include "app/model/danli.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 
-#include "app/GameTime.h"
+#include "app/model/GameTime.h"
 #include "engine/base/Clock.h"
 
 danli* danli::getInter() {

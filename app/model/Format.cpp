@@ -1,4 +1,4 @@
-#include "app/Format.h"
+#include "app/model/Format.h"
 
 #include <cstdio>
 

@@ -1,4 +1,4 @@
-#include "app/GameTime.h"
+#include "app/model/GameTime.h"
 
 #include <algorithm>
 #include <limits>

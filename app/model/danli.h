@@ -5,7 +5,7 @@
 #include <cstdint>
 #include <string>
 
-#include "battle/GameTables.h"
+#include "app/model/GameTables.h"
 
 class danli {
 public:
