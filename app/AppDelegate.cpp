@@ -81,13 +81,7 @@ void AppDelegate::InitUSERDate() {
 
 std::vector<std::pair<std::string, std::string>> AppDelegate::describeState() const {
     danli* d = danli::getInter();
-    std::string mode = "\"";
-    for (char c : GameStat) {
-        if (c == '"' || c == '\\') mode += '\\';
-        mode += c;
-    }
-    mode += '"';
-    return {{"GameStat", mode},
+    return {{"GameStat", std::string("\"") + modeWord(GameStat) + "\""},
             {"BeiShu", std::to_string(BeiShu)},
             {"npcSpeedFactor", std::to_string(d->npcSpeedFactor)},
             {"musicOn", std::to_string(d->musicOn)},

@@ -70,7 +70,7 @@ void GameLayer::InitUI() {
     danli* d = danli::getInter();
     SettingsStore& store = settings();
     if (d->musicOn) StartMusic();
-    GameStat = "Gameing";
+    GameStat = GameMode::Gameing;
     npcKindCount = d->GetCurrLevelRandom(d->currentLevel);
     BeiShu = 1;
     gunIndex = 0;
@@ -125,7 +125,7 @@ void GameLayer::InitUI() {
     gameUI->SetJingYan(static_cast<float>(experience) / static_cast<float>(experienceNeeded) * 100.0f);
 
     // The daily sign-in: the first battle of a day opens the calendar over the paused battle.
-    if (NodePtr qianDao = QianDaoIfDue()) OpenDialog("qiandao", qianDao, 7);
+    if (NodePtr qianDao = QianDaoIfDue()) OpenDialog(GameMode::qiandao, qianDao, 7);
 
     for (int i = 0; i < 3; ++i) {
         auto bar = ProgressTimer::create(Sprite::create("CDSprite.png"));
@@ -202,18 +202,18 @@ void GameLayer::update(float) {
         giftTimeLabel->setVisible(false);
     }
 
-    if (GameStat == "jixu") {
+    if (GameStat == GameMode::jixu) {
         levelEndTime = getTime() + pausedRemaining;
-        GameStat = "Gameing";
+        GameStat = GameMode::Gameing;
         GameHuifu();
-    } else if (GameStat == "backChooseMap") {
+    } else if (GameStat == GameMode::backChooseMap) {
         touch::removeListenersForTarget(this);
         BackStartLayer();
-    } else if (GameStat == "Gameing") {
+    } else if (GameStat == GameMode::Gameing) {
         ActiveFrame();
-    } else if (GameStat == "shengji") {
+    } else if (GameStat == GameMode::shengji) {
         levelEndTime = getTime() + pausedRemaining;
-        GameStat = "Gameing";
+        GameStat = GameMode::Gameing;
         GameHuifu();
         LevelUpBonus();
         if (pauseAfterBanner) PauseIfRunning();
@@ -226,7 +226,7 @@ void GameLayer::ActiveFrame() {
     SettingsStore& store = settings();
     levelNowTime = getTime();
     if (levelNowTime >= levelEndTime) {
-        GameStat = "TimeOver";
+        GameStat = GameMode::TimeOver;
         int stars = BackPingFen();
         if (stars >= 1) {
             d->levelStars = stars;
@@ -290,7 +290,7 @@ void GameLayer::GameHuifu() {
     for (auto& fire : paoHuos) fire->resume();
 }
 
-void GameLayer::OpenDialog(const char* mode, const NodePtr& dialog, int z) {
+void GameLayer::OpenDialog(GameMode mode, const NodePtr& dialog, int z) {
     GameStat = mode;
     pausedRemaining = levelEndTime - nowTime;
     GamePause();

@@ -18,6 +18,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "app/model/GameStat.h"
 #include "engine/input/Keys.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -52,7 +53,7 @@ public:
     void GamePause();                    // Hold monsters, nets and muzzle fires
     void GameHuifu();                    // Let them go on
     void BackStartLayer();               // Leave for the level map
-    void OpenDialog(const char* mode, const engine::NodePtr& dialog, int z);  // Mode, saved time, pause, add
+    void OpenDialog(GameMode mode, const engine::NodePtr& dialog, int z);  // Mode, saved time, pause, add
 
     // --- Input, cannon, bullets (GameLayerInput.cpp) ---------------------------------------
     bool TouchBegan(engine::Vec2 location);            // The battle's touch dispatch (always claims)

@@ -8,6 +8,6 @@ namespace {
 constexpr int kShopZ = 8;
 }
 
-void GameLayer::OpenGoldShop() { OpenDialog("BuyMeney", BuyMeneyLayer::create(), kShopZ); }
+void GameLayer::OpenGoldShop() { OpenDialog(GameMode::BuyMeney, BuyMeneyLayer::create(), kShopZ); }
 
-void GameLayer::OpenGiftPack() { OpenDialog("ChaoZhiLibao", LiBao::create(), kShopZ); }
+void GameLayer::OpenGiftPack() { OpenDialog(GameMode::ChaoZhiLibao, LiBao::create(), kShopZ); }

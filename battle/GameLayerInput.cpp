@@ -209,7 +209,7 @@ bool GameLayer::KeyPressed(const KeyEvent& key) {
 }
 
 void GameLayer::PauseIfRunning() {
-    if (GameStat != "Gameing") return;
+    if (GameStat != GameMode::Gameing) return;
     for (const NodePtr& child : getChildren()) {
         if (dynamic_cast<DialogLayer*>(child.get())) {
             // The level-up banner is over the battle: it goes by itself and the battle would run
@@ -238,7 +238,7 @@ bool GameLayer::OnField(Vec2 location) const {
 void GameLayer::HoldBegan(int touchId, Vec2 location) {
     if (touchId == kRepeatTapTouch) return;  // a repeated shot is no new hold
     // Only a shot holds: a display button, a press under the cannon or an opened shop does not.
-    if (!OnField(location) || GameStat != "Gameing") return;
+    if (!OnField(location) || GameStat != GameMode::Gameing) return;
     heldTouch = touchId;
     heldLocation = location;
     heldFrames = 0;
@@ -253,7 +253,7 @@ void GameLayer::HoldEnded(int touchId) {
 }
 
 void GameLayer::HoldToFire() {
-    const bool running = GameStat == "Gameing";
+    const bool running = GameStat == GameMode::Gameing;
     pointer::setShape(running && OnField(pointer::position()) ? pointer::Shape::Crosshair : pointer::Shape::Arrow);
     if (heldTouch < 0) return;
     if (!running) {  // a shop opened (the purse or the gun ran empty), the pause, the end
@@ -263,7 +263,7 @@ void GameLayer::HoldToFire() {
     if (++heldFrames % kHoldRepeatFrames != 0 || !OnField(heldLocation)) return;
     NodePtr keep = self();  // the tap may open a dialog or end the battle
     tapAt(kRepeatTapTouch, heldLocation);
-    if (GameStat != "Gameing") heldTouch = -1;
+    if (GameStat != GameMode::Gameing) heldTouch = -1;
 }
 
 void GameLayer::StartMusic() { audio::playMusic(kMusic, true); }

@@ -10,8 +10,8 @@ constexpr int kPauseZ = 6;
 constexpr int kShopZ = 8;
 }  // namespace
 
-void GameLayer::OpenPause() { OpenDialog("pause", PauseLayer::create(), kPauseZ); }
+void GameLayer::OpenPause() { OpenDialog(GameMode::pause, PauseLayer::create(), kPauseZ); }
 
-void GameLayer::OpenAmmoShop() { OpenDialog("BuyButtle", ButtleShop::create(), kShopZ); }
+void GameLayer::OpenAmmoShop() { OpenDialog(GameMode::BuyButtle, ButtleShop::create(), kShopZ); }
 
-void GameLayer::OpenSkillShop() { OpenDialog("buyskill", BuySkill::create(), kShopZ); }
+void GameLayer::OpenSkillShop() { OpenDialog(GameMode::buyskill, BuySkill::create(), kShopZ); }

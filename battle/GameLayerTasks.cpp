@@ -21,7 +21,7 @@ void GameLayer::PanDuanIsRenWu(int kind) {
     // A battle already decided (won earlier in this frame, or its time just ran out) counts no
     // more: its result dialog has saved the result and may have cleared the task progress for
     // the next level, and a second result dialog must not open.
-    if (GameStat == "shengli" || GameStat == "TimeOver") return;
+    if (GameStat == GameMode::shengli || GameStat == GameMode::TimeOver) return;
     for (size_t i = 0; i < renWus.size(); ++i) {
         RenWu* task = renWus[i].get();
         if (task->taskKind != kind) continue;
@@ -30,7 +30,7 @@ void GameLayer::PanDuanIsRenWu(int kind) {
         settings().setInt("RenWu" + std::to_string(i + 1), taskTarget[i + 1] - task->remaining);
     }
     if (IsWanCheng() == -1) {
-        GameStat = "shengli";
+        GameStat = GameMode::shengli;
         GoShengLi();
     }
 }

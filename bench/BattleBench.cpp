@@ -66,7 +66,7 @@ struct HeavyBattle {
         while (battle->npcs.size() < 15 && tick < 3000) step();
     }
     ~HeavyBattle() { director::end(); }
-    bool running() const { return GameStat == "Gameing"; }
+    bool running() const { return GameStat == GameMode::Gameing; }
 
     void step() {
         tapFor(tick++);
@@ -159,7 +159,7 @@ void BM_BattleTick(benchmark::State& state) {
     state.counters["coins"] = static_cast<double>(run.battle->golds.size());
     state.counters["nets"] = static_cast<double>(run.battle->hitEffects.size());
     state.counters["running"] = run.runningShare();
-    if (!run.running()) state.SetLabel("ended as " + GameStat);
+    if (!run.running()) state.SetLabel(std::string("ended as ") + modeWord(GameStat));
 }
 BENCHMARK(BM_BattleTick)->Apply(medianOfRepetitions);
 

@@ -117,7 +117,7 @@ void BM_SettingsTickSavingOverHeld(benchmark::State& state) {
     state.counters["b_us"] = state.counters["b_us"] / 60;
     state.counters["monsters"] = static_cast<double>(run.battle->npcs.size());
     state.counters["records"] = static_cast<double>(settings().stats().records);
-    if (GameStat != "Gameing") state.SetLabel("ended as " + GameStat);
+    if (GameStat != GameMode::Gameing) state.SetLabel(std::string("ended as ") + modeWord(GameStat));
 }
 BENCHMARK(BM_SettingsTickSavingOverHeld)->Apply(bench::medianOfRepetitions);
 

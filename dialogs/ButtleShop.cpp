@@ -62,5 +62,5 @@ void ButtleShop::OnButton(int tag) {
     } else if (tag != kTagClose) {
         return;
     }
-    AnswerBattle("jixu");
+    AnswerBattle(GameMode::jixu);
 }

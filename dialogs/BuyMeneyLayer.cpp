@@ -57,5 +57,5 @@ void BuyMeneyLayer::OnButton(int tag) {
     } else if (tag != kTagClose) {
         return;
     }
-    AnswerBattle("jixu");
+    AnswerBattle(GameMode::jixu);
 }

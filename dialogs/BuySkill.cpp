@@ -64,5 +64,5 @@ void BuySkill::OnButton(int tag) {
     } else if (tag != kTagClose) {
         return;
     }
-    AnswerBattle("jixu");
+    AnswerBattle(GameMode::jixu);
 }

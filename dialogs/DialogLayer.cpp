@@ -79,7 +79,7 @@ void DialogLayer::Close() {
     keys::removeListenersForTarget(this);
 }
 
-void DialogLayer::AnswerBattle(const char* gameStat) {
+void DialogLayer::AnswerBattle(GameMode gameStat) {
     GameStat = gameStat;
     Close();
 }

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "app/model/Controls.h"
+#include "app/model/GameStat.h"
 #include "engine/input/Keys.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -51,7 +52,7 @@ public:
     void Close();
 
     // Writes the dialog's answer into GameStat, then closes it.
-    void AnswerBattle(const char* gameStat);
+    void AnswerBattle(GameMode gameStat);
 
     // Leaves the battle under the dialog for another scene (the level map, or a fresh battle).
     // The dialog's parent stops its per-frame update first: the old battle would otherwise run

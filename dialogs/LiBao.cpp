@@ -56,5 +56,5 @@ void LiBao::OnButton(int tag) {
     } else if (tag != kTagClose) {
         return;
     }
-    AnswerBattle("jixu");
+    AnswerBattle(GameMode::jixu);
 }

@@ -53,10 +53,10 @@ void PauseLayer::OnButton(int tag) {
         ReplaceScene(GameLayer::CreateScene());
         break;
     case kTagContinue:
-        AnswerBattle("jixu");
+        AnswerBattle(GameMode::jixu);
         break;
     case kTagBack:
-        AnswerBattle("backChooseMap");  // the battle's next frame leaves for the level map
+        AnswerBattle(GameMode::backChooseMap);  // the battle's next frame leaves for the level map
         break;
     default:
         break;

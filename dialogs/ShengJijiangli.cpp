@@ -32,8 +32,8 @@ void ShengJijiangli::InitUI() {
 }
 
 void ShengJijiangli::Finish() {
-    if (GameStat == "Gameing") {
-        AnswerBattle("shengji");
+    if (GameStat == GameMode::Gameing) {
+        AnswerBattle(GameMode::shengji);
         return;
     }
     // The battle ended under the banner: answering "shengji" would start it again under the

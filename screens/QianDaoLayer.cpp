@@ -121,7 +121,7 @@ void QianDaoLayer::GiveReward(int n) {
     if (!(reward.ammunition && held == -1)) store.setInt(reward.key, addAmount(held, reward.amount));
     store.setInt("qiantime", savedTime(getTime()));
     uisound::Play(uisound::kReward);
-    AnswerBattle("jixu");
+    AnswerBattle(GameMode::jixu);
 }
 
 int QianDaoLayer::DaysInMonth(int year, int month) {

@@ -57,7 +57,7 @@ bool StartLayer::init() {
 }
 
 void StartLayer::InitUI() {
-    GameStat = "startLayer";
+    GameStat = GameMode::startLayer;
     auto add = [this](const char* picture, float x, float y) {
         auto sprite = Sprite::create(picture);
         sprite->setPosition(x, y);

@@ -40,15 +40,15 @@ TEST_F(BattleFrameTest, TimeSpentPausedDoesNotCountAgainstTheLevel) {
     advanceClock(100);
     ticks(1);
     EXPECT_EQ(battle->levelTimeLabel->getString(), "03/20");
-    battle->OpenDialog("pause", nullptr, 6);
+    battle->OpenDialog(GameMode::pause, nullptr, 6);
     EXPECT_EQ(battle->pausedRemaining, 200);
     EXPECT_TRUE(battle->npcs.front()->isPaused());
     advanceClock(60);
     ticks(30);
     EXPECT_EQ(battle->levelTimeLabel->getString(), "03/20");  // the clock stands while paused
-    GameStat = "jixu";
+    GameStat = GameMode::jixu;
     ticks(1);
-    EXPECT_EQ(GameStat, "Gameing");
+    EXPECT_EQ(GameStat, GameMode::Gameing);
     EXPECT_EQ(battle->levelEndTime, getTime() + 200);
     EXPECT_FALSE(battle->npcs.front()->isPaused());
     ticks(1);
@@ -56,19 +56,21 @@ TEST_F(BattleFrameTest, TimeSpentPausedDoesNotCountAgainstTheLevel) {
 }
 
 TEST_F(BattleFrameTest, LevelUpResumeAddsTheBonusToTheSavedGold) {
-    battle->OpenDialog("pause", nullptr, 8);
-    GameStat = "shengji";
+    battle->OpenDialog(GameMode::pause, nullptr, 8);
+    GameStat = GameMode::shengji;
     settings().setInt("Meney", 500);
     ticks(1);
-    EXPECT_EQ(GameStat, "Gameing");
+    EXPECT_EQ(GameStat, GameMode::Gameing);
     EXPECT_EQ(settings().getInt("Meney"), 500 + 1 * 15 + 100);
     EXPECT_EQ(battle->gold, 615);
 }
 
 TEST_F(BattleFrameTest, EveryOtherModeLeavesTheFrameIdleButTheGiftCountsDown) {
     battle->giftReadyTime = getTime() + 90;
-    for (const char* mode : {"pause", "BuyMeney", "TimeOver", "shengli", "gameing", "startLayer"}) {
-        SCOPED_TRACE(mode);
+    // A misspelt word ("gameing") can no longer be written: GameStat takes only its modes.
+    for (GameMode mode : {GameMode::pause, GameMode::BuyMeney, GameMode::TimeOver, GameMode::shengli,
+                          GameMode::startLayer}) {
+        SCOPED_TRACE(modeWord(mode));
         GameStat = mode;
         float x = battle->npcs.front()->getPositionX();
         ticks(5);
@@ -91,7 +93,7 @@ TEST_F(BattleFrameTest, TheFrameReadsGoldAndAmmunitionBackFromTheSavedKeys) {
 
 TEST_F(BattleFrameTest, LeavingRemovesTheBattlesListenerThenShowsTheMap) {
     EXPECT_EQ(touch::listenerCount(battle), 1);
-    GameStat = "backChooseMap";
+    GameStat = GameMode::backChooseMap;
     ticks(1);
     EXPECT_EQ(touch::listenerCount(battle), 0);
     Node* layer = director::getRunningScene()->getLayer();
@@ -103,7 +105,7 @@ TEST_F(BattleFrameTest, ALevelThatEndedWhileAwayEndsInTheFirstFrameAndNeverShows
     ticks(1);
     advanceClock(400);
     ticks(1);
-    EXPECT_EQ(GameStat, "TimeOver");
+    EXPECT_EQ(GameStat, GameMode::TimeOver);
     EXPECT_EQ(battle->levelTimeLabel->getString(), "00/00");
 }
 

@@ -187,9 +187,9 @@ TEST_F(DialogTest, AnswerBattleWritesTheModeWordThenClosesTheDialog) {
     ASSERT_TRUE(probe->init());
     parent->addChild(probe, 6);
     ASSERT_EQ(touch::listenerCount(probe.get()), 1);
-    GameStat = "pause";
-    probe->AnswerBattle("jixu");
-    EXPECT_EQ(GameStat, "jixu");
+    GameStat = GameMode::pause;
+    probe->AnswerBattle(GameMode::jixu);
+    EXPECT_EQ(GameStat, GameMode::jixu);
     EXPECT_EQ(probe->getParent(), nullptr);
     EXPECT_TRUE(parent->getChildren().empty());
     EXPECT_EQ(touch::listenerCount(probe.get()), 0);
@@ -312,7 +312,7 @@ TEST_F(DialogTest, ATouchOnEitherDialogNeverReachesTheBattle) {
             battle->addChild(ShiBai::create(), 9);
         else
             battle->addChild(GameOver::create(), 10);
-        GameStat = "TimeOver";
+        GameStat = GameMode::TimeOver;
         for (Vec2 p : {shot, Vec2{568, 320}, Vec2{1100, 600}}) tap(p);  // outside the buttons
         ticks(3);
         EXPECT_TRUE(battle->bullets.empty()) << (lost ? "ShiBai" : "GameOver");
@@ -344,7 +344,7 @@ TEST_F(DialogTest, EachButtonLeadsToItsSceneAfterThePulse) {
         danli::getInter()->musicOn = c.musicOn;
         GameLayer* battle = startBattle(5);
         ASSERT_TRUE(battle) << what;
-        GameStat = "TimeOver";
+        GameStat = GameMode::TimeOver;
         danli::getInter()->levelStars = 1;
         if (c.won)
             battle->addChild(GameOver::create(), 10);
@@ -363,7 +363,7 @@ TEST_F(DialogTest, EachButtonLeadsToItsSceneAfterThePulse) {
         EXPECT_EQ(contains(audio::takeRecorded(), "stopmusic"), c.stopsMusic) << what;
         EXPECT_EQ(danli::getInter()->currentLevel, 5) << what;
         if (std::string(c.scene) == "GameLayer") {
-            EXPECT_EQ(GameStat, "Gameing") << what;
+            EXPECT_EQ(GameStat, GameMode::Gameing) << what;
         }
     }
 }
@@ -376,7 +376,7 @@ TEST_F(DialogTest, RetryAfterTheTimeRanOutStartsALevelThatRuns) {
     ASSERT_TRUE(battle);
     clock::setVirtual(clock::nowMicros() + 301LL * 1000000);
     ticks(1);
-    ASSERT_EQ(GameStat, "TimeOver");
+    ASSERT_EQ(GameStat, GameMode::TimeOver);
     ASSERT_TRUE(childOf<ShiBai>(battle));
 
     tap(kLeftButton);
@@ -385,7 +385,7 @@ TEST_F(DialogTest, RetryAfterTheTimeRanOutStartsALevelThatRuns) {
     ASSERT_TRUE(fresh);
     ASSERT_NE(fresh, battle);
     ticks(5);
-    EXPECT_EQ(GameStat, "Gameing");
+    EXPECT_EQ(GameStat, GameMode::Gameing);
     EXPECT_EQ(childOf<ShiBai>(fresh), nullptr);
     EXPECT_EQ(childOf<GameOver>(fresh), nullptr);
     EXPECT_EQ(fresh->levelEndTime - fresh->levelNowTime, 300);

@@ -49,7 +49,7 @@ protected:
     GameLayer* startBattle() {
         battle = runBattle(scene);
         ticks(1);
-        EXPECT_EQ(GameStat, "Gameing");
+        EXPECT_EQ(GameStat, GameMode::Gameing);
         return battle;
     }
 
@@ -68,7 +68,7 @@ TEST_F(GoldShopTest, AShotWithoutEnoughGoldOpensTheGoldShopInsteadOfFiring) {
     ticks(1);
 
     EXPECT_TRUE(battle->TouchBegan(kShotPoint));
-    EXPECT_EQ(GameStat, "BuyMeney");
+    EXPECT_EQ(GameStat, GameMode::BuyMeney);
     auto* shop = childOf<BuyMeneyLayer>(battle);
     ASSERT_NE(shop, nullptr);
     EXPECT_EQ(shop->getLocalZOrder(), 8);
@@ -96,7 +96,7 @@ TEST_F(GoldShopTest, EachGoldShopButtonGrantsItsGoldSavesItAndResumesWithTheSame
         ticks(1);
         ASSERT_EQ(battle->levelTimeLabel->getString(), "03/20") << c.name;
         tap(kGoldShopButton);
-        ASSERT_EQ(GameStat, "BuyMeney") << c.name;
+        ASSERT_EQ(GameStat, GameMode::BuyMeney) << c.name;
         ASSERT_NE(childOf<BuyMeneyLayer>(battle), nullptr) << c.name;
 
         advanceClock(60);  // a minute in the shop
@@ -111,7 +111,7 @@ TEST_F(GoldShopTest, EachGoldShopButtonGrantsItsGoldSavesItAndResumesWithTheSame
         EXPECT_EQ(settings().getInt("Meney"), 1000 + c.goldAdded) << c.name;
 
         ticks(1);  // running again, the clock going on from where the shop stopped it
-        EXPECT_EQ(GameStat, "Gameing") << c.name;
+        EXPECT_EQ(GameStat, GameMode::Gameing) << c.name;
         EXPECT_EQ(battle->levelEndTime, getTime() + 200) << c.name;
         EXPECT_FALSE(battle->npcs.front()->isPaused()) << c.name;
         EXPECT_EQ(battle->levelTimeLabel->getString(), "03/20") << c.name;
@@ -131,14 +131,14 @@ TEST_F(GoldShopTest, GiftPackAddsGoldAndFiftyRoundsToEveryLimitedGunOnly) {
     const std::string label4 = battle->ammoLabels[3]->getString();
 
     tap(kGiftPackButton);
-    ASSERT_EQ(GameStat, "ChaoZhiLibao");
+    ASSERT_EQ(GameStat, GameMode::ChaoZhiLibao);
     auto* pack = childOf<LiBao>(battle);
     ASSERT_NE(pack, nullptr);
     EXPECT_EQ(pack->getLocalZOrder(), 8);
     tap({454.4f, 96});  // take the pack
     ticks(3);
 
-    EXPECT_EQ(GameStat, "Gameing");  // answered "jixu": the battle runs again
+    EXPECT_EQ(GameStat, GameMode::Gameing);  // answered "jixu": the battle runs again
     EXPECT_EQ(battle->levelEndTime, getTime() + battle->pausedRemaining);
     EXPECT_EQ(childOf<LiBao>(battle), nullptr);
     EXPECT_EQ(battle->gold, 6000);
@@ -162,7 +162,7 @@ TEST_F(GoldShopTest, ClosingTheGiftPackGrantsNothing) {
     tap(kGiftPackButton);
     tap({738.4f, 448});
     ticks(3);
-    EXPECT_EQ(GameStat, "Gameing");
+    EXPECT_EQ(GameStat, GameMode::Gameing);
     EXPECT_EQ(childOf<LiBao>(battle), nullptr);
     EXPECT_EQ(battle->gold, 1000);
     EXPECT_EQ(settings().getInt("Meney"), 1000);
@@ -173,11 +173,11 @@ TEST_F(GoldShopTest, OpenShopsSwallowEveryTouchOutsideTheirButtons) {
     struct Case {
         const char* name;
         Vec2 opener;
-        const char* mode;
+        GameMode mode;
         const char* type;
     };
-    for (Case c : {Case{"gold shop", kGoldShopButton, "BuyMeney", "BuyMeneyLayer"},
-                   Case{"gift pack", kGiftPackButton, "ChaoZhiLibao", "LiBao"}}) {
+    for (Case c : {Case{"gold shop", kGoldShopButton, GameMode::BuyMeney, "BuyMeneyLayer"},
+                   Case{"gift pack", kGiftPackButton, GameMode::ChaoZhiLibao, "LiBao"}}) {
         startBattle();
         tap(c.opener);
         ASSERT_EQ(GameStat, c.mode) << c.name;
@@ -247,7 +247,7 @@ TEST_F(GoldShopTest, HelpAndAboutOpenOverTheTitleSwallowTouchesAndClose) {
         EXPECT_EQ(title->startBtn->getNumberOfRunningActions(), 0) << c.name;
         EXPECT_EQ(danli::getInter()->musicOn, 0) << c.name << ": the sound button saw a touch";
         EXPECT_EQ(title->getChildren().back(), overlay) << c.name << ": another overlay opened";
-        EXPECT_EQ(GameStat, "startLayer") << c.name;
+        EXPECT_EQ(GameStat, GameMode::startLayer) << c.name;
 
         tap(c.exit);
         ticks(11);  // the 0.1 s pulse: 6 ticks up, 6 down, then the exit

@@ -68,7 +68,7 @@ TEST_F(KeyDispatchTest, TheLevelUpBannerSwallowsEveryKeyAndAFocusLossUnderItChan
     ASSERT_EQ(childrenOf<ShengJijiangli>(battle), 1);
     pressEverything();
     ticks(1);
-    EXPECT_EQ(GameStat, "Gameing");
+    EXPECT_EQ(GameStat, GameMode::Gameing);
     EXPECT_EQ(BeiShu, 1);
     EXPECT_EQ(battle->gunIndex, 0);
     EXPECT_EQ(childrenOf<PauseLayer>(battle), 0);
@@ -81,11 +81,11 @@ TEST_F(KeyDispatchTest, TheSignInCalendarSwallowsEveryKeyAndAFocusLossUnderItCha
     settings().setInt("qianday", 0);  // not signed in today: the calendar opens over the battle
     GameLayer* battle = startBattle();
     ASSERT_NE(battle, nullptr);
-    ASSERT_EQ(GameStat, "qiandao");
+    ASSERT_EQ(GameStat, GameMode::qiandao);
     ASSERT_EQ(childrenOf<QianDaoLayer>(battle), 1);
     pressEverything();
     ticks(30);
-    EXPECT_EQ(GameStat, "qiandao");
+    EXPECT_EQ(GameStat, GameMode::qiandao);
     EXPECT_EQ(childrenOf<QianDaoLayer>(battle), 1);
     EXPECT_EQ(childrenOf<PauseLayer>(battle), 0);
     EXPECT_EQ(BeiShu, 1);
@@ -98,7 +98,7 @@ TEST_F(KeyDispatchTest, WithNothingOverItAFocusLossIsThePauseButtonAndOnlyOnce) 
     app.applicationDidLoseFocus();
     app.applicationDidLoseFocus();
     app.applicationControllerRemoved();
-    EXPECT_EQ(GameStat, "pause");
+    EXPECT_EQ(GameStat, GameMode::pause);
     EXPECT_EQ(childrenOf<PauseLayer>(battle), 1);
     pointer::moveTo({600, 400});
     ticks(1);

@@ -98,7 +98,7 @@ TEST_F(LevelTest, TheExperienceStepRaisesOneLevelAtMostAndCarriesTheSurplus) {
         EXPECT_EQ(settings().getInt("Level"), c.wantLevel);
         EXPECT_EQ(settings().getInt("jingyan"), c.wantExperience);
         EXPECT_EQ(banners().size(), c.wantBanners);
-        EXPECT_EQ(GameStat, "Gameing");
+        EXPECT_EQ(GameStat, GameMode::Gameing);
         director::end();
         scene = nullptr;
     }
@@ -145,7 +145,7 @@ TEST_F(LevelTest, TheBannerPlaysOverTheRunningBattleThenTheBonusIsPaid) {
     EXPECT_EQ(banner->banner->getOpacity(), 255);
     EXPECT_EQ(touch::listenerCount(banner), 1);
     EXPECT_EQ(battle->pausedRemaining, 10);
-    EXPECT_EQ(GameStat, "Gameing");  // not a pausing dialog: the battle's frame goes on
+    EXPECT_EQ(GameStat, GameMode::Gameing);  // not a pausing dialog: the battle's frame goes on
     for (const auto& npc : battle->npcs) EXPECT_TRUE(npc->isPaused());
 
     // A tap above the cannon fires nothing and does not shorten the banner.
@@ -172,7 +172,7 @@ TEST_F(LevelTest, TheBannerPlaysOverTheRunningBattleThenTheBonusIsPaid) {
     ticks(1);  // the banner ends and the battle answers "shengji" in the same tick
     EXPECT_TRUE(banners().empty());
     EXPECT_EQ(touch::listenerCount(keep.get()), 0);
-    EXPECT_EQ(GameStat, "Gameing");
+    EXPECT_EQ(GameStat, GameMode::Gameing);
     EXPECT_EQ(settings().getInt("Meney"), 1000 + 2 * 15 + 100);
     EXPECT_EQ(battle->gold, 1130);
     EXPECT_EQ(battle->levelEndTime, getTime() + 10);  // the banner's second is given back
@@ -209,11 +209,11 @@ TEST_F(LevelTest, TwoLevelUpsUnderOneBannerPayTwiceAtTheLevelReachedByThen) {
     ticks(kBannerTicks - 20);
     EXPECT_EQ(banners().size(), 1u);
     EXPECT_EQ(settings().getInt("Meney"), 1000 + 145);
-    EXPECT_EQ(GameStat, "Gameing");
+    EXPECT_EQ(GameStat, GameMode::Gameing);
     ticks(20);
     EXPECT_TRUE(banners().empty());
     EXPECT_EQ(settings().getInt("Meney"), 1000 + 145 + 145);
-    EXPECT_EQ(GameStat, "Gameing");
+    EXPECT_EQ(GameStat, GameMode::Gameing);
 }
 
 // Under a result dialog the banner must not restart the battle: it pays the gold itself.
@@ -225,7 +225,7 @@ TEST_F(LevelTest, ACaptureThatWinsTheLevelAndLevelsUpPaysTheBonusButLeavesTheBat
     NPC* npc = monster(2);  // the last capture of task 3
     battle->experience = 300 - npc->expValue;
     battle->Capture(npc);
-    ASSERT_EQ(GameStat, "shengli");
+    ASSERT_EQ(GameStat, GameMode::shengli);
     ASSERT_EQ(childrenOf<GameOver>().size(), 1u);
     ASSERT_EQ(banners().size(), 1u);
     int endTime = battle->levelEndTime;
@@ -233,11 +233,11 @@ TEST_F(LevelTest, ACaptureThatWinsTheLevelAndLevelsUpPaysTheBonusButLeavesTheBat
     EXPECT_EQ(settings().getInt("Meney"), 1000);
     ticks(1);
     EXPECT_TRUE(banners().empty());
-    EXPECT_EQ(GameStat, "shengli");
+    EXPECT_EQ(GameStat, GameMode::shengli);
     EXPECT_EQ(settings().getInt("Meney"), 1000 + 130);
     EXPECT_EQ(battle->gold, 1130);
     ticks(30);
-    EXPECT_EQ(GameStat, "shengli");
+    EXPECT_EQ(GameStat, GameMode::shengli);
     EXPECT_EQ(battle->levelEndTime, endTime);
     for (const auto& n : battle->npcs) EXPECT_TRUE(n->isPaused());
     EXPECT_TRUE(childrenOf<LevelUpMeney>().empty());  // no resume, so no resume notice
@@ -251,16 +251,16 @@ TEST_F(LevelTest, TheClockRunningOutUnderTheBannerPaysTheBonusAndKeepsTheBattleO
     battle->AddExperience(1);
     ASSERT_EQ(banners().size(), 1u);
     ticks(kBannerTicks - 1);  // a second of running time: the level's time is up
-    ASSERT_EQ(GameStat, "TimeOver");
+    ASSERT_EQ(GameStat, GameMode::TimeOver);
     ASSERT_EQ(childrenOf<ShiBai>().size(), 1u);  // no task finished: lost
     EXPECT_EQ(settings().getInt("Meney"), 1000);
     ticks(1);
     EXPECT_TRUE(banners().empty());
-    EXPECT_EQ(GameStat, "TimeOver");
+    EXPECT_EQ(GameStat, GameMode::TimeOver);
     EXPECT_EQ(settings().getInt("Meney"), 1000 + 130);
     float x = battle->npcs.front()->getPositionX();
     ticks(30);
-    EXPECT_EQ(GameStat, "TimeOver");
+    EXPECT_EQ(GameStat, GameMode::TimeOver);
     EXPECT_EQ(battle->npcs.front()->getPositionX(), x);
     EXPECT_EQ(settings().getInt("Meney"), 1130);
 }

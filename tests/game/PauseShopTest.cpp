@@ -102,15 +102,15 @@ protected:
 TEST_F(PauseShopTest, EachDisplayButtonOpensItsDialogOverAPausedBattle) {
     struct Case {
         Vec2 button;
-        const char* mode;
+        GameMode mode;
         const char* dialog;
         int z;
         size_t buttons;
     };
     const Case cases[] = {
-        {kPauseButton, "pause", "PauseLayer", 6, 3},
-        {kAmmoBag, "BuyButtle", "ButtleShop", 8, 6},
-        {kSkillShopButton, "buyskill", "BuySkill", 8, 4},
+        {kPauseButton, GameMode::pause, "PauseLayer", 6, 3},
+        {kAmmoBag, GameMode::BuyButtle, "ButtleShop", 8, 6},
+        {kSkillShopButton, GameMode::buyskill, "BuySkill", 8, 4},
     };
     for (const Case& c : cases) {
         GameLayer* battle = startBattle();
@@ -150,12 +150,12 @@ TEST_F(PauseShopTest, AnEmptyGunOpensTheAmmunitionShopUnlessTheGoldIsShort) {
     struct Case {
         const char* what;
         int gold;
-        const char* mode;
+        GameMode mode;
         bool ammoShop;
     };
     const Case cases[] = {
-        {"enough gold", 1000, "BuyButtle", true},
-        {"gold short: the gold shop comes first", 9, "BuyMeney", false},
+        {"enough gold", 1000, GameMode::BuyButtle, true},
+        {"gold short: the gold shop comes first", 9, GameMode::BuyMeney, false},
     };
     for (const Case& c : cases) {
         settings().setInt("Meney", c.gold);
@@ -226,14 +226,14 @@ TEST_F(PauseShopTest, ContinueAfterSixtySecondsShowsTheSameTimeLeft) {
 
     tap(kContinue);
     ticks(kPauseActTicks - 1);  // the pulse: still paused, the dialog still there
-    EXPECT_EQ(GameStat, "pause");
+    EXPECT_EQ(GameStat, GameMode::pause);
     EXPECT_TRUE(battle->npcs.front()->isPaused());
     EXPECT_EQ(childOf<PauseLayer>(battle), dialog);
     ticks(1);
     EXPECT_EQ(childOf<PauseLayer>(battle), nullptr);
     EXPECT_EQ(touch::listenerCount(dialog), 0);
     ticks(1);
-    EXPECT_EQ(GameStat, "Gameing");
+    EXPECT_EQ(GameStat, GameMode::Gameing);
     EXPECT_FALSE(battle->npcs.front()->isPaused());
     EXPECT_EQ(battle->levelEndTime, getTime() + 255);
     ticks(1);
@@ -258,7 +258,7 @@ TEST_F(PauseShopTest, RestartBuildsAFreshBattleOfTheSameLevel) {
     ASSERT_TRUE(fresh);
     ASSERT_NE(fresh, battle);
     ticks(5);  // the old battle must not run on and end the new level
-    EXPECT_EQ(GameStat, "Gameing");
+    EXPECT_EQ(GameStat, GameMode::Gameing);
     EXPECT_EQ(danli::getInter()->currentLevel, 3);
     EXPECT_EQ(BeiShu, 1);
     EXPECT_EQ(fresh->levelEndTime - fresh->levelNowTime, 300);
@@ -275,7 +275,7 @@ TEST_F(PauseShopTest, BackLeavesForTheLevelMapWithoutTheBattlesListener) {
 
     tap(kBack);
     ticks(kPauseActTicks);
-    EXPECT_EQ(GameStat, "backChooseMap");
+    EXPECT_EQ(GameStat, GameMode::backChooseMap);
     EXPECT_EQ(childOf<PauseLayer>(battle), nullptr);
     ticks(1);  // the battle's frame leaves
     EXPECT_EQ(touch::listenerCount(battle), 0);
@@ -319,7 +319,7 @@ TEST_F(PauseShopTest, EachAmmunitionBuyGivesOneGun150RoundsAndSavesThem) {
         EXPECT_EQ(touch::listenerCount(shop), 0);
         EXPECT_EQ(settings().getInt("Meney"), 1000) << "the goods are free";
         ticks(1);
-        EXPECT_EQ(GameStat, "Gameing") << "gun " << gun;
+        EXPECT_EQ(GameStat, GameMode::Gameing) << "gun " << gun;
         EXPECT_EQ(battle->ammo[static_cast<size_t>(c.tag)], c.after) << "re-read from the saved key";
     }
 }
@@ -340,7 +340,7 @@ TEST_F(PauseShopTest, TheBuyButtonOfAnUnlimitedGunNeitherPressesNorGrants) {
     ticks(10);
     EXPECT_EQ(settings().getInt(ammoKey(3)), -1);
     EXPECT_EQ(battle->ammo[2], -1);
-    EXPECT_EQ(GameStat, "BuyButtle");
+    EXPECT_EQ(GameStat, GameMode::BuyButtle);
     EXPECT_EQ(childOf<ButtleShop>(battle), shop);
 
     // The ammunition helper leaves an unlimited gun alone too (the gift pack uses it).
@@ -352,7 +352,7 @@ TEST_F(PauseShopTest, TheBuyButtonOfAnUnlimitedGunNeitherPressesNorGrants) {
     ticks(kShopActTicks);
     EXPECT_EQ(settings().getInt(ammoKey(2)), 192);
     EXPECT_EQ(settings().getInt(ammoKey(3)), -1);
-    EXPECT_EQ(GameStat, "Gameing");  // answered "jixu", which the same tick's frame took up
+    EXPECT_EQ(GameStat, GameMode::Gameing);  // answered "jixu", which the same tick's frame took up
     EXPECT_EQ(childOf<ButtleShop>(battle), nullptr);
 }
 
@@ -382,7 +382,7 @@ TEST_F(PauseShopTest, EachSkillBuyAddsItsChargesToItsSkill) {
             EXPECT_EQ(battle->skillCountLabels[slot]->getString(), std::to_string(expected))
                 << "tag " << c.tag << " skill " << skill;
         }
-        EXPECT_EQ(GameStat, "Gameing") << "tag " << c.tag;  // "jixu", taken up in the same tick
+        EXPECT_EQ(GameStat, GameMode::Gameing) << "tag " << c.tag;  // "jixu", taken up in the same tick
         EXPECT_EQ(childOf<BuySkill>(battle), nullptr) << "tag " << c.tag;
         EXPECT_EQ(touch::listenerCount(shop), 0);
     }
@@ -400,7 +400,7 @@ TEST_F(PauseShopTest, CloseButtonsGrantNothingAndResume) {
         ASSERT_EQ(dialogCount(battle), 1) << c.shop;
         tap(c.close);
         ticks(kShopActTicks);
-        EXPECT_EQ(GameStat, "Gameing") << c.shop;  // "jixu", taken up in the same tick
+        EXPECT_EQ(GameStat, GameMode::Gameing) << c.shop;  // "jixu", taken up in the same tick
         EXPECT_FALSE(battle->npcs.front()->isPaused()) << c.shop;
         EXPECT_EQ(dialogCount(battle), 0) << c.shop;
         for (int g = 1; g <= 5; ++g) EXPECT_EQ(settings().getInt(ammoKey(g)), 40 + g) << c.shop;
@@ -420,7 +420,7 @@ TEST_F(PauseShopTest, TimeInAShopDoesNotCountAgainstTheLevel) {
         ticks(30);
         tap(buy);
         ticks(kShopActTicks + 1);
-        EXPECT_EQ(GameStat, "Gameing");
+        EXPECT_EQ(GameStat, GameMode::Gameing);
         EXPECT_EQ(battle->levelEndTime, getTime() + 170);
         ticks(1);
         EXPECT_EQ(battle->levelTimeLabel->getString(), "02/50");
@@ -437,7 +437,7 @@ TEST_F(PauseShopTest, NoTouchOnAnOpenDialogReachesTheBattle) {
         GameLayer* battle = startBattle();
         ASSERT_TRUE(battle);
         tap(opener);
-        std::string mode = GameStat;
+        GameMode mode = GameStat;
         for (Vec2 p : taps) tap(p);
         ticks(20);
         EXPECT_TRUE(battle->bullets.empty()) << mode;

@@ -50,7 +50,7 @@ protected:
         prepareBattle(0);
         battle = runBattle(scene);
         ticks(1);
-        ASSERT_EQ(GameStat, "Gameing");
+        ASSERT_EQ(GameStat, GameMode::Gameing);
     }
     void TearDown() override {
         scene = nullptr;
@@ -61,7 +61,7 @@ protected:
     void hold(const std::string& key, int value) {
         settings().setInt(key, value);
         ticks(2);
-        ASSERT_EQ(GameStat, "Gameing");
+        ASSERT_EQ(GameStat, GameMode::Gameing);
     }
     Ptr<Scene> scene;
     GameLayer* battle = nullptr;
@@ -149,6 +149,6 @@ TEST_F(SaturationTest, ExperienceAndLevelsNearTheLargestIntNeverWrap) {
         EXPECT_GE(battle->playerLevel, c.level);
         EXPECT_GE(settings().getInt("jingyan"), 0);
         EXPECT_GE(settings().getInt("Level"), c.level);
-        GameStat = "Gameing";
+        GameStat = GameMode::Gameing;
     }
 }

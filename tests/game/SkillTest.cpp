@@ -106,7 +106,7 @@ TEST_F(SkillTest, AUseSpendsAndSavesOneChargeAndASecondTapWhileActiveIsIgnored) 
         EXPECT_EQ(battle->skillCount[i], 1);
         EXPECT_EQ(settings().getInt(c.key), 1);
         EXPECT_EQ(battle->skillCd[i], c.frames - 3);
-        EXPECT_EQ(GameStat, "Gameing");
+        EXPECT_EQ(GameStat, GameMode::Gameing);
         EXPECT_EQ(log::takeCaptured(), std::vector<std::string>{c.tapLine});
     }
     EXPECT_EQ(battle->skillCd[0], 1800 - 6 - 3);  // every active skill counts down in the same frames
@@ -118,13 +118,13 @@ TEST_F(SkillTest, NoChargeLeftLogsItAndOpensTheSkillShopEvenWhileActive) {
         auto i = static_cast<size_t>(c.skill);
         battle->skillCount[i] = 0;
         battle->skillCd[i] = c.skill == 1 ? 100 : 0;  // the charge test comes before the lock
-        GameStat = "Gameing";
+        GameStat = GameMode::Gameing;
         battle->UseSkill(c.skill);
         std::vector<std::string> lines = log::takeCaptured();  // the shop may log lines of its own after these
         ASSERT_GE(lines.size(), 2u);
         EXPECT_EQ(lines[0], c.tapLine);
         EXPECT_EQ(lines[1], c.emptyLine);
-        EXPECT_EQ(GameStat, "buyskill");
+        EXPECT_EQ(GameStat, GameMode::buyskill);
         EXPECT_EQ(battle->skillCount[i], 0);
         EXPECT_EQ(settings().getInt(c.key), 2);  // nothing spent
         EXPECT_EQ(battle->skillCd[i], c.skill == 1 ? 100 : 0);
@@ -219,13 +219,13 @@ TEST_F(SkillTest, ADialogFreezesTheCountdownAndTheGiantWhereItStands) {
     battle->UseSkill(2);
     battle->UseSkill(0);
     ticks(10);
-    battle->OpenDialog("pause", nullptr, 6);
+    battle->OpenDialog(GameMode::pause, nullptr, 6);
     float x = giant()->getPositionX();
     ticks(100);
     EXPECT_EQ(battle->skillCd[2], 470);
     EXPECT_EQ(battle->skillCd[0], 1790);
     EXPECT_EQ(giant()->getPositionX(), x);
-    GameStat = "jixu";
+    GameStat = GameMode::jixu;
     ticks(1);  // the resume frame
     ticks(1);
     EXPECT_EQ(battle->skillCd[2], 469);

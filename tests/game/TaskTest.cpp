@@ -131,7 +131,7 @@ TEST_F(TaskTest, AMatchingCaptureLowersItsCountAndSavesTheCapturesCountedSoFar) 
     layer->PanDuanIsRenWu(2);
     EXPECT_EQ(counts(*layer), (std::vector<std::string>{"X49", "X50", "X48"}));
     EXPECT_EQ(savedProgress(), (std::vector<int>{1, 0, 2}));
-    EXPECT_EQ(GameStat, "Gameing");
+    EXPECT_EQ(GameStat, GameMode::Gameing);
     EXPECT_TRUE(wonDialogs(*layer).empty());
 }
 
@@ -149,16 +149,16 @@ TEST_F(TaskTest, ACaptureNoTaskCountsChangesNothing) {
     layer->PanDuanIsRenWu(7);
     EXPECT_EQ(counts(*layer), (std::vector<std::string>{"X47", "X46", "X45"}));
     EXPECT_EQ(savedProgress(), (std::vector<int>{3, 4, 5}));
-    EXPECT_EQ(GameStat, "Gameing");
+    EXPECT_EQ(GameStat, GameMode::Gameing);
     EXPECT_TRUE(wonDialogs(*layer).empty());
 }
 
 TEST_F(TaskTest, TargetsAlreadyMetWinAtTheFirstCaptureOfAnyKind) {
     auto layer = battle({0, {50, 50, 50}});
     ASSERT_TRUE(layer);
-    EXPECT_EQ(GameStat, "Gameing");  // building the battle decides nothing
+    EXPECT_EQ(GameStat, GameMode::Gameing);  // building the battle decides nothing
     layer->PanDuanIsRenWu(7);
-    EXPECT_EQ(GameStat, "shengli");
+    EXPECT_EQ(GameStat, GameMode::shengli);
     EXPECT_EQ(danli::getInter()->levelStars, 3);
     EXPECT_EQ(wonDialogs(*layer).size(), 1u);
 }
@@ -169,7 +169,7 @@ TEST_F(TaskTest, TheCaptureThatFinishesTheLastTaskWinsAtOnceWithThreeStars) {
     EXPECT_EQ(counts(*layer), (std::vector<std::string>{"X0", "X0", "X1"}));
     layer->PanDuanIsRenWu(2);
     EXPECT_EQ(counts(*layer), (std::vector<std::string>{"X0", "X0", "X0"}));
-    EXPECT_EQ(GameStat, "shengli");
+    EXPECT_EQ(GameStat, GameMode::shengli);
     EXPECT_EQ(danli::getInter()->levelStars, 3);
     auto dialogs = wonDialogs(*layer);
     ASSERT_EQ(dialogs.size(), 1u);
@@ -181,8 +181,8 @@ TEST_F(TaskTest, TheCaptureThatFinishesTheLastTaskWinsAtOnceWithThreeStars) {
 }
 
 TEST_F(TaskTest, CapturesAfterTheBattleIsDecidedCountNothingAndOpenNoSecondDialog) {
-    for (const char* decided : {"shengli", "TimeOver"}) {
-        SCOPED_TRACE(decided);
+    for (GameMode decided : {GameMode::shengli, GameMode::TimeOver}) {
+        SCOPED_TRACE(modeWord(decided));
         auto layer = battle({0, {49, 50, 50}});
         ASSERT_TRUE(layer);
         GameStat = decided;
@@ -209,7 +209,7 @@ TEST_F(TaskTest, AFinishedTaskKeepsShowingZeroAndItsSavedCountStopsAtTheTarget) 
     EXPECT_EQ(layer->renWus[0]->remaining, 0);
     EXPECT_EQ(counts(*layer)[0], "X0");
     EXPECT_EQ(settings().getInt("RenWu1"), 50);
-    EXPECT_EQ(GameStat, "Gameing");  // tasks 2 and 3 are still open
+    EXPECT_EQ(GameStat, GameMode::Gameing);  // tasks 2 and 3 are still open
 
     auto single = RenWu::CreateRenWu(16, 1);
     ASSERT_TRUE(single);
@@ -248,7 +248,7 @@ TEST_F(TaskTest, TimeUpWithTasksOneAndThreeDoneGivesTwoStarsAndTheWonDialog) {
     ASSERT_TRUE(layer);
     clock::setVirtual((1767225600LL + 300) * 1000000);
     layer->update(1.0f / 60);
-    EXPECT_EQ(GameStat, "TimeOver");
+    EXPECT_EQ(GameStat, GameMode::TimeOver);
     EXPECT_EQ(danli::getInter()->levelStars, 2);
     auto dialogs = wonDialogs(*layer);
     ASSERT_EQ(dialogs.size(), 1u);
