@@ -2,7 +2,7 @@
 
 #include "app/model/GameTime.h"
 #include "app/model/PlayerOptions.h"
-#include "app/model/SavedKeys.h"
+#include "app/model/Progress.h"
 #include "app/model/UiSound.h"
 #include "app/SoundSwitch.h"
 #include "battle/GameLayer.h"
@@ -13,7 +13,6 @@
 #include "engine/base/Log.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/SaveNotice.h"
-#include "engine/store/SettingsStore.h"
 #include "screens/StartLayer.h"
 
 using namespace engine;
@@ -62,21 +61,19 @@ bool AppDelegate::applicationToggleFullscreen() {
 }
 
 void AppDelegate::InitUSERDate() {
-    SettingsStore& store = settings();
-    int first = store.getInt("first");
-    int qiantime = store.getInt("qiantime");
-    int64_t now = getTime();
-    if (first != 0) {
+    const int qiantime = progress::rewardTime.get();
+    const int64_t now = getTime();
+    if (progress::first.get() != 0) {
         if (now < qiantime) {
             // The clock went back (battery, network correction, a manual fix): keep the
             // player's progress and only move the sign-in reference to now.
             log::writef("clock reads %lld, before the last sign-in at %d: progress kept",
                         static_cast<long long>(now), qiantime);
-            store.setInt("qiantime", savedTime(now));
+            progress::rewardTime.setTime(now);
         }
         return;
     }
-    for (const SavedKey& k : savedKeys()) store.setInt(k.key, k.isCurrentTime ? savedTime(now) : k.firstRunValue);
+    progress::WriteFirstRun(now);
 }
 
 std::vector<std::pair<std::string, std::string>> AppDelegate::describeState() const {

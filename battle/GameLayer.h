@@ -10,8 +10,7 @@
 //   GameLayerTasks.cpp     the level tasks, victory and the star count
 //   GameLayerLevels.cpp    player levels: the level-up, its banner and gold bonus
 //   GameLayerSkills.cpp    the three skills and their cooldowns
-//   GameLayerPauseShops.cpp  opening the pause dialog, the ammunition and skill shops
-//   GameLayerGoldShops.cpp   opening the gold shop and the gift pack
+//   GameLayerDialogs.cpp   opening the dialogs over the battle, and the goods they grant
 #pragma once
 
 #include <array>
@@ -102,12 +101,16 @@ public:
     void UseSkill(int skill);                          // A skill button (0 pierce, 1 scatter, 2 giant)
     void UpdateCD();                                   // Cooldowns of the skills
 
-    // --- Dialogs over the battle (GameLayerPauseShops.cpp, GameLayerGoldShops.cpp) -----------
+    // --- Dialogs over the battle (GameLayerDialogs.cpp) ------------------------------------
     void OpenPause();                                  // The pause dialog
     void OpenGoldShop();                               // The gold shop
     void OpenAmmoShop();                               // The ammunition shop
     void OpenSkillShop();                              // The skill shop
     void OpenGiftPack();                               // The gift pack
+    // Goods, saved and shown at once (the saved value saturates at the largest int):
+    void AddGold(int amount);                          // Gold
+    void AddAmmo(int gun, int amount);                 // Rounds of gun 1..5; a permanent gun stays as it is
+    void AddSkillCharges(int skill, int amount);       // Charges of skill 1..3
 
     // --- Tasks, victory, stars (GameLayerTasks.cpp) ---------------------------------------
     void CreateRenWuSp(int task, int kind, int remaining);  // One task read-out

@@ -9,6 +9,7 @@
 
 #include "app/model/Format.h"
 #include "app/model/GameTime.h"
+#include "app/model/Progress.h"
 #include "app/model/UiSound.h"
 #include "app/model/danli.h"
 #include "battle/GameLayer.h"
@@ -24,7 +25,6 @@
 #include "engine/input/Keys.h"
 #include "engine/input/Pointer.h"
 #include "engine/input/Touch.h"
-#include "engine/store/SettingsStore.h"
 #include "hud/GameUI.h"
 
 using namespace engine;
@@ -101,15 +101,13 @@ bool GameLayer::TouchBegan(Vec2 location) {
                 OpenAmmoShop();
                 return true;
             }
-            ammo[slot] -= 1;
+            ammo[slot] = progress::ammo(gunIndex).add(-1);
             ammoLabels[slot]->setString(formatInt("%d", ammo[slot]));
-            settings().setInt(guns()[static_cast<size_t>(gunIndex)].ammoKey, ammo[slot]);
         }
     }
     player->SetPlayerAngle(location);
     CreateButtle(location);
-    gold -= cost;
-    settings().setInt("Meney", gold);
+    gold = progress::gold.add(-cost);
     return true;
 }
 
@@ -135,7 +133,7 @@ void GameLayer::ButtonAction(int tag) {
     case kTagGift: {
         if (nowTime < giftReadyTime) break;
         giftReadyTime = getTime() + kGiftSeconds;
-        settings().setInt("LQTime", savedTime(giftReadyTime));
+        progress::giftTime.setTime(giftReadyTime);
         giftTimeLabel->setVisible(true);
         const auto& list = gameUI->getBtnList();
         auto button = std::find_if(list.begin(), list.end(), [](const auto& b) { return b->getTag() == kTagGift; });

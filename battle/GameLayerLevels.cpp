@@ -2,8 +2,8 @@
 #include "app/model/Amounts.h"
 #include "battle/GameLayer.h"
 #include "app/model/GameTables.h"
+#include "app/model/Progress.h"
 #include "dialogs/ShengJijiangli.h"
-#include "engine/store/SettingsStore.h"
 #include "hud/GameUI.h"
 #include "hud/LevelUpMeney.h"
 
@@ -23,7 +23,7 @@ void GameLayer::LevelUp() {
     gameUI->SetDengJI(playerLevel);
     pausedRemaining = levelEndTime - nowTime;
     experienceNeeded = experienceToLevelUp(playerLevel);
-    settings().setInt("Level", playerLevel);
+    progress::playerLevel.set(playerLevel);
     // GameStat stays as it is: the battle runs on under the banner.
     GamePause();
     if (auto banner = ShengJijiangli::create()) addChild(banner, kBannerZ);
@@ -36,6 +36,5 @@ void GameLayer::LevelUpBonus() {
         notice->setPosition(kNoticePosition);
         addChild(notice, kNoticeZ);
     }
-    gold = addAmount(settings().getInt("Meney"), bonus);
-    settings().setInt("Meney", gold);
+    gold = progress::gold.add(bonus);
 }

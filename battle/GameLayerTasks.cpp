@@ -1,10 +1,10 @@
 #include <string>
 
+#include "app/model/Progress.h"
 #include "app/model/danli.h"
 #include "battle/GameLayer.h"
 #include "app/model/GameStat.h"
 #include "dialogs/GameOver.h"
-#include "engine/store/SettingsStore.h"
 #include "hud/RenWu.h"
 
 using namespace engine;
@@ -27,7 +27,7 @@ void GameLayer::PanDuanIsRenWu(int kind) {
         if (task->taskKind != kind) continue;
         task->ChangeNum();
         // Captures counted so far; the count stops at 0, so this stops at the target.
-        settings().setInt("RenWu" + std::to_string(i + 1), taskTarget[i + 1] - task->remaining);
+        progress::taskCount(static_cast<int>(i) + 1).set(taskTarget[i + 1] - task->remaining);
     }
     if (IsWanCheng() == -1) {
         GameStat = GameMode::shengli;

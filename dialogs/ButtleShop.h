@@ -5,8 +5,6 @@
 
 #include "dialogs/DialogLayer.h"
 
-class GameLayer;
-
 class ButtleShop : public DialogLayer {
 public:
     static engine::Ptr<ButtleShop> create();  // The shop, or nullptr
@@ -14,10 +12,6 @@ public:
     bool init() override;
 
     void InitUI();  // Pictures and buttons, then the advertisement
-
-    // Adds rounds to gun 1..5 of a battle: its count, its read-out and "gunButtle<gun>"
-    // together. A gun with unlimited ammunition (-1) is left exactly as it is.
-    static void AddButtle(GameLayer& battle, int gun, int amount);
 
 protected:
     bool CanPress(int tag) override;  // false for the buy button of an unlimited gun

@@ -2,9 +2,7 @@
 
 #include <string>
 
-#include "app/model/Amounts.h"
 #include "battle/GameLayer.h"
-#include "engine/store/SettingsStore.h"
 
 using namespace engine;
 
@@ -42,18 +40,12 @@ void BuyMeneyLayer::InitUI() {
     ShowAdvert();
 }
 
-void BuyMeneyLayer::AddGold(GameLayer& battle, int amount) {
-    battle.gold = addAmount(battle.gold, amount);
-    if (battle.goldLabel) battle.goldLabel->setString(std::to_string(battle.gold));
-    settings().setInt("Meney", battle.gold);
-}
-
 int BuyMeneyLayer::KeyButton(Command command) const { return command == Command::Back ? kTagClose : -1; }
 
 void BuyMeneyLayer::OnButton(int tag) {
     if (tag == kTagSmall || tag == kTagLarge) {
         if (auto* battle = dynamic_cast<GameLayer*>(getParent()))
-            AddGold(*battle, tag == kTagSmall ? kSmallGold : kLargeGold);
+            battle->AddGold(tag == kTagSmall ? kSmallGold : kLargeGold);
     } else if (tag != kTagClose) {
         return;
     }

@@ -5,8 +5,6 @@
 
 #include "dialogs/DialogLayer.h"
 
-class GameLayer;
-
 class BuyMeneyLayer : public DialogLayer {
 public:
     static engine::Ptr<BuyMeneyLayer> create();  // The shop, or nullptr
@@ -14,9 +12,6 @@ public:
     bool init() override;
 
     void InitUI();  // Pictures and buttons, then the touch listener, then the advertisement
-
-    // Adds gold to the battle: its gold, the gold read-out and the saved "Meney" together.
-    static void AddGold(GameLayer& battle, int amount);
 
 protected:
     void OnButton(int tag) override;  // 0 +500, 1 +1500, 2 close

@@ -3,15 +3,12 @@
 #include <iterator>
 #include <string>
 
-#include "app/model/Amounts.h"
 #include "battle/GameLayer.h"
-#include "engine/store/SettingsStore.h"
 
 using namespace engine;
 
 namespace {
 constexpr int kTagClose = 3;
-constexpr int kSkills = 3;
 
 struct Offer {
     int skill;    // 1 pierce, 2 scatter, 3 giant
@@ -46,21 +43,12 @@ void BuySkill::InitUI() {
     ShowAdvert();
 }
 
-void BuySkill::AddSkill(GameLayer& battle, int skill, int amount) {
-    if (skill < 1 || skill > kSkills) return;
-    auto slot = static_cast<size_t>(skill - 1);
-    battle.skillCount[slot] = addAmount(battle.skillCount[slot], amount);
-    settings().setInt("skill" + std::to_string(skill) + "num", battle.skillCount[slot]);
-    if (slot < battle.skillCountLabels.size())
-        battle.skillCountLabels[slot]->setString(std::to_string(battle.skillCount[slot]));
-}
-
 int BuySkill::KeyButton(Command command) const { return command == Command::Back ? kTagClose : -1; }
 
 void BuySkill::OnButton(int tag) {
     if (tag >= 0 && tag < static_cast<int>(std::size(kOffers))) {
         const Offer& offer = kOffers[tag];
-        if (auto* battle = dynamic_cast<GameLayer*>(getParent())) AddSkill(*battle, offer.skill, offer.charges);
+        if (auto* battle = dynamic_cast<GameLayer*>(getParent())) battle->AddSkillCharges(offer.skill, offer.charges);
     } else if (tag != kTagClose) {
         return;
     }

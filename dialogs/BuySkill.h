@@ -5,8 +5,6 @@
 
 #include "dialogs/DialogLayer.h"
 
-class GameLayer;
-
 class BuySkill : public DialogLayer {
 public:
     static engine::Ptr<BuySkill> create();  // The shop, or nullptr
@@ -14,9 +12,6 @@ public:
     bool init() override;
 
     void InitUI();  // Pictures and buttons, then the advertisement
-
-    // Adds charges to skill 1..3 of a battle: its count, its read-out and "skill<k>num" together.
-    static void AddSkill(GameLayer& battle, int skill, int amount);
 
 protected:
     void OnButton(int tag) override;  // 0..2 buy, 3 close

@@ -3,12 +3,12 @@
 #include <cstdio>
 #include <string>
 
+#include "app/model/Progress.h"
 #include "app/model/UiSound.h"
 #include "app/model/danli.h"
 #include "battle/GameLayer.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
-#include "engine/store/SettingsStore.h"
 #include "screens/ChooseLevelScene.h"
 
 using namespace engine;
@@ -59,17 +59,13 @@ void GameOver::ShowStars() {
 
 void GameOver::SaveResult() {
     danli* d = danli::getInter();
-    SettingsStore& store = settings();
-    char key[16];
-    std::snprintf(key, sizeof key, "Level%d", d->currentLevel);
-    if (d->levelStars > store.getInt(key)) store.setInt(key, d->levelStars);
+    const SavedInt& best = progress::stars(d->currentLevel);
+    if (d->levelStars > best.get()) best.set(d->levelStars);
 
     // Only a three-star win at the frontier opens the next level; its tasks start from zero.
-    if (d->currentLevel >= store.getInt("MaxLevel") && d->levelStars == 3) {
-        store.setInt("MaxLevel", d->currentLevel + 1);
-        store.setInt("RenWu1", 0);
-        store.setInt("RenWu2", 0);
-        store.setInt("RenWu3", 0);
+    if (d->currentLevel >= progress::maxLevel.get() && d->levelStars == 3) {
+        progress::maxLevel.set(d->currentLevel + 1);
+        for (int task = 1; task <= progress::kTasks; ++task) progress::taskCount(task).set(0);
     }
 }
 

@@ -5,8 +5,6 @@
 
 #include "dialogs/DialogLayer.h"
 
-class GameLayer;
-
 class LiBao : public DialogLayer {
 public:
     static engine::Ptr<LiBao> create();  // The gift pack, or nullptr
@@ -14,10 +12,6 @@ public:
     bool init() override;
 
     void InitUI();  // Pictures and buttons, then the advertisement
-
-    // Adds ammunition to gun n (1 to 5): its count, its saved "gunButtle<n>" and its read-out.
-    // A gun with unlimited ammunition (-1) is left exactly as it is.
-    static void AddAmmo(GameLayer& battle, int gun, int amount);
 
 protected:
     void OnButton(int tag) override;  // 0 close, 1 take the pack

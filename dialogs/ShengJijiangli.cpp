@@ -6,7 +6,7 @@
 #include "battle/GameLayer.h"
 #include "app/model/GameStat.h"
 #include "engine/actions/Action.h"
-#include "engine/store/SettingsStore.h"
+#include "app/model/Progress.h"
 
 using namespace engine;
 
@@ -39,10 +39,8 @@ void ShengJijiangli::Finish() {
     // The battle ended under the banner: answering "shengji" would start it again under the
     // result dialog. Pay the level's gold here instead and leave the mode word alone.
     auto* battle = dynamic_cast<GameLayer*>(getParent());
-    SettingsStore& store = settings();
-    int level = battle ? battle->playerLevel : store.getInt("Level");
-    int gold = addAmount(store.getInt("Meney"), Bonus(level));
-    store.setInt("Meney", gold);
+    int level = battle ? battle->playerLevel : progress::playerLevel.get();
+    int gold = progress::gold.add(Bonus(level));
     if (battle) {
         battle->gold = gold;
         if (battle->goldLabel) battle->goldLabel->setString(std::to_string(gold));

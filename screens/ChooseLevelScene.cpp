@@ -4,13 +4,13 @@
 #include <string>
 
 #include "app/model/Controls.h"
+#include "app/model/Progress.h"
 #include "app/model/danli.h"
 #include "engine/input/Keys.h"
 #include "battle/GameLayer.h"
 #include "engine/actions/Action.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
-#include "engine/store/SettingsStore.h"
 #include "engine/text/Labels.h"
 #include "host/JieKou.h"
 #include "hud/XingJi.h"
@@ -55,7 +55,7 @@ void ChooseLevelScene::InitUI() {
         levelPosX[i] = kStops[i].x;
         levelPosY[i] = kStops[i].y;
     }
-    int maxLevel = settings().getInt("MaxLevel");
+    int maxLevel = progress::maxLevel.get();
     int nextLevel = std::min(maxLevel, 7);  // a damaged negative value opens no stop: no glow
     for (int i = 0; i < 8; ++i) {
         float x = levelPosX[i], y = levelPosY[i];
@@ -68,7 +68,7 @@ void ChooseLevelScene::InitUI() {
         stop->setPressSoundEnabled(maxLevel >= i);  // a locked stop does nothing, not even a click
         addChild(stop);
 
-        if (auto stars = XingJi::CreateXing(settings().getInt("Level" + std::to_string(i)))) {
+        if (auto stars = XingJi::CreateXing(progress::stars(i).get())) {
             stars->setPosition(x, y + 80);
             addChild(stars);
         }
@@ -115,7 +115,7 @@ void ChooseLevelScene::BtnCallBack(Node* sender, ui::TouchEventType type) {
         BackMenu();
         return;
     }
-    if (tag - 1 > settings().getInt("MaxLevel")) return;  // locked: no effect at all
+    if (tag - 1 > progress::maxLevel.get()) return;  // locked: no effect at all
     danli::getInter()->currentLevel = tag - 1;
     director::replaceScene(GameLayer::CreateScene());
 }

@@ -3,34 +3,32 @@
 #include <cstdio>
 #include <string>
 
-#include "app/model/Amounts.h"
+#include "app/model/Progress.h"
 #include "app/model/GameTime.h"
 #include "app/model/UiSound.h"
 #include "engine/actions/Action.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 #include "engine/input/Touch.h"
-#include "engine/store/SettingsStore.h"
 
 using namespace engine;
 
 namespace {
 
 struct Reward {
-    const char* key;
+    const SavedInt* value;  // what it adds to (a permanent gun keeps its count)
     int amount;
-    bool ammunition;  // a permanent gun (-1) keeps its count
 };
 
 // By the cycle count that the sign-in produces: 0 is the seventh day.
-constexpr std::array<Reward, QianDaoLayer::kDays> kRewards{{
-    {"gunButtle5", 500, true},
-    {"Meney", 5000, false},
-    {"gunButtle1", 50, true},
-    {"gunButtle2", 50, true},
-    {"gunButtle3", 50, true},
-    {"gunButtle4", 50, true},
-    {"gunButtle5", 50, true},
+const std::array<Reward, QianDaoLayer::kDays> kRewards{{
+    {&progress::ammo(5), 500},
+    {&progress::gold, 5000},
+    {&progress::ammo(1), 50},
+    {&progress::ammo(2), 50},
+    {&progress::ammo(3), 50},
+    {&progress::ammo(4), 50},
+    {&progress::ammo(5), 50},
 }};
 
 constexpr float kPressSeconds = 0.1f;
@@ -59,7 +57,7 @@ void QianDaoLayer::InitUI() {
     AddPicture("qiandaodi.png", 397.6f, 288);
     AddPicture("QiandaoBiaoTi.png", 397.6f, 416);
 
-    int signedDays = settings().getInt("lianqian");
+    int signedDays = progress::streak.get();
     for (int i = 0; i < kDays; ++i) {
         char name[32];
         std::snprintf(name, sizeof name, "QiandaoItem%d.png", i);
@@ -99,14 +97,13 @@ bool QianDaoLayer::SignInTouch(Vec2 location) {
     uisound::Click();
 
     LocalDate today = clock::localDate();
-    SettingsStore& store = settings();
-    int n = store.getInt("lianqian") + 1;
+    int n = progress::streak.get() + 1;
     if (n > 6) n = 0;
-    store.setInt("lianqian", n);
-    store.setInt("qianyear", today.year);
-    store.setInt("qianmonth", today.month);
-    store.setInt("qianday", today.day);
-    store.flush();
+    progress::streak.set(n);
+    progress::signInYear.set(today.year);
+    progress::signInMonth.set(today.month);
+    progress::signInDay.set(today.day);
+    progress::Flush();
 
     qianDaoBtn->runAction(Sequence::create({ScaleTo::create(kPressSeconds, kPressScale),
                                             ScaleBy::create(kPressSeconds, 1.0f),
@@ -115,11 +112,9 @@ bool QianDaoLayer::SignInTouch(Vec2 location) {
 }
 
 void QianDaoLayer::GiveReward(int n) {
-    SettingsStore& store = settings();
     const Reward& reward = kRewards[static_cast<size_t>(n)];
-    int held = store.getInt(reward.key);
-    if (!(reward.ammunition && held == -1)) store.setInt(reward.key, addAmount(held, reward.amount));
-    store.setInt("qiantime", savedTime(getTime()));
+    reward.value->add(reward.amount);
+    progress::rewardTime.setTime(getTime());
     uisound::Play(uisound::kReward);
     AnswerBattle(GameMode::jixu);
 }
@@ -136,9 +131,8 @@ int QianDaoLayer::DaysInMonth(int year, int month) {
 bool QianDaoLayer::pan() {
     LocalDate today = clock::localDate();
     const int y = today.year, m = today.month, d = today.day;
-    SettingsStore& store = settings();
-    const int sy = store.getInt("qianyear"), sm = store.getInt("qianmonth"), sd = store.getInt("qianday");
-    auto resetStreak = [&store] { store.setInt("lianqian", 0); };
+    const int sy = progress::signInYear.get(), sm = progress::signInMonth.get(), sd = progress::signInDay.get();
+    auto resetStreak = [] { progress::streak.set(0); };
 
     if (sy == y && sm == m && sd == d) return false;  // already signed in today
     if (sy == 0 && sm == 0 && sd == 0) {

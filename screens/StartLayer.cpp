@@ -4,6 +4,7 @@
 
 #include "app/model/PlayerOptions.h"
 #include "app/model/UiSound.h"
+#include "app/model/Progress.h"
 #include "app/model/danli.h"
 #include "app/model/GameStat.h"
 #include "app/model/GameTables.h"
@@ -13,7 +14,6 @@
 #include "engine/base/Log.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Director.h"
-#include "engine/store/SettingsStore.h"
 #include "host/JieKou.h"
 #include "screens/AboutLayer.h"
 #include "screens/ChooseLevelScene.h"
@@ -69,7 +69,7 @@ void StartLayer::InitUI() {
     add("logo.png", 568, 384);
     startBtn = add("StartBtn.png", 568, 96);
 
-    danli::getInter()->musicOn = settings().getInt("ismusic");
+    danli::getInter()->musicOn = progress::soundOn.get();
     musicBtn = ui::Button::create("SYK.png", "", "");
     musicBtn->setPosition(1022.4f, 576);
     musicBtn->setTag(kTagMusic);

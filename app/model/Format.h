@@ -1,4 +1,4 @@
-// Formatting one number into the game's names and read-outs ("gunButtle%d", "0%d", "map%d.png").
+// Formatting one number into the game's names and read-outs ("0%d", "map%d.png", "littlegun%d.png").
 #pragma once
 
 #include <string>

@@ -11,12 +11,12 @@ int experienceToLevelUp(int playerLevel) {
 
 const std::array<Gun, kGuns>& guns() {
     static const std::array<Gun, kGuns> table = {{
-        {"gun1.png", "wdp_bullet.png", 1, 1, nullptr},
-        {"gun2.png", "jgp_bullet.png", 5, 2, "gunButtle1"},
-        {"gun3.png", "xrzc_bullet.png", 10, 3, "gunButtle2"},
-        {"gun4.png", "dmg_bullet.png", 15, 4, "gunButtle3"},
-        {"gun5.png", "xgts_bullet.png", 20, 5, "gunButtle4"},
-        {"gun6.png", "cgp_bullet.png", 30, 6, "gunButtle5"},
+        {"gun1.png", "wdp_bullet.png", 1, 1},
+        {"gun2.png", "jgp_bullet.png", 5, 2},
+        {"gun3.png", "xrzc_bullet.png", 10, 3},
+        {"gun4.png", "dmg_bullet.png", 15, 4},
+        {"gun5.png", "xgts_bullet.png", 20, 5},
+        {"gun6.png", "cgp_bullet.png", 30, 6},
     }};
     return table;
 }

@@ -18,8 +18,7 @@ struct Gun {
     const char* bulletPicture;  // its bullets
     int cost;                   // gold of one shot, before the multiplier
     int power;                  // factor in the capture test
-    const char* ammoKey;        // saved ammunition, or nullptr for gold only
-};
+};                              // guns 1..5 also use ammunition (progress::ammo)
 
 inline constexpr int kGuns = 6;
 const std::array<Gun, kGuns>& guns();                           // Guns 0..5

@@ -2,20 +2,17 @@
 
 #include <algorithm>
 
+#include "app/model/Progress.h"
 #include "app/model/danli.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Application.h"
 #include "engine/platform/Platform.h"
-#include "engine/store/SettingsStore.h"
 
 using namespace engine;
 
 namespace options {
 namespace {
 
-constexpr const char* kMusicKey = "musicVolume";
-constexpr const char* kEffectsKey = "effectsVolume";
-constexpr const char* kFullscreenKey = "fullscreen";
 constexpr int kChosenSilence = -1;
 
 int RoundToStep(int volume) {
@@ -36,42 +33,42 @@ int VolumeToSaved(int volume) {
     return volume == 0 ? kChosenSilence : volume;
 }
 
-int MusicVolume() { return VolumeFromSaved(settings().getInt(kMusicKey)); }
+int MusicVolume() { return VolumeFromSaved(musicVolume.get()); }
 
-int EffectsVolume() { return VolumeFromSaved(settings().getInt(kEffectsKey)); }
+int EffectsVolume() { return VolumeFromSaved(effectsVolume.get()); }
 
 void SetMusicVolume(int volume) {
-    settings().setInt(kMusicKey, VolumeToSaved(volume));
+    musicVolume.set(VolumeToSaved(volume));
     audio::setMusicVolume(MusicVolume());
 }
 
 void SetEffectsVolume(int volume) {
-    settings().setInt(kEffectsKey, VolumeToSaved(volume));
+    effectsVolume.set(VolumeToSaved(volume));
     audio::setEffectsVolume(EffectsVolume());
 }
 
 int SwitchSound() {
     danli* d = danli::getInter();
     d->musicOn = d->musicOn != 0 ? 0 : 1;
-    settings().setInt("ismusic", d->musicOn);
+    progress::soundOn.set(d->musicOn);
     return d->musicOn;
 }
 
 // In a window F11 may have changed it since the choice was saved; the window tells the truth.
 bool Fullscreen() {
     if (!view::isHeadless() && view::exists()) return platform::isFullscreen();
-    return settings().getInt(kFullscreenKey) != 0;
+    return fullscreen.get() != 0;
 }
 
 void SetFullscreen(bool on) {
-    settings().setInt(kFullscreenKey, on ? 1 : 0);
+    fullscreen.set(on ? 1 : 0);
     platform::setFullscreen(on);
 }
 
 void ApplySaved() {
     audio::setMusicVolume(MusicVolume());
     audio::setEffectsVolume(EffectsVolume());
-    if (settings().getInt(kFullscreenKey) != 0) platform::setFullscreen(true);
+    if (fullscreen.get() != 0) platform::setFullscreen(true);
 }
 
 }  // namespace options

@@ -169,6 +169,23 @@ TEST_F(GoldShopTest, ClosingTheGiftPackGrantsNothing) {
     for (int gun = 1; gun <= 5; ++gun) EXPECT_EQ(settings().getInt("gunButtle" + std::to_string(gun)), 150);
 }
 
+// A sign-in pays into the saved gold while the battle's copy waits for its next active frame; a
+// tap in that frame's gap can open the gold shop. Its gold adds to what is saved, so the reward
+// that the battle has not seen yet is kept.
+TEST_F(GoldShopTest, GoldBoughtAddsToTheSavedGoldEvenBeforeTheBattleHasSeenIt) {
+    settings().setInt("Meney", 1000);
+    startBattle();
+    tap(kGoldShopButton);
+    ASSERT_EQ(GameStat, GameMode::BuyMeney);
+    settings().setInt("Meney", 6000);  // paid behind the battle's back: its copy still reads 1000
+    ASSERT_EQ(battle->gold, 1000);
+    tap({318.08f, 128});  // buy 500
+    ticks(2);
+    EXPECT_EQ(settings().getInt("Meney"), 6500);
+    EXPECT_EQ(battle->gold, 6500);
+    EXPECT_EQ(battle->goldLabel->getString(), "6500");
+}
+
 TEST_F(GoldShopTest, OpenShopsSwallowEveryTouchOutsideTheirButtons) {
     struct Case {
         const char* name;

@@ -76,7 +76,7 @@ TEST_F(SaturationTest, EveryPlaceThatAddsStopsAtTheLargestInt) {
         std::function<void(GameLayer&)> add;
         std::function<int(GameLayer&)> held;  // the battle's own copy of the value
     } cases[] = {
-        {"gold shop", "Meney", [](GameLayer& b) { BuyMeneyLayer::AddGold(b, 100000); },
+        {"gold shop", "Meney", [](GameLayer& b) { b.AddGold(100000); },
          [](GameLayer& b) { return b.gold; }},
         {"level-up gold", "Meney",
          [](GameLayer& b) {
@@ -97,9 +97,9 @@ TEST_F(SaturationTest, EveryPlaceThatAddsStopsAtTheLargestInt) {
              calendar->GiveReward(1);  // the 5000 gold of the second day
          },
          nullptr},
-        {"gift-pack ammunition", "gunButtle1", [](GameLayer& b) { LiBao::AddAmmo(b, 1, 1000); },
+        {"gift-pack ammunition", "gunButtle1", [](GameLayer& b) { b.AddAmmo(1, 1000); },
          [](GameLayer& b) { return b.ammo[0]; }},
-        {"ammunition shop", "gunButtle2", [](GameLayer& b) { ButtleShop::AddButtle(b, 2, 1000); },
+        {"ammunition shop", "gunButtle2", [](GameLayer& b) { b.AddAmmo(2, 1000); },
          [](GameLayer& b) { return b.ammo[1]; }},
         {"sign-in ammunition", "gunButtle5",
          [](GameLayer&) {
@@ -107,7 +107,7 @@ TEST_F(SaturationTest, EveryPlaceThatAddsStopsAtTheLargestInt) {
              calendar->GiveReward(0);  // the 500 shots of the seventh day
          },
          nullptr},
-        {"skill shop", "skill1num", [](GameLayer& b) { BuySkill::AddSkill(b, 1, 10); },
+        {"skill shop", "skill1num", [](GameLayer& b) { b.AddSkillCharges(1, 10); },
          [](GameLayer& b) { return b.skillCount[0]; }},
     };
     for (const Case& c : cases) {
