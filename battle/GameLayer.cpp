@@ -5,6 +5,7 @@
 
 #include "app/model/Format.h"
 #include "app/model/GameTime.h"
+#include "app/model/Navigation.h"
 #include "app/model/Progress.h"
 #include "app/model/danli.h"
 #include "battle/AddNum.h"
@@ -20,10 +21,8 @@
 #include "dialogs/ShiBai.h"
 #include "engine/audio/Audio.h"
 #include "engine/input/Touch.h"
-#include "engine/scene/Director.h"
 #include "hud/GameUI.h"
 #include "hud/RenWu.h"
-#include "screens/ChooseLevelScene.h"
 #include "screens/QianDaoLayer.h"
 
 using namespace engine;
@@ -296,5 +295,5 @@ void GameLayer::OpenDialog(GameMode mode, const NodePtr& dialog, int z) {
 
 void GameLayer::BackStartLayer() {
     if (danli::getInter()->musicOn) audio::stopMusic(false);
-    director::replaceScene(ChooseLevelScene::CreateScene());
+    navigation::ToLevelMap();
 }

@@ -5,7 +5,6 @@
 #include "engine/actions/Action.h"
 #include "engine/input/Keys.h"
 #include "engine/input/Touch.h"
-#include "engine/scene/Director.h"
 #include "host/JieKou.h"
 
 using namespace engine;
@@ -84,9 +83,9 @@ void DialogLayer::AnswerBattle(GameMode gameStat) {
     Close();
 }
 
-void DialogLayer::ReplaceScene(const Ptr<Scene>& next) {
+void DialogLayer::ReplaceScene(void (*navigate)()) {
     if (Node* below = getParent()) below->unscheduleUpdate();
-    director::replaceScene(next);
+    navigate();
 }
 
 void DialogLayer::ShowAdvert() {

@@ -58,7 +58,7 @@ public:
     // The dialog's parent stops its per-frame update first: the old battle would otherwise run
     // the rest of this tick and read the mode word that a new battle has just written, ending
     // that new battle's level before it begins.
-    void ReplaceScene(const engine::Ptr<engine::Scene>& next);
+    void ReplaceScene(void (*navigate)());  // navigate: one of navigation's functions
 
     // Asks the host to load, then to show, a full-screen advertisement.
     static void ShowAdvert();

@@ -6,10 +6,10 @@
 #include "app/model/Progress.h"
 #include "app/model/UiSound.h"
 #include "app/model/danli.h"
+#include "app/model/Navigation.h"
 #include "battle/GameLayer.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
-#include "screens/ChooseLevelScene.h"
 
 using namespace engine;
 
@@ -74,10 +74,10 @@ int GameOver::KeyButton(Command command) const { return command == Command::Back
 void GameOver::OnButton(int tag) {
     if (tag == kTagRetry) {
         log::write("chonglai");
-        ReplaceScene(GameLayer::CreateScene());  // danli's currentLevel is unchanged
+        ReplaceScene(navigation::ToBattleAgain);  // danli's currentLevel is unchanged
     } else if (tag == kTagConfirm) {
         log::write("xiayiguan");
         audio::stopMusic();  // whether or not music is on
-        ReplaceScene(ChooseLevelScene::CreateScene());
+        ReplaceScene(navigation::ToLevelMap);
     }
 }

@@ -1,5 +1,6 @@
 #include "dialogs/PauseLayer.h"
 
+#include "app/model/Navigation.h"
 #include "battle/GameLayer.h"
 
 using namespace engine;
@@ -50,7 +51,7 @@ void PauseLayer::OnButton(int tag) {
     case kTagRestart:
         // danli's currentLevel is unchanged, so the new battle plays the same level; it sets
         // GameStat to "Gameing" itself while it builds.
-        ReplaceScene(GameLayer::CreateScene());
+        ReplaceScene(navigation::ToBattleAgain);
         break;
     case kTagContinue:
         AnswerBattle(GameMode::jixu);

@@ -4,10 +4,10 @@
 
 #include "app/model/UiSound.h"
 #include "app/model/danli.h"
+#include "app/model/Navigation.h"
 #include "battle/GameLayer.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
-#include "screens/ChooseLevelScene.h"
 
 using namespace engine;
 
@@ -48,10 +48,10 @@ int ShiBai::KeyButton(Command command) const { return command == Command::Back ?
 void ShiBai::OnButton(int tag) {
     if (tag == kTagRetry) {
         log::write("chonglai");
-        ReplaceScene(GameLayer::CreateScene());  // danli's currentLevel is unchanged
+        ReplaceScene(navigation::ToBattleAgain);  // danli's currentLevel is unchanged
     } else if (tag == kTagBack) {
         log::write("xiayiguan");
         audio::stopMusic();  // whether or not music is on
-        ReplaceScene(ChooseLevelScene::CreateScene());
+        ReplaceScene(navigation::ToLevelMap);
     }
 }

@@ -4,17 +4,14 @@
 #include <string>
 
 #include "app/model/Controls.h"
+#include "app/model/Navigation.h"
 #include "app/model/Progress.h"
-#include "app/model/danli.h"
 #include "engine/input/Keys.h"
-#include "battle/GameLayer.h"
 #include "engine/actions/Action.h"
-#include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 #include "engine/text/Labels.h"
 #include "host/JieKou.h"
 #include "hud/XingJi.h"
-#include "screens/StartLayer.h"
 
 using namespace engine;
 
@@ -116,8 +113,7 @@ void ChooseLevelScene::BtnCallBack(Node* sender, ui::TouchEventType type) {
         return;
     }
     if (tag - 1 > progress::maxLevel.get()) return;  // locked: no effect at all
-    danli::getInter()->currentLevel = tag - 1;
-    director::replaceScene(GameLayer::CreateScene());
+    navigation::ToBattle(tag - 1);
 }
 
-void ChooseLevelScene::BackMenu() { director::replaceScene(StartLayer::CreateScene()); }
+void ChooseLevelScene::BackMenu() { navigation::ToTitle(); }

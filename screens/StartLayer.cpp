@@ -2,6 +2,7 @@
 
 #include <cstdio>
 
+#include "app/model/Navigation.h"
 #include "app/model/PlayerOptions.h"
 #include "app/model/UiSound.h"
 #include "app/model/Progress.h"
@@ -13,10 +14,8 @@
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/input/Touch.h"
-#include "engine/scene/Director.h"
 #include "host/JieKou.h"
 #include "screens/AboutLayer.h"
-#include "screens/ChooseLevelScene.h"
 #include "screens/HelpLayer.h"
 #include "screens/SettingsLayer.h"
 
@@ -121,7 +120,7 @@ void StartLayer::InitTouchInfo() {
 
 void StartLayer::EnterGame() {
     if (danli::getInter()->musicOn == 1) audio::stopMusic(false);
-    director::replaceScene(ChooseLevelScene::CreateScene());
+    navigation::ToLevelMap();
 }
 
 void StartLayer::BtnCallBack(Node* sender, ui::TouchEventType type) {
