@@ -23,7 +23,7 @@
 #include "engine/input/Touch.h"
 #include "hud/GameUI.h"
 #include "hud/RenWu.h"
-#include "screens/QianDaoLayer.h"
+#include "dialogs/QianDaoLayer.h"
 
 using namespace engine;
 

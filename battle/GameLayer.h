@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "app/model/GameStat.h"
+#include "dialogs/BattleAnswers.h"
 #include "engine/input/Keys.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -34,7 +35,7 @@ class PaoHuo;
 class Player;
 class RenWu;
 
-class GameLayer : public engine::Layer {
+class GameLayer : public engine::Layer, public BattleAnswers {
 public:
     GameLayer();
     ~GameLayer() override;
@@ -107,10 +108,14 @@ public:
     void OpenAmmoShop();                               // The ammunition shop
     void OpenSkillShop();                              // The skill shop
     void OpenGiftPack();                               // The gift pack
-    // Goods, saved and shown at once (the saved value saturates at the largest int):
-    void AddGold(int amount);                          // Gold
-    void AddAmmo(int gun, int amount);                 // Rounds of gun 1..5; a permanent gun stays as it is
-    void AddSkillCharges(int skill, int amount);       // Charges of skill 1..3
+
+    // --- What the dialogs may ask (BattleAnswers; GameLayerDialogs.cpp, GameLayerLevels.cpp) ---
+    void Continue() override;                          // "jixu"
+    void Leave() override;                             // "backChooseMap"
+    void Restart() override;                           // A fresh battle of the same level, now
+    void ExitToMap() override;                         // The level map, now
+    void Give(const Goods& goods) override;            // Saved (saturating) and shown at once
+    void LevelUpShown() override;                      // "shengji", or the level's gold now when the battle has ended
 
     // --- Tasks, victory, stars (GameLayerTasks.cpp) ---------------------------------------
     void CreateRenWuSp(int task, int kind, int remaining);  // One task read-out
@@ -170,6 +175,10 @@ public:
     static constexpr const char* kMusic = "changjing2.mp3";
 
 private:
+    void AddGold(int amount);                          // Gold
+    void AddAmmo(int gun, int amount);                 // Rounds of gun 1..5; a permanent gun stays as it is
+    void AddSkillCharges(int skill, int amount);       // Charges of skill 1..3
+
     // Scratch of the hit pass (GameLayerCapture.cpp), kept so that no frame allocates it anew.
     std::vector<engine::Rect> bulletBoxes_;
     std::vector<uint32_t> bulletsByLeft_;

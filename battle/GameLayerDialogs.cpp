@@ -3,6 +3,7 @@
 // dialog. Goods are added to the saved progress and shown at once; the battle's own copy follows.
 #include <string>
 
+#include "app/model/Navigation.h"
 #include "app/model/Progress.h"
 #include "battle/GameLayer.h"
 #include "dialogs/BuyMeneyLayer.h"
@@ -44,4 +45,31 @@ void GameLayer::AddSkillCharges(int skill, int amount) {
     auto slot = static_cast<size_t>(skill - 1);
     skillCount[slot] = progress::skillCharges(skill).add(amount);
     if (slot < skillCountLabels.size()) skillCountLabels[slot]->setString(std::to_string(skillCount[slot]));
+}
+
+void GameLayer::Give(const Goods& goods) {
+    switch (goods.kind) {
+    case Goods::Kind::Gold: AddGold(goods.amount); break;
+    case Goods::Kind::Ammunition: AddAmmo(goods.which, goods.amount); break;
+    case Goods::Kind::SkillCharges: AddSkillCharges(goods.which, goods.amount); break;
+    }
+}
+
+// ----------------------------------------------------------------------------------------------
+// The dialogs' answers
+
+void GameLayer::Continue() { GameStat = GameMode::jixu; }
+
+void GameLayer::Leave() { GameStat = GameMode::backChooseMap; }
+
+// The frame stops first: the old battle would otherwise run the rest of this tick and read the
+// mode word that the new battle has just written, ending that new battle's level before it begins.
+void GameLayer::Restart() {
+    unscheduleUpdate();
+    navigation::ToBattleAgain();
+}
+
+void GameLayer::ExitToMap() {
+    unscheduleUpdate();
+    navigation::ToLevelMap();
 }

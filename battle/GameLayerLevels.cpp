@@ -31,10 +31,21 @@ void GameLayer::LevelUp() {
 
 // The frame has just resumed from "shengji": show and pay the gold of the level reached.
 void GameLayer::LevelUpBonus() {
-    int bonus = ShengJijiangli::Bonus(playerLevel);
+    int bonus = levelUpBonus(playerLevel);
     if (auto notice = LevelUpMeney::CreateMeney(bonus)) {
         notice->setPosition(kNoticePosition);
         addChild(notice, kNoticeZ);
     }
     gold = progress::gold.add(bonus);
+}
+
+// While the battle runs, "shengji" has the next frame restore the clock and pay the gold. When
+// it ended under the banner (the last task done, or the time up), "shengji" would start it again
+// under its result dialog: the gold is paid now and the mode word left alone.
+void GameLayer::LevelUpShown() {
+    if (GameStat == GameMode::Gameing) {
+        GameStat = GameMode::shengji;
+        return;
+    }
+    AddGold(levelUpBonus(playerLevel));
 }

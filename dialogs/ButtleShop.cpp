@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/model/Progress.h"
-#include "battle/GameLayer.h"
+#include "dialogs/BattleAnswers.h"
 
 using namespace engine;
 
@@ -45,9 +45,10 @@ int ButtleShop::KeyButton(Command command) const { return command == Command::Ba
 
 void ButtleShop::OnButton(int tag) {
     if (tag >= 0 && tag < kGuns) {
-        if (auto* battle = dynamic_cast<GameLayer*>(getParent())) battle->AddAmmo(tag + 1, kRoundsPerBuy);
+        BattleUnder(*this).Give(Goods::Ammunition(tag + 1, kRoundsPerBuy));
     } else if (tag != kTagClose) {
         return;
     }
-    AnswerBattle(GameMode::jixu);
+    BattleUnder(*this).Continue();
+    Close();
 }

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "battle/GameLayer.h"
+#include "dialogs/BattleAnswers.h"
 
 using namespace engine;
 
@@ -44,10 +44,10 @@ int BuyMeneyLayer::KeyButton(Command command) const { return command == Command:
 
 void BuyMeneyLayer::OnButton(int tag) {
     if (tag == kTagSmall || tag == kTagLarge) {
-        if (auto* battle = dynamic_cast<GameLayer*>(getParent()))
-            battle->AddGold(tag == kTagSmall ? kSmallGold : kLargeGold);
+        BattleUnder(*this).Give(Goods::Gold(tag == kTagSmall ? kSmallGold : kLargeGold));
     } else if (tag != kTagClose) {
         return;
     }
-    AnswerBattle(GameMode::jixu);
+    BattleUnder(*this).Continue();
+    Close();
 }

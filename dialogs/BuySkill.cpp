@@ -3,7 +3,7 @@
 #include <iterator>
 #include <string>
 
-#include "battle/GameLayer.h"
+#include "dialogs/BattleAnswers.h"
 
 using namespace engine;
 
@@ -48,9 +48,10 @@ int BuySkill::KeyButton(Command command) const { return command == Command::Back
 void BuySkill::OnButton(int tag) {
     if (tag >= 0 && tag < static_cast<int>(std::size(kOffers))) {
         const Offer& offer = kOffers[tag];
-        if (auto* battle = dynamic_cast<GameLayer*>(getParent())) battle->AddSkillCharges(offer.skill, offer.charges);
+        BattleUnder(*this).Give(Goods::SkillCharges(offer.skill, offer.charges));
     } else if (tag != kTagClose) {
         return;
     }
-    AnswerBattle(GameMode::jixu);
+    BattleUnder(*this).Continue();
+    Close();
 }

@@ -1,7 +1,6 @@
 #include "dialogs/DialogLayer.h"
 
 #include "app/model/UiSound.h"
-#include "app/model/GameStat.h"
 #include "engine/actions/Action.h"
 #include "engine/input/Keys.h"
 #include "engine/input/Touch.h"
@@ -76,16 +75,6 @@ void DialogLayer::Close() {
     removeFromParent();
     touch::removeListenersForTarget(this);
     keys::removeListenersForTarget(this);
-}
-
-void DialogLayer::AnswerBattle(GameMode gameStat) {
-    GameStat = gameStat;
-    Close();
-}
-
-void DialogLayer::ReplaceScene(void (*navigate)()) {
-    if (Node* below = getParent()) below->unscheduleUpdate();
-    navigate();
 }
 
 void DialogLayer::ShowAdvert() {

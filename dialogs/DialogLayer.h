@@ -4,15 +4,14 @@
 //
 // A dialog derives from DialogLayer, builds its pictures in InitUI() with AddPicture /
 // AddButton / AddBackdrop, calls InitTouchInfo() from its init(), and answers its buttons in
-// OnButton(tag). The base never changes GameStat on its own; a dialog that answers the battle
-// calls AnswerBattle(), one that replaces the scene does so from OnButton().
+// OnButton(tag). The base never answers the battle on its own: a dialog over the battle answers
+// through BattleUnder() (dialogs/BattleAnswers.h), then closes itself.
 #pragma once
 
 #include <string>
 #include <vector>
 
 #include "app/model/Controls.h"
-#include "app/model/GameStat.h"
 #include "engine/input/Keys.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -50,15 +49,6 @@ public:
     // Removes the dialog from its parent, then every touch listener registered for it. Safe to
     // call from the dialog's own call-backs, and more than once.
     void Close();
-
-    // Writes the dialog's answer into GameStat, then closes it.
-    void AnswerBattle(GameMode gameStat);
-
-    // Leaves the battle under the dialog for another scene (the level map, or a fresh battle).
-    // The dialog's parent stops its per-frame update first: the old battle would otherwise run
-    // the rest of this tick and read the mode word that a new battle has just written, ending
-    // that new battle's level before it begins.
-    void ReplaceScene(void (*navigate)());  // navigate: one of navigation's functions
 
     // Asks the host to load, then to show, a full-screen advertisement.
     static void ShowAdvert();

@@ -6,8 +6,7 @@
 #include "app/model/Progress.h"
 #include "app/model/UiSound.h"
 #include "app/model/danli.h"
-#include "app/model/Navigation.h"
-#include "battle/GameLayer.h"
+#include "dialogs/BattleAnswers.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 
@@ -74,10 +73,10 @@ int GameOver::KeyButton(Command command) const { return command == Command::Back
 void GameOver::OnButton(int tag) {
     if (tag == kTagRetry) {
         log::write("chonglai");
-        ReplaceScene(navigation::ToBattleAgain);  // danli's currentLevel is unchanged
+        BattleUnder(*this).Restart();  // danli's currentLevel is unchanged
     } else if (tag == kTagConfirm) {
         log::write("xiayiguan");
         audio::stopMusic();  // whether or not music is on
-        ReplaceScene(navigation::ToLevelMap);
+        BattleUnder(*this).ExitToMap();
     }
 }

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/model/Progress.h"
-#include "battle/GameLayer.h"
+#include "dialogs/BattleAnswers.h"
 
 using namespace engine;
 
@@ -36,13 +36,13 @@ void LiBao::InitUI() {
 int LiBao::KeyButton(Command command) const { return command == Command::Back ? kTagClose : -1; }
 
 void LiBao::OnButton(int tag) {
+    BattleAnswers& battle = BattleUnder(*this);
     if (tag == kTagBuy) {
-        if (auto* battle = dynamic_cast<GameLayer*>(getParent())) {
-            battle->AddGold(kPackGold);
-            for (int gun = 1; gun <= kGuns; ++gun) battle->AddAmmo(gun, kPackAmmo);
-        }
+        battle.Give(Goods::Gold(kPackGold));
+        for (int gun = 1; gun <= kGuns; ++gun) battle.Give(Goods::Ammunition(gun, kPackAmmo));
     } else if (tag != kTagClose) {
         return;
     }
-    AnswerBattle(GameMode::jixu);
+    battle.Continue();
+    Close();
 }

@@ -1,7 +1,6 @@
 #include "dialogs/PauseLayer.h"
 
-#include "app/model/Navigation.h"
-#include "battle/GameLayer.h"
+#include "dialogs/BattleAnswers.h"
 
 using namespace engine;
 
@@ -51,13 +50,15 @@ void PauseLayer::OnButton(int tag) {
     case kTagRestart:
         // danli's currentLevel is unchanged, so the new battle plays the same level; it sets
         // GameStat to "Gameing" itself while it builds.
-        ReplaceScene(navigation::ToBattleAgain);
+        BattleUnder(*this).Restart();
         break;
     case kTagContinue:
-        AnswerBattle(GameMode::jixu);
+        BattleUnder(*this).Continue();
+        Close();
         break;
     case kTagBack:
-        AnswerBattle(GameMode::backChooseMap);  // the battle's next frame leaves for the level map
+        BattleUnder(*this).Leave();  // the battle's next frame leaves for the level map
+        Close();
         break;
     default:
         break;

@@ -3,10 +3,8 @@
 #include <string>
 
 #include "app/model/UiSound.h"
-#include "battle/GameLayer.h"
-#include "app/model/GameStat.h"
+#include "dialogs/BattleAnswers.h"
 #include "engine/actions/Action.h"
-#include "app/model/Progress.h"
 
 using namespace engine;
 
@@ -32,18 +30,6 @@ void ShengJijiangli::InitUI() {
 }
 
 void ShengJijiangli::Finish() {
-    if (GameStat == GameMode::Gameing) {
-        AnswerBattle(GameMode::shengji);
-        return;
-    }
-    // The battle ended under the banner: answering "shengji" would start it again under the
-    // result dialog. Pay the level's gold here instead and leave the mode word alone.
-    auto* battle = dynamic_cast<GameLayer*>(getParent());
-    int level = battle ? battle->playerLevel : progress::playerLevel.get();
-    int gold = progress::gold.add(Bonus(level));
-    if (battle) {
-        battle->gold = gold;
-        if (battle->goldLabel) battle->goldLabel->setString(std::to_string(gold));
-    }
+    BattleUnder(*this).LevelUpShown();
     Close();
 }

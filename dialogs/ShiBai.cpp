@@ -4,8 +4,7 @@
 
 #include "app/model/UiSound.h"
 #include "app/model/danli.h"
-#include "app/model/Navigation.h"
-#include "battle/GameLayer.h"
+#include "dialogs/BattleAnswers.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 
@@ -48,10 +47,10 @@ int ShiBai::KeyButton(Command command) const { return command == Command::Back ?
 void ShiBai::OnButton(int tag) {
     if (tag == kTagRetry) {
         log::write("chonglai");
-        ReplaceScene(navigation::ToBattleAgain);  // danli's currentLevel is unchanged
+        BattleUnder(*this).Restart();  // danli's currentLevel is unchanged
     } else if (tag == kTagBack) {
         log::write("xiayiguan");
         audio::stopMusic();  // whether or not music is on
-        ReplaceScene(navigation::ToLevelMap);
+        BattleUnder(*this).ExitToMap();
     }
 }

@@ -9,6 +9,8 @@ int experienceToLevelUp(int playerLevel) {
     return scaledAmount(std::max(playerLevel, 0), 200, 100);
 }
 
+int levelUpBonus(int playerLevel) { return scaledAmount(std::max(playerLevel, 0), 15, 100); }
+
 const std::array<Gun, kGuns>& guns() {
     static const std::array<Gun, kGuns> table = {{
         {"gun1.png", "wdp_bullet.png", 1, 1},

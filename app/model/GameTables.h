@@ -30,6 +30,7 @@ inline constexpr int kLevels = 8;
 const std::array<MonsterKind, kMonsterKinds>& monsterKinds();  // Kinds 0..16
 
 int experienceToLevelUp(int playerLevel);                      // Experience a player level needs (100 + 200 a level)
+int levelUpBonus(int playerLevel);                             // Gold for reaching a player level (100 + 15 a level)
 
 using LevelTasks = std::array<int, 6>;                         // kind 1, count 1, kind 2, ...
 const std::array<LevelTasks, kLevels>& guankadata();            // Tasks of levels 0..7

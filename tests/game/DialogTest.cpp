@@ -8,6 +8,7 @@
 #include "app/model/danli.h"
 #include "battle/GameLayer.h"
 #include "app/model/GameStat.h"
+#include "dialogs/BattleAnswers.h"
 #include "dialogs/DialogLayer.h"
 #include "dialogs/GameOver.h"
 #include "dialogs/ShiBai.h"
@@ -181,20 +182,33 @@ TEST_F(DialogTest, ASecondPressDuringThePulseAndARefusedButtonDoNothing) {
     EXPECT_EQ(probe->pressed, (std::vector<int>{7, 3}));
 }
 
-TEST_F(DialogTest, AnswerBattleWritesTheModeWordThenClosesTheDialog) {
-    auto parent = Layer::create();
+TEST_F(DialogTest, AnAnswerReachesTheBattleUnderTheDialogThenTheDialogCloses) {
+    GameLayer* battle = startBattle(0);
+    ASSERT_TRUE(battle);
+    const size_t children = battle->getChildren().size();
     auto probe = std::make_shared<ProbeDialog>();
     ASSERT_TRUE(probe->init());
-    parent->addChild(probe, 6);
+    battle->addChild(probe, 6);
     ASSERT_EQ(touch::listenerCount(probe.get()), 1);
     GameStat = GameMode::pause;
-    probe->AnswerBattle(GameMode::jixu);
+    BattleUnder(*probe).Continue();
+    probe->Close();
     EXPECT_EQ(GameStat, GameMode::jixu);
     EXPECT_EQ(probe->getParent(), nullptr);
-    EXPECT_TRUE(parent->getChildren().empty());
+    EXPECT_EQ(battle->getChildren().size(), children);
     EXPECT_EQ(touch::listenerCount(probe.get()), 0);
     probe->Close();  // a second close is harmless
     EXPECT_EQ(probe->getParent(), nullptr);
+
+    // Over anything that is not a battle, the answers go nowhere.
+    auto parent = Layer::create();
+    parent->addChild(probe, 6);
+    GameStat = GameMode::pause;
+    BattleUnder(*probe).Continue();
+    BattleUnder(*probe).Leave();
+    BattleUnder(*probe).Give(Goods::Gold(500));
+    EXPECT_EQ(GameStat, GameMode::pause);
+    EXPECT_EQ(settings().getInt("Meney"), 1000);
 }
 
 // --- What the level-won dialog saves ------------------------------------------------------

@@ -12,7 +12,7 @@
 #include "dialogs/ShengJijiangli.h"
 #include "engine/input/Keys.h"
 #include "engine/input/Pointer.h"
-#include "screens/QianDaoLayer.h"
+#include "dialogs/QianDaoLayer.h"
 
 using namespace engine;
 

@@ -344,7 +344,7 @@ TEST_F(PauseShopTest, TheBuyButtonOfAnUnlimitedGunNeitherPressesNorGrants) {
     EXPECT_EQ(childOf<ButtleShop>(battle), shop);
 
     // The ammunition helper leaves an unlimited gun alone too (the gift pack uses it).
-    battle->AddAmmo(3, 50);
+    battle->Give(Goods::Ammunition(3, 50));
     EXPECT_EQ(battle->ammo[2], -1);
     EXPECT_EQ(settings().getInt(ammoKey(3)), -1);
 

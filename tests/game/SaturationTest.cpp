@@ -9,13 +9,9 @@
 #include "app/model/GameTime.h"
 #include "battle/GameLayer.h"
 #include "app/model/GameStat.h"
-#include "dialogs/ButtleShop.h"
-#include "dialogs/BuyMeneyLayer.h"
-#include "dialogs/BuySkill.h"
-#include "dialogs/LiBao.h"
-#include "dialogs/ShengJijiangli.h"
+#include "app/model/GameTables.h"
 #include "engine/store/SettingsStore.h"
-#include "screens/QianDaoLayer.h"
+#include "dialogs/QianDaoLayer.h"
 
 using namespace engine;
 
@@ -76,7 +72,7 @@ TEST_F(SaturationTest, EveryPlaceThatAddsStopsAtTheLargestInt) {
         std::function<void(GameLayer&)> add;
         std::function<int(GameLayer&)> held;  // the battle's own copy of the value
     } cases[] = {
-        {"gold shop", "Meney", [](GameLayer& b) { b.AddGold(100000); },
+        {"gold shop", "Meney", [](GameLayer& b) { b.Give(Goods::Gold(100000)); },
          [](GameLayer& b) { return b.gold; }},
         {"level-up gold", "Meney",
          [](GameLayer& b) {
@@ -97,9 +93,9 @@ TEST_F(SaturationTest, EveryPlaceThatAddsStopsAtTheLargestInt) {
              calendar->GiveReward(1);  // the 5000 gold of the second day
          },
          nullptr},
-        {"gift-pack ammunition", "gunButtle1", [](GameLayer& b) { b.AddAmmo(1, 1000); },
+        {"gift-pack ammunition", "gunButtle1", [](GameLayer& b) { b.Give(Goods::Ammunition(1, 1000)); },
          [](GameLayer& b) { return b.ammo[0]; }},
-        {"ammunition shop", "gunButtle2", [](GameLayer& b) { b.AddAmmo(2, 1000); },
+        {"ammunition shop", "gunButtle2", [](GameLayer& b) { b.Give(Goods::Ammunition(2, 1000)); },
          [](GameLayer& b) { return b.ammo[1]; }},
         {"sign-in ammunition", "gunButtle5",
          [](GameLayer&) {
@@ -107,7 +103,7 @@ TEST_F(SaturationTest, EveryPlaceThatAddsStopsAtTheLargestInt) {
              calendar->GiveReward(0);  // the 500 shots of the seventh day
          },
          nullptr},
-        {"skill shop", "skill1num", [](GameLayer& b) { b.AddSkillCharges(1, 10); },
+        {"skill shop", "skill1num", [](GameLayer& b) { b.Give(Goods::SkillCharges(1, 10)); },
          [](GameLayer& b) { return b.skillCount[0]; }},
     };
     for (const Case& c : cases) {
@@ -145,7 +141,7 @@ TEST_F(SaturationTest, ExperienceAndLevelsNearTheLargestIntNeverWrap) {
         ASSERT_GE(battle->experienceNeeded, 100);
         battle->AddExperience(c.gain);
         EXPECT_GE(battle->experience, 0);
-        EXPECT_GE(ShengJijiangli::Bonus(battle->playerLevel), 100);
+        EXPECT_GE(levelUpBonus(battle->playerLevel), 100);
         EXPECT_GE(battle->playerLevel, c.level);
         EXPECT_GE(settings().getInt("jingyan"), 0);
         EXPECT_GE(settings().getInt("Level"), c.level);

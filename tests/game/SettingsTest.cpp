@@ -22,7 +22,7 @@
 #include "hud/GameUI.h"
 #include "screens/AboutLayer.h"
 #include "screens/ChooseLevelScene.h"
-#include "screens/QianDaoLayer.h"
+#include "dialogs/QianDaoLayer.h"
 #include "screens/SettingsLayer.h"
 #include "screens/StartLayer.h"
 

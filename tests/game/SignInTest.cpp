@@ -16,7 +16,7 @@
 #include "battle/NPC.h"
 #include "engine/input/Touch.h"
 #include "engine/store/SettingsStore.h"
-#include "screens/QianDaoLayer.h"
+#include "dialogs/QianDaoLayer.h"
 #include "screens/StartLayer.h"
 
 using namespace engine;

@@ -1,4 +1,4 @@
-#include "screens/QianDaoLayer.h"
+#include "dialogs/QianDaoLayer.h"
 
 #include <cstdio>
 #include <string>
@@ -6,6 +6,7 @@
 #include "app/model/Progress.h"
 #include "app/model/GameTime.h"
 #include "app/model/UiSound.h"
+#include "dialogs/BattleAnswers.h"
 #include "engine/actions/Action.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
@@ -116,7 +117,8 @@ void QianDaoLayer::GiveReward(int n) {
     reward.value->add(reward.amount);
     progress::rewardTime.setTime(getTime());
     uisound::Play(uisound::kReward);
-    AnswerBattle(GameMode::jixu);
+    BattleUnder(*this).Continue();
+    Close();
 }
 
 int QianDaoLayer::DaysInMonth(int year, int month) {
