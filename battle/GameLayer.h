@@ -13,29 +13,16 @@
 //   GameLayerDialogs.cpp   opening the dialogs over the battle, and the goods they grant
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
 #include "app/model/GameStat.h"
+#include "battle/BattleRecord.h"
 #include "dialogs/BattleAnswers.h"
 #include "engine/input/Keys.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/Sprite.h"
-#include "engine/text/Labels.h"
-#include "engine/ui/ProgressTimer.h"
 
-class AddNum;
-class GameUI;
-class Gold;
-class HitEffect;
-class MyButtle;
-class NPC;
-class PaoHuo;
-class Player;
-class RenWu;
-
-class GameLayer : public engine::Layer, public BattleAnswers {
+class GameLayer : public engine::Layer, public BattleAnswers, private BattleRecord {
 public:
     GameLayer();
     ~GameLayer() override;
@@ -124,57 +111,13 @@ public:
     void GoShengLi();                                  // Win with three stars
     int BackPingFen();                                 // Finished tasks: the stars at the end of the time
 
-    // --- The state record -----------------------------------------------------------------
-    engine::Ptr<Player> player;
-    std::vector<engine::Ptr<MyButtle>> bullets;
-    engine::Ptr<GameUI> gameUI;
-    std::vector<engine::Ptr<NPC>> npcs;
-    int spawnTicks = 0;
-    engine::Ptr<engine::Layer> npcLayer;
-    std::vector<engine::Ptr<Gold>> golds;
-    std::vector<engine::Ptr<AddNum>> addNums;
-    std::vector<engine::Ptr<HitEffect>> hitEffects;
-    engine::Ptr<engine::Layer> fireLayer;
-    std::vector<engine::Ptr<PaoHuo>> paoHuos;
-    int gunIndex = 0;
-    int gold = 0;
-    engine::Ptr<engine::CharMapLabel> goldLabel;
-    engine::Ptr<engine::CharMapLabel> costLabel;
-    engine::Ptr<engine::CharMapLabel> giftTimeLabel;
-    engine::Ptr<engine::CharMapLabel> beiShuLabel;
-    int64_t nowTime = 0;
-    int64_t giftReadyTime = 0;
-    std::array<int, 5> ammo{};
-    std::vector<engine::Ptr<engine::CharMapLabel>> ammoLabels;
-    std::vector<engine::Ptr<engine::Sprite>> unlimitedSigns;
-    int64_t specialWaveTime = 0;
-    int64_t pausedRemaining = 0;
-    int specialWavePhase = 0;
-    int playerLevel = 0;
-    int experience = 0;
-    int experienceNeeded = 0;
-    std::vector<engine::Ptr<engine::ProgressTimer>> skillTimers;
-    std::vector<engine::Ptr<engine::CharMapLabel>> skillCountLabels;
-    std::vector<engine::Ptr<engine::CharMapLabel>> skillCdLabels;
-    std::array<int, 3> skillCd{};
-    std::array<int, 3> skillCount{};
-    engine::NodePtr giant;
-    engine::Ptr<engine::CharMapLabel> levelTimeLabel;
-    int64_t levelNowTime = 0;
-    int64_t levelEndTime = 0;
-    std::vector<engine::Ptr<RenWu>> renWus;
-    std::array<int, 4> taskRemaining{};  // index 1..3 = task 1..3
-    std::array<int, 4> taskTarget{};     // index 1..3 = task 1..3
-    int npcKindCount = 0;
-    int heldTouch = -1;                  // the touch that holds fire, -1 for none
-    bool pauseAfterBanner = false;       // the focus was lost under the level-up banner: pause when it goes
-    engine::Vec2 heldLocation;           // where it is now
-    int heldFrames = 0;                  // frames since it began
-
     static constexpr int kHoldRepeatFrames = 10;
     static constexpr const char* kMusic = "changjing2.mp3";
 
 private:
+    friend struct BattleProbe;  // the tests' one way into the state record
+
+
     void AddGold(int amount);                          // Gold
     void AddAmmo(int gun, int amount);                 // Rounds of gun 1..5; a permanent gun stays as it is
     void AddSkillCharges(int skill, int amount);       // Charges of skill 1..3

@@ -13,6 +13,7 @@
 
 #include "BenchSupport.h"
 #include "battle/GameLayer.h"
+#include "tests/game/BattleProbe.h"
 #include "app/model/GameStat.h"
 #include "battle/NPC.h"
 #include "engine/base/Clock.h"
@@ -93,7 +94,7 @@ struct SavedBattle {
         director::tick();
     }
     void keepGoing() {  // the clock never runs out, so the battle stays busy
-        battle->levelEndTime = battle->levelNowTime + 299;
+        stateOf(battle).levelEndTime = stateOf(battle).levelNowTime + 299;
     }
 };
 
@@ -102,7 +103,7 @@ struct SavedBattle {
 void BM_SettingsTickSavingOverHeld(benchmark::State& state) {
     if (!bench::openEngine()) return state.SkipWithError("cannot open the headless screen");
     SavedBattle run;
-    while (run.battle->npcs.size() < 15 && run.tick < 3000) run.step();
+    while (stateOf(run.battle).npcs.size() < 15 && run.tick < 3000) run.step();
     auto block = [&](bool hold) {
         return [&run, hold] {
             settings().holdSaves(hold);
@@ -115,7 +116,7 @@ void BM_SettingsTickSavingOverHeld(benchmark::State& state) {
     bench::interleavedRatio(state, "saving_over_held", block(false), block(true));
     state.counters["a_us"] = state.counters["a_us"] / 60;  // per tick
     state.counters["b_us"] = state.counters["b_us"] / 60;
-    state.counters["monsters"] = static_cast<double>(run.battle->npcs.size());
+    state.counters["monsters"] = static_cast<double>(stateOf(run.battle).npcs.size());
     state.counters["records"] = static_cast<double>(settings().stats().records);
     if (GameStat != GameMode::Gameing) state.SetLabel(std::string("ended as ") + modeWord(GameStat));
 }

@@ -315,7 +315,7 @@ TEST_F(DialogTest, ATouchOnEitherDialogNeverReachesTheBattle) {
         GameLayer* battle = startBattle(0);
         ASSERT_TRUE(battle);
         battle->TouchBegan(shot);  // the fixture itself: without a dialog the tap fires
-        ASSERT_EQ(battle->bullets.size(), 1u);
+        ASSERT_EQ(stateOf(battle).bullets.size(), 1u);
     }
     for (int lost = 0; lost <= 1; ++lost) {
         GameLayer* battle = startBattle(0);
@@ -329,7 +329,7 @@ TEST_F(DialogTest, ATouchOnEitherDialogNeverReachesTheBattle) {
         GameStat = GameMode::TimeOver;
         for (Vec2 p : {shot, Vec2{568, 320}, Vec2{1100, 600}}) tap(p);  // outside the buttons
         ticks(3);
-        EXPECT_TRUE(battle->bullets.empty()) << (lost ? "ShiBai" : "GameOver");
+        EXPECT_TRUE(stateOf(battle).bullets.empty()) << (lost ? "ShiBai" : "GameOver");
         EXPECT_EQ(settings().getInt("Meney"), goldBefore);
         EXPECT_STREQ(runningLayerType(), "GameLayer");
         EXPECT_EQ(director::getRunningScene()->getLayer(), battle);
@@ -402,7 +402,7 @@ TEST_F(DialogTest, RetryAfterTheTimeRanOutStartsALevelThatRuns) {
     EXPECT_EQ(GameStat, GameMode::Gameing);
     EXPECT_EQ(childOf<ShiBai>(fresh), nullptr);
     EXPECT_EQ(childOf<GameOver>(fresh), nullptr);
-    EXPECT_EQ(fresh->levelEndTime - fresh->levelNowTime, 300);
+    EXPECT_EQ(stateOf(fresh).levelEndTime - stateOf(fresh).levelNowTime, 300);
 }
 
 TEST_F(DialogTest, WinningAtTheEndOfTheTimeSavesOnceAndConfirmLeadsToTheMap) {

@@ -133,8 +133,8 @@ TEST_F(GameTest, BattleStartShowsTheSavedLevelAndExperience) {
         settings().setInt("jingyan", c.experience);
         auto layer = GameLayer::create();
         ASSERT_TRUE(layer);
-        EXPECT_EQ(layer->gameUI->levelLabel->getString(), c.text) << c.level;
-        EXPECT_FLOAT_EQ(layer->gameUI->expBar->getPercentage(), c.percent) << c.level;
+        EXPECT_EQ(stateOf(layer).gameUI->levelLabel->getString(), c.text) << c.level;
+        EXPECT_FLOAT_EQ(stateOf(layer).gameUI->expBar->getPercentage(), c.percent) << c.level;
     }
     settings().setInt("Level", 1);
     settings().setInt("jingyan", 0);

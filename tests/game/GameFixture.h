@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include "BattleProbe.h"
 #include "app/model/danli.h"
 #include "battle/GameLayer.h"
 #include "engine/assets/FileUtils.h"

@@ -63,7 +63,7 @@ TEST_F(GoldShopTest, AShotWithoutEnoughGoldOpensTheGoldShopInsteadOfFiring) {
     settings().setInt("Meney", 0);
     startBattle();
     ticks(1);  // the frame re-reads the saved gold
-    ASSERT_EQ(battle->gold, 0);
+    ASSERT_EQ(stateOf(battle).gold, 0);
     advanceClock(40);
     ticks(1);
 
@@ -72,9 +72,9 @@ TEST_F(GoldShopTest, AShotWithoutEnoughGoldOpensTheGoldShopInsteadOfFiring) {
     auto* shop = childOf<BuyMeneyLayer>(battle);
     ASSERT_NE(shop, nullptr);
     EXPECT_EQ(shop->getLocalZOrder(), 8);
-    EXPECT_EQ(battle->pausedRemaining, 260);
-    EXPECT_TRUE(battle->npcs.front()->isPaused());
-    EXPECT_TRUE(battle->bullets.empty());
+    EXPECT_EQ(stateOf(battle).pausedRemaining, 260);
+    EXPECT_TRUE(stateOf(battle).npcs.front()->isPaused());
+    EXPECT_TRUE(stateOf(battle).bullets.empty());
     EXPECT_EQ(settings().getInt("Meney"), 0);
 }
 
@@ -94,7 +94,7 @@ TEST_F(GoldShopTest, EachGoldShopButtonGrantsItsGoldSavesItAndResumesWithTheSame
         startBattle();
         advanceClock(100);
         ticks(1);
-        ASSERT_EQ(battle->levelTimeLabel->getString(), "03/20") << c.name;
+        ASSERT_EQ(stateOf(battle).levelTimeLabel->getString(), "03/20") << c.name;
         tap(kGoldShopButton);
         ASSERT_EQ(GameStat, GameMode::BuyMeney) << c.name;
         ASSERT_NE(childOf<BuyMeneyLayer>(battle), nullptr) << c.name;
@@ -103,19 +103,19 @@ TEST_F(GoldShopTest, EachGoldShopButtonGrantsItsGoldSavesItAndResumesWithTheSame
         ticks(1);
         tap(c.button);
         ticks(1);  // first half of the pulse: nothing granted yet
-        EXPECT_EQ(battle->gold, 1000) << c.name;
+        EXPECT_EQ(stateOf(battle).gold, 1000) << c.name;
         ticks(1);  // the pulse's last step answers "jixu"; the battle's frame of the same tick resumes
         EXPECT_EQ(childOf<BuyMeneyLayer>(battle), nullptr) << c.name << ": the shop is still open";
-        EXPECT_EQ(battle->gold, 1000 + c.goldAdded) << c.name;
-        EXPECT_EQ(battle->goldLabel->getString(), std::to_string(1000 + c.goldAdded)) << c.name;
+        EXPECT_EQ(stateOf(battle).gold, 1000 + c.goldAdded) << c.name;
+        EXPECT_EQ(stateOf(battle).goldLabel->getString(), std::to_string(1000 + c.goldAdded)) << c.name;
         EXPECT_EQ(settings().getInt("Meney"), 1000 + c.goldAdded) << c.name;
 
         ticks(1);  // running again, the clock going on from where the shop stopped it
         EXPECT_EQ(GameStat, GameMode::Gameing) << c.name;
-        EXPECT_EQ(battle->levelEndTime, getTime() + 200) << c.name;
-        EXPECT_FALSE(battle->npcs.front()->isPaused()) << c.name;
-        EXPECT_EQ(battle->levelTimeLabel->getString(), "03/20") << c.name;
-        EXPECT_EQ(battle->goldLabel->getString(), std::to_string(1000 + c.goldAdded)) << c.name;
+        EXPECT_EQ(stateOf(battle).levelEndTime, getTime() + 200) << c.name;
+        EXPECT_FALSE(stateOf(battle).npcs.front()->isPaused()) << c.name;
+        EXPECT_EQ(stateOf(battle).levelTimeLabel->getString(), "03/20") << c.name;
+        EXPECT_EQ(stateOf(battle).goldLabel->getString(), std::to_string(1000 + c.goldAdded)) << c.name;
     }
 }
 
@@ -127,8 +127,8 @@ TEST_F(GoldShopTest, GiftPackAddsGoldAndFiftyRoundsToEveryLimitedGunOnly) {
     s.setInt("gunButtle4", -1);
     s.setInt("gunButtle5", 150);
     startBattle();
-    const std::string label2 = battle->ammoLabels[1]->getString();
-    const std::string label4 = battle->ammoLabels[3]->getString();
+    const std::string label2 = stateOf(battle).ammoLabels[1]->getString();
+    const std::string label4 = stateOf(battle).ammoLabels[3]->getString();
 
     tap(kGiftPackButton);
     ASSERT_EQ(GameStat, GameMode::ChaoZhiLibao);
@@ -139,22 +139,22 @@ TEST_F(GoldShopTest, GiftPackAddsGoldAndFiftyRoundsToEveryLimitedGunOnly) {
     ticks(3);
 
     EXPECT_EQ(GameStat, GameMode::Gameing);  // answered "jixu": the battle runs again
-    EXPECT_EQ(battle->levelEndTime, getTime() + battle->pausedRemaining);
+    EXPECT_EQ(stateOf(battle).levelEndTime, getTime() + stateOf(battle).pausedRemaining);
     EXPECT_EQ(childOf<LiBao>(battle), nullptr);
-    EXPECT_EQ(battle->gold, 6000);
+    EXPECT_EQ(stateOf(battle).gold, 6000);
     EXPECT_EQ(s.getInt("Meney"), 6000);
-    EXPECT_EQ(battle->goldLabel->getString(), "6000");
+    EXPECT_EQ(stateOf(battle).goldLabel->getString(), "6000");
     const int expected[] = {50, -1, 57, -1, 200};
     for (int gun = 1; gun <= 5; ++gun) {
         size_t slot = static_cast<size_t>(gun - 1);
-        EXPECT_EQ(battle->ammo[slot], expected[slot]) << "gun " << gun;
+        EXPECT_EQ(stateOf(battle).ammo[slot], expected[slot]) << "gun " << gun;
         EXPECT_EQ(s.getInt("gunButtle" + std::to_string(gun)), expected[slot]) << "gun " << gun;
     }
-    EXPECT_EQ(battle->ammoLabels[0]->getString(), "50");
-    EXPECT_EQ(battle->ammoLabels[2]->getString(), "57");
-    EXPECT_EQ(battle->ammoLabels[4]->getString(), "200");
-    EXPECT_EQ(battle->ammoLabels[1]->getString(), label2);  // unlimited guns: labels untouched
-    EXPECT_EQ(battle->ammoLabels[3]->getString(), label4);
+    EXPECT_EQ(stateOf(battle).ammoLabels[0]->getString(), "50");
+    EXPECT_EQ(stateOf(battle).ammoLabels[2]->getString(), "57");
+    EXPECT_EQ(stateOf(battle).ammoLabels[4]->getString(), "200");
+    EXPECT_EQ(stateOf(battle).ammoLabels[1]->getString(), label2);  // unlimited guns: labels untouched
+    EXPECT_EQ(stateOf(battle).ammoLabels[3]->getString(), label4);
 }
 
 TEST_F(GoldShopTest, ClosingTheGiftPackGrantsNothing) {
@@ -164,7 +164,7 @@ TEST_F(GoldShopTest, ClosingTheGiftPackGrantsNothing) {
     ticks(3);
     EXPECT_EQ(GameStat, GameMode::Gameing);
     EXPECT_EQ(childOf<LiBao>(battle), nullptr);
-    EXPECT_EQ(battle->gold, 1000);
+    EXPECT_EQ(stateOf(battle).gold, 1000);
     EXPECT_EQ(settings().getInt("Meney"), 1000);
     for (int gun = 1; gun <= 5; ++gun) EXPECT_EQ(settings().getInt("gunButtle" + std::to_string(gun)), 150);
 }
@@ -178,12 +178,12 @@ TEST_F(GoldShopTest, GoldBoughtAddsToTheSavedGoldEvenBeforeTheBattleHasSeenIt) {
     tap(kGoldShopButton);
     ASSERT_EQ(GameStat, GameMode::BuyMeney);
     settings().setInt("Meney", 6000);  // paid behind the battle's back: its copy still reads 1000
-    ASSERT_EQ(battle->gold, 1000);
+    ASSERT_EQ(stateOf(battle).gold, 1000);
     tap({318.08f, 128});  // buy 500
     ticks(2);
     EXPECT_EQ(settings().getInt("Meney"), 6500);
-    EXPECT_EQ(battle->gold, 6500);
-    EXPECT_EQ(battle->goldLabel->getString(), "6500");
+    EXPECT_EQ(stateOf(battle).gold, 6500);
+    EXPECT_EQ(stateOf(battle).goldLabel->getString(), "6500");
 }
 
 TEST_F(GoldShopTest, OpenShopsSwallowEveryTouchOutsideTheirButtons) {
@@ -204,7 +204,7 @@ TEST_F(GoldShopTest, OpenShopsSwallowEveryTouchOutsideTheirButtons) {
         EXPECT_EQ(GameStat, c.mode) << c.name;
         EXPECT_EQ(std::string(battle->getChildren().back()->typeName()), c.type)
             << c.name << ": the shop was closed or another dialog opened on top";
-        EXPECT_TRUE(battle->bullets.empty()) << c.name;
+        EXPECT_TRUE(stateOf(battle).bullets.empty()) << c.name;
         EXPECT_EQ(settings().getInt("Meney"), 1000) << c.name;
     }
 }
@@ -216,7 +216,7 @@ TEST_F(GoldShopTest, ASecondTapDuringThePulseGrantsTheGoldOnce) {
     tap({568, 128});
     tap({318.08f, 128});
     ticks(3);
-    EXPECT_EQ(battle->gold, 2500);
+    EXPECT_EQ(stateOf(battle).gold, 2500);
     EXPECT_EQ(settings().getInt("Meney"), 2500);
 }
 

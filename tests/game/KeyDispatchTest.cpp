@@ -70,11 +70,11 @@ TEST_F(KeyDispatchTest, TheLevelUpBannerSwallowsEveryKeyAndAFocusLossUnderItChan
     ticks(1);
     EXPECT_EQ(GameStat, GameMode::Gameing);
     EXPECT_EQ(BeiShu, 1);
-    EXPECT_EQ(battle->gunIndex, 0);
+    EXPECT_EQ(stateOf(battle).gunIndex, 0);
     EXPECT_EQ(childrenOf<PauseLayer>(battle), 0);
     EXPECT_EQ(settings().getInt("Meney"), gold);
-    EXPECT_EQ(settings().getInt("skill1num"), battle->skillCount[0]);
-    EXPECT_EQ(battle->skillCd[0], 0);
+    EXPECT_EQ(settings().getInt("skill1num"), stateOf(battle).skillCount[0]);
+    EXPECT_EQ(stateOf(battle).skillCd[0], 0);
 }
 
 TEST_F(KeyDispatchTest, TheSignInCalendarSwallowsEveryKeyAndAFocusLossUnderItChangesNothing) {

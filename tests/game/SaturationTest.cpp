@@ -73,20 +73,20 @@ TEST_F(SaturationTest, EveryPlaceThatAddsStopsAtTheLargestInt) {
         std::function<int(GameLayer&)> held;  // the battle's own copy of the value
     } cases[] = {
         {"gold shop", "Meney", [](GameLayer& b) { b.Give(Goods::Gold(100000)); },
-         [](GameLayer& b) { return b.gold; }},
+         [](GameLayer& b) { return stateOf(b).gold; }},
         {"level-up gold", "Meney",
          [](GameLayer& b) {
-             b.playerLevel = 40;
+             stateOf(b).playerLevel = 40;
              b.LevelUpBonus();
          },
-         [](GameLayer& b) { return b.gold; }},
+         [](GameLayer& b) { return stateOf(b).gold; }},
         {"a coin that arrives", "Meney",
          [](GameLayer& b) {
              b.CreateGold({300, 300}, 5000);
-             for (int i = 0; i < 600 && !b.golds.empty(); ++i) ticks(1);
-             EXPECT_TRUE(b.golds.empty());
+             for (int i = 0; i < 600 && !stateOf(b).golds.empty(); ++i) ticks(1);
+             EXPECT_TRUE(stateOf(b).golds.empty());
          },
-         [](GameLayer& b) { return b.gold; }},
+         [](GameLayer& b) { return stateOf(b).gold; }},
         {"sign-in gold", "Meney",
          [](GameLayer&) {
              auto calendar = QianDaoLayer::create();
@@ -94,9 +94,9 @@ TEST_F(SaturationTest, EveryPlaceThatAddsStopsAtTheLargestInt) {
          },
          nullptr},
         {"gift-pack ammunition", "gunButtle1", [](GameLayer& b) { b.Give(Goods::Ammunition(1, 1000)); },
-         [](GameLayer& b) { return b.ammo[0]; }},
+         [](GameLayer& b) { return stateOf(b).ammo[0]; }},
         {"ammunition shop", "gunButtle2", [](GameLayer& b) { b.Give(Goods::Ammunition(2, 1000)); },
-         [](GameLayer& b) { return b.ammo[1]; }},
+         [](GameLayer& b) { return stateOf(b).ammo[1]; }},
         {"sign-in ammunition", "gunButtle5",
          [](GameLayer&) {
              auto calendar = QianDaoLayer::create();
@@ -104,13 +104,13 @@ TEST_F(SaturationTest, EveryPlaceThatAddsStopsAtTheLargestInt) {
          },
          nullptr},
         {"skill shop", "skill1num", [](GameLayer& b) { b.Give(Goods::SkillCharges(1, 10)); },
-         [](GameLayer& b) { return b.skillCount[0]; }},
+         [](GameLayer& b) { return stateOf(b).skillCount[0]; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         hold(c.key, INT_MAX - 3);
-        battle->skillCount[0] = settings().getInt("skill1num");
-        battle->pausedRemaining = 300;  // what the calendar's answer resumes the battle with
+        stateOf(battle).skillCount[0] = settings().getInt("skill1num");
+        stateOf(battle).pausedRemaining = 300;  // what the calendar's answer resumes the battle with
         c.add(*battle);
         EXPECT_EQ(settings().getInt(c.key), INT_MAX);
         if (c.held) {
@@ -138,11 +138,11 @@ TEST_F(SaturationTest, ExperienceAndLevelsNearTheLargestIntNeverWrap) {
         battle = static_cast<GameLayer*>(scene->getLayer());
         director::replaceScene(scene);
         ticks(1);
-        ASSERT_GE(battle->experienceNeeded, 100);
+        ASSERT_GE(stateOf(battle).experienceNeeded, 100);
         battle->AddExperience(c.gain);
-        EXPECT_GE(battle->experience, 0);
-        EXPECT_GE(levelUpBonus(battle->playerLevel), 100);
-        EXPECT_GE(battle->playerLevel, c.level);
+        EXPECT_GE(stateOf(battle).experience, 0);
+        EXPECT_GE(levelUpBonus(stateOf(battle).playerLevel), 100);
+        EXPECT_GE(stateOf(battle).playerLevel, c.level);
         EXPECT_GE(settings().getInt("jingyan"), 0);
         EXPECT_GE(settings().getInt("Level"), c.level);
         GameStat = GameMode::Gameing;

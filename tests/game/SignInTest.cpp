@@ -188,16 +188,16 @@ TEST_F(SignInTest, FirstBattleOpensThePausedCalendarAndSigningResumesWithTheSame
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->getLocalZOrder(), 7);
     EXPECT_EQ(GameStat, GameMode::qiandao);
-    EXPECT_EQ(battle->pausedRemaining, 300);
-    ASSERT_FALSE(battle->npcs.empty());
-    EXPECT_TRUE(battle->npcs.front()->isPaused());
+    EXPECT_EQ(stateOf(battle).pausedRemaining, 300);
+    ASSERT_FALSE(stateOf(battle).npcs.empty());
+    EXPECT_TRUE(stateOf(battle).npcs.front()->isPaused());
     EXPECT_EQ(visibleMarks(layer), 0);
 
     // A minute at the calendar: the battle stands still.
     clock::setVirtual(clock::nowMicros() + 60 * kSecond);
     ticks(30);
     EXPECT_EQ(GameStat, GameMode::qiandao);
-    EXPECT_EQ(battle->levelTimeLabel->getString(), "05/00");
+    EXPECT_EQ(stateOf(battle).levelTimeLabel->getString(), "05/00");
 
     tap(kButton);
     // The date and the count are saved at the touch; the reward waits for the press.
@@ -216,8 +216,8 @@ TEST_F(SignInTest, FirstBattleOpensThePausedCalendarAndSigningResumesWithTheSame
     EXPECT_EQ(settings().getInt("qiantime"), getTime());
     EXPECT_EQ(calendar(), nullptr);
     EXPECT_EQ(GameStat, GameMode::Gameing);
-    EXPECT_EQ(battle->levelEndTime, getTime() + 300);
-    EXPECT_FALSE(battle->npcs.front()->isPaused());
+    EXPECT_EQ(stateOf(battle).levelEndTime, getTime() + 300);
+    EXPECT_FALSE(stateOf(battle).npcs.front()->isPaused());
 
     // A second battle the same day opens no calendar.
     EXPECT_EQ(startBattle(), nullptr);
@@ -256,7 +256,7 @@ TEST_F(SignInTest, ATouchOffTheButtonDoesNothingAndNeverReachesTheBattle) {
     EXPECT_EQ(settings().getInt("lianqian"), 0);
     EXPECT_EQ(settings().getInt("qianyear"), 0);
     EXPECT_EQ(settings().getInt("Meney"), 1000);
-    EXPECT_TRUE(battle->bullets.empty());
+    EXPECT_TRUE(stateOf(battle).bullets.empty());
     // The button still works afterwards, and its listener goes with the calendar.
     tap(kButton);
     ticks(12);

@@ -52,7 +52,7 @@ protected:
 
     static std::vector<std::string> counts(const GameLayer& layer) {
         std::vector<std::string> texts;
-        for (const auto& task : layer.renWus) texts.push_back(task->countLabel->getString());
+        for (const auto& task : stateOf(layer).renWus) texts.push_back(task->countLabel->getString());
         return texts;
     }
     static std::vector<int> savedProgress() {
@@ -71,10 +71,10 @@ protected:
 TEST_F(TaskTest, FirstBattleShowsKindsZeroOneAndTwoEachWithFiftyInARowAtTheTopRight) {
     auto layer = battle({});
     ASSERT_TRUE(layer);
-    ASSERT_EQ(layer->renWus.size(), 3u);
+    ASSERT_EQ(stateOf(layer).renWus.size(), 3u);
     const float xs[] = {738.4f, 852.0f, 965.6f};
     for (int k = 0; k < 3; ++k) {
-        const RenWu& task = *layer->renWus[static_cast<size_t>(k)];
+        const RenWu& task = *stateOf(layer).renWus[static_cast<size_t>(k)];
         SCOPED_TRACE(k);
         EXPECT_EQ(task.getParent(), layer.get());
         EXPECT_EQ(task.getLocalZOrder(), 5);
@@ -110,13 +110,13 @@ TEST_F(TaskTest, TheTasksComeFromTheSavedFrontierLevelLessItsSavedProgress) {
         SCOPED_TRACE(c.what);
         auto layer = battle(c.saved);
         ASSERT_TRUE(layer);
-        ASSERT_EQ(layer->renWus.size(), 3u);
+        ASSERT_EQ(stateOf(layer).renWus.size(), 3u);
         for (size_t k = 0; k < 3; ++k) {
-            EXPECT_EQ(layer->renWus[k]->taskKind, c.kinds[k]);
-            EXPECT_EQ(layer->renWus[k]->icon->pictureName(), "icon" + std::to_string(c.kinds[k] + 1) + ".png");
-            EXPECT_EQ(layer->taskTarget[k + 1], c.targets[k]);
-            EXPECT_EQ(layer->taskRemaining[k + 1], c.targets[k] - c.saved.renWu[k]);
-            EXPECT_EQ(layer->renWus[k]->countLabel->getString(), c.texts[k]);
+            EXPECT_EQ(stateOf(layer).renWus[k]->taskKind, c.kinds[k]);
+            EXPECT_EQ(stateOf(layer).renWus[k]->icon->pictureName(), "icon" + std::to_string(c.kinds[k] + 1) + ".png");
+            EXPECT_EQ(stateOf(layer).taskTarget[k + 1], c.targets[k]);
+            EXPECT_EQ(stateOf(layer).taskRemaining[k + 1], c.targets[k] - c.saved.renWu[k]);
+            EXPECT_EQ(stateOf(layer).renWus[k]->countLabel->getString(), c.texts[k]);
         }
     }
 }
@@ -206,7 +206,7 @@ TEST_F(TaskTest, AFinishedTaskKeepsShowingZeroAndItsSavedCountStopsAtTheTarget) 
     auto layer = battle({0, {49, 0, 0}});
     ASSERT_TRUE(layer);
     for (int i = 0; i < 3; ++i) layer->PanDuanIsRenWu(0);
-    EXPECT_EQ(layer->renWus[0]->remaining, 0);
+    EXPECT_EQ(stateOf(layer).renWus[0]->remaining, 0);
     EXPECT_EQ(counts(*layer)[0], "X0");
     EXPECT_EQ(settings().getInt("RenWu1"), 50);
     EXPECT_EQ(GameStat, GameMode::Gameing);  // tasks 2 and 3 are still open
