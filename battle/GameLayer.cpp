@@ -84,6 +84,7 @@ void GameLayer::InitUI() {
     addChild(player, 0);
     gameUI = GameUI::create();
     gameUI->setPosition(0, 0);
+    gameUI->btnList.onButton = [this](int tag) { ButtonAction(tag); };
     addChild(gameUI, 5);
 
     goldLabel = addLabel(this, std::to_string(gold), "GYShuzi.png", 17, 30, '0', 79.52f, 32, 5);

@@ -56,8 +56,7 @@ public:
     void HoldToFire();                                 // Each frame: every 10th a tap where the held touch is
     void StartMusic();                                 // The battle's music (sound switched on)
     void onExit() override;                            // The pointer is an arrow again
-    void ButtonAction(int tag);                        // What a display button does
-    void PressButton(int tag);                         // A display button pressed (a tap on it, or its key): the click, then its action
+    void ButtonAction(int tag);                        // What a display button does (a tap on it or its key presses it first)
     void CreateButtle(engine::Vec2 target);            // One shot toward a point
     int BackZDHaveNPC(MyButtle* bullet, NPC* npc);     // 1 when the bullet already netted this monster
     void GunMucis();                                   // The shot sound of the chosen gun

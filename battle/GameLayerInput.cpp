@@ -10,7 +10,6 @@
 #include "app/model/Format.h"
 #include "app/model/GameTime.h"
 #include "app/model/Progress.h"
-#include "app/model/UiSound.h"
 #include "app/model/danli.h"
 #include "battle/GameLayer.h"
 #include "app/model/GameStat.h"
@@ -20,7 +19,7 @@
 #include "battle/PaoHuo.h"
 #include "battle/Player.h"
 #include "app/model/Controls.h"
-#include "dialogs/DialogLayer.h"
+#include "widgets/DialogLayer.h"
 #include "engine/audio/Audio.h"
 #include "engine/input/Keys.h"
 #include "engine/input/Pointer.h"
@@ -37,21 +36,6 @@ constexpr int kMaxBeiShu = 6;
 constexpr int kGiftSeconds = 300;
 constexpr int kGiftGold = 100;
 constexpr float kGiftDropBelow = 50;
-
-// Button tags of the display (the list and its pictures are GameUI's).
-enum Tag {
-    kTagGoldShop = 0,
-    kTagPause = 1,
-    kTagFirstGun = 2,
-    kTagLastGun = 7,
-    kTagBeiShu = 8,
-    kTagGift = 9,
-    kTagAmmoShop = 10,
-    kTagGiftPack = 11,
-    kTagSkill1 = 12,
-    kTagSkill3 = 14,
-    kTagSkillShop = 15,
-};
 
 constexpr int kGunCount = kTagLastGun - kTagFirstGun + 1;
 constexpr int kKeyTapTouch = 7;     // the touch of Space's tap at the pointer
@@ -79,14 +63,7 @@ float rotationOf(Vec2 v) { return 90.0f - std::atan2(v.y, v.x) * kRadToDeg; }
 // Touch dispatch
 
 bool GameLayer::TouchBegan(Vec2 location) {
-    if (gameUI) {
-        for (const auto& button : gameUI->getBtnList()) {
-            if (button->getBoundingBox().containsPoint(location)) {
-                PressButton(button->getTag());
-                return true;
-            }
-        }
-    }
+    if (gameUI && gameUI->btnList.pressAt(location)) return true;
     if (!(location.y > player->getPositionY())) return true;  // at or below the cannon
 
     int cost = ShotCost() * BeiShu;
@@ -111,11 +88,6 @@ bool GameLayer::TouchBegan(Vec2 location) {
     return true;
 }
 
-void GameLayer::PressButton(int tag) {
-    uisound::Click();
-    ButtonAction(tag);
-}
-
 void GameLayer::ButtonAction(int tag) {
     if (tag >= kTagFirstGun && tag <= kTagLastGun) {
         int gun = tag - kTagFirstGun;
@@ -135,10 +107,8 @@ void GameLayer::ButtonAction(int tag) {
         giftReadyTime = getTime() + kGiftSeconds;
         progress::giftTime.setTime(giftReadyTime);
         giftTimeLabel->setVisible(true);
-        const auto& list = gameUI->getBtnList();
-        auto button = std::find_if(list.begin(), list.end(), [](const auto& b) { return b->getTag() == kTagGift; });
-        if (button != list.end()) {
-            Vec2 at = (*button)->getPosition();
+        if (Node* button = gameUI->btnList.find(kTagGift)) {
+            Vec2 at = button->getPosition();
             CreateGold({at.x, at.y - kGiftDropBelow}, kGiftGold);
         }
         break;
@@ -176,33 +146,17 @@ void GameLayer::InitKeyInfo() {
 bool GameLayer::KeyPressed(const KeyEvent& key) {
     const Control control = controlFor(key);
     switch (control.command) {
-    case Command::Back:
-    case Command::Pause:
-        PressButton(kTagPause);
-        return true;
     case Command::Fire:
         tapAt(kKeyTapTouch, pointer::position());
-        return true;
-    case Command::Gun:
-        PressButton(kTagFirstGun + control.index);
         return true;
     case Command::PrevGun:
     case Command::NextGun: {
         const int step = control.command == Command::NextGun ? 1 : kGunCount - 1;
-        PressButton(kTagFirstGun + (gunIndex + step) % kGunCount);
+        gameUI->btnList.press(kTagFirstGun + (gunIndex + step) % kGunCount);
         return true;
     }
-    case Command::Bet:
-        PressButton(kTagBeiShu);
-        return true;
-    case Command::Skill:
-        PressButton(kTagSkill1 + control.index);
-        return true;
-    case Command::Gift:
-        PressButton(kTagGift);
-        return true;
     default:
-        return false;
+        return gameUI->btnList.pressFor(key);  // the display's buttons, as the display binds them
     }
 }
 
@@ -227,10 +181,7 @@ void GameLayer::FocusBack() { pauseAfterBanner = false; }
 
 bool GameLayer::OnField(Vec2 location) const {
     if (!player || !(location.y > player->getPositionY())) return false;
-    if (gameUI)
-        for (const auto& button : gameUI->getBtnList())
-            if (button->getBoundingBox().containsPoint(location)) return false;
-    return true;
+    return !(gameUI && gameUI->btnList.at(location));
 }
 
 void GameLayer::HoldBegan(int touchId, Vec2 location) {

@@ -32,6 +32,7 @@ void ButtleShop::InitUI() {
     AddButton("BtnBuy.png", 340.8f, 92.8f, 3);
     AddButton("BtnBuy.png", 568, 92.8f, 4);
 
+    btnList.bindKey(Command::Back, kTagClose);
     ShowAdvert();
 }
 
@@ -41,7 +42,6 @@ bool ButtleShop::CanPress(int tag) {
     return progress::ammo(tag + 1).get() != SavedInt::kUnlimited;
 }
 
-int ButtleShop::KeyButton(Command command) const { return command == Command::Back ? kTagClose : -1; }
 
 void ButtleShop::OnButton(int tag) {
     if (tag >= 0 && tag < kGuns) {

@@ -3,7 +3,7 @@
 // saved ammunition is unlimited (-1) does not press. Every button answers "jixu".
 #pragma once
 
-#include "dialogs/DialogLayer.h"
+#include "widgets/DialogLayer.h"
 
 class ButtleShop : public DialogLayer {
 public:
@@ -16,5 +16,4 @@ public:
 protected:
     bool CanPress(int tag) override;  // false for the buy button of an unlimited gun
     void OnButton(int tag) override;  // 0..4 buy for gun tag + 1, 5 close
-    int KeyButton(Command command) const override;  // Escape: close
 };

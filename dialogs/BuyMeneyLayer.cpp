@@ -30,6 +30,7 @@ void BuyMeneyLayer::InitUI() {
     AddButton("BtnBuy.png", 318.08f, 128, kTagSmall);
     AddButton("BtnBuy.png", 568, 128, kTagLarge);
     AddButton("BtnClose.png", 738.4f, 448, kTagClose);
+    btnList.bindKey(Command::Back, kTagClose);
     AddPicture("xianshu.png", 908.8f, 640, Vec2{0.5f, 1});
     AddPicture("zhizhu.png", 869.04f, 352);
     AddPicture("Gold1.png", 318.08f, 275.2f);
@@ -40,7 +41,6 @@ void BuyMeneyLayer::InitUI() {
     ShowAdvert();
 }
 
-int BuyMeneyLayer::KeyButton(Command command) const { return command == Command::Back ? kTagClose : -1; }
 
 void BuyMeneyLayer::OnButton(int tag) {
     if (tag == kTagSmall || tag == kTagLarge) {

@@ -3,7 +3,7 @@
 // answers "jixu" and the battle resumes with the level time it had when the shop opened.
 #pragma once
 
-#include "dialogs/DialogLayer.h"
+#include "widgets/DialogLayer.h"
 
 class BuyMeneyLayer : public DialogLayer {
 public:
@@ -15,5 +15,4 @@ public:
 
 protected:
     void OnButton(int tag) override;  // 0 +500, 1 +1500, 2 close
-    int KeyButton(Command command) const override;  // Escape: close
 };

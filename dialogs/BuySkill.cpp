@@ -40,10 +40,10 @@ void BuySkill::InitUI() {
     AddButton("BtnBuy.png", 761.12f, 140.8f, 2);
     AddButton("BtnClose.png", 840.64f, 454.4f, kTagClose);
 
+    btnList.bindKey(Command::Back, kTagClose);
     ShowAdvert();
 }
 
-int BuySkill::KeyButton(Command command) const { return command == Command::Back ? kTagClose : -1; }
 
 void BuySkill::OnButton(int tag) {
     if (tag >= 0 && tag < static_cast<int>(std::size(kOffers))) {

@@ -3,7 +3,7 @@
 // pierce, skill 1) and a close button (tag 3). Every button answers "jixu".
 #pragma once
 
-#include "dialogs/DialogLayer.h"
+#include "widgets/DialogLayer.h"
 
 class BuySkill : public DialogLayer {
 public:
@@ -15,5 +15,4 @@ public:
 
 protected:
     void OnButton(int tag) override;  // 0..2 buy, 3 close
-    int KeyButton(Command command) const override;  // Escape: close
 };

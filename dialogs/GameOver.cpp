@@ -38,6 +38,7 @@ void GameOver::InitUI() {
     AddPicture("bianfu.png", 795.2f, 640, Vec2{0.5f, 1});
     AddButton("queding.png", 624.8f, 192, kTagConfirm);
     AddButton("chonglai.png", 511.2f, 192, kTagRetry);
+    btnList.bindKey(Command::Back, kTagConfirm);
     starList.push_back(AddPicture("xing1.png", 516.88f, 502.4f));
     starList.push_back(AddPicture("xing2.png", 575.952f, 540.8f));
     starList.push_back(AddPicture("xing1.png", 633.888f, 502.4f));
@@ -68,7 +69,6 @@ void GameOver::SaveResult() {
     }
 }
 
-int GameOver::KeyButton(Command command) const { return command == Command::Back ? kTagConfirm : -1; }
 
 void GameOver::OnButton(int tag) {
     if (tag == kTagRetry) {

@@ -30,10 +30,10 @@ void LiBao::InitUI() {
     AddPicture("czlbnr.png", 454.4f, 256);
     AddButton("18btnbuy.png", 454.4f, 96, kTagBuy);
 
+    btnList.bindKey(Command::Back, kTagClose);
     ShowAdvert();
 }
 
-int LiBao::KeyButton(Command command) const { return command == Command::Back ? kTagClose : -1; }
 
 void LiBao::OnButton(int tag) {
     BattleAnswers& battle = BattleUnder(*this);

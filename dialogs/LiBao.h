@@ -3,7 +3,7 @@
 // ammunition is limited. Either way the pack answers "jixu".
 #pragma once
 
-#include "dialogs/DialogLayer.h"
+#include "widgets/DialogLayer.h"
 
 class LiBao : public DialogLayer {
 public:
@@ -15,5 +15,4 @@ public:
 
 protected:
     void OnButton(int tag) override;  // 0 close, 1 take the pack
-    int KeyButton(Command command) const override;  // Escape: close
 };

@@ -30,6 +30,8 @@ void PauseLayer::InitUI() {
     AddCaptionedButton("Btn_Pause_1.png", "ChongFu.png", 397.6f, 288, kTagRestart);
     AddCaptionedButton("Btn_Pause_2.png", "JiXu.png", 568, 288, kTagContinue);
     AddCaptionedButton("Btn_Pause_3.png", "Menu.png", 738.4f, 288, kTagBack);
+    btnList.bindKey(Command::Back, kTagContinue);
+    btnList.bindKey(Command::Pause, kTagContinue);
 
     InitTouchInfo();
     ShowAdvert();
@@ -43,7 +45,6 @@ void PauseLayer::AddCaptionedButton(const char* picture, const char* caption, fl
     button->addChild(label);
 }
 
-int PauseLayer::KeyButton(Command command) const { return command == Command::Back || command == Command::Pause ? kTagContinue : -1; }
 
 void PauseLayer::OnButton(int tag) {
     switch (tag) {

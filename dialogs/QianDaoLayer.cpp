@@ -7,10 +7,8 @@
 #include "app/model/GameTime.h"
 #include "app/model/UiSound.h"
 #include "dialogs/BattleAnswers.h"
-#include "engine/actions/Action.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
-#include "engine/input/Touch.h"
 
 using namespace engine;
 
@@ -32,8 +30,16 @@ const std::array<Reward, QianDaoLayer::kDays> kRewards{{
     {&progress::ammo(5), 50},
 }};
 
-constexpr float kPressSeconds = 0.1f;
-constexpr float kPressScale = 1.1f;
+constexpr int kTagSignIn = kInvalidTag;  // the calendar's one button has never carried a tag
+
+// The button grows to 1.1 over 0.1 s and stays so for another 0.1 s; then the reward. The
+// date and the count are saved as the press begins.
+Buttons::Style signInStyle() {
+    Buttons::Style style;
+    style.pulseSeconds = 0.1f;
+    style.staysGrown = true;
+    return style;
+}
 
 }  // namespace
 
@@ -72,6 +78,8 @@ void QianDaoLayer::InitUI() {
     }
 
     qianDaoBtn = AddPicture("BtnQianDao.png", 403.28f, 96);
+    btnList.add(qianDaoBtn, kTagSignIn, signInStyle());
+    btnList.onPress = [this](int) { SignIn(); };
     auto caption = Sprite::create("QianDaoWZ.png");
     Size size = qianDaoBtn->getContentSize();
     caption->setPosition(size.width / 2, size.height / 2);
@@ -83,20 +91,10 @@ void QianDaoLayer::InitUI() {
     ShowAdvert();
 }
 
-void QianDaoLayer::InitTouchInfo() {
-    auto listener = TouchListener::create();
-    listener->setSwallowTouches(true);
-    listener->onTouchBegan = [this](const Touch& touch) { return SignInTouch(touch.getLocation()); };
-    touch::addListener(listener, this);
-}
+bool QianDaoLayer::CanPress(int) { return !signedIn; }
 
-bool QianDaoLayer::SignInTouch(Vec2 location) {
-    if (signedIn || !qianDaoBtn->getBoundingBox().containsPoint(convertToNodeSpace(location))) return true;
-    // Only the first touch counts: a second one before the reward would advance and save the
-    // count again while one reward is paid.
+void QianDaoLayer::SignIn() {
     signedIn = true;
-    uisound::Click();
-
     LocalDate today = clock::localDate();
     int n = progress::streak.get() + 1;
     if (n > 6) n = 0;
@@ -105,12 +103,10 @@ bool QianDaoLayer::SignInTouch(Vec2 location) {
     progress::signInMonth.set(today.month);
     progress::signInDay.set(today.day);
     progress::Flush();
-
-    qianDaoBtn->runAction(Sequence::create({ScaleTo::create(kPressSeconds, kPressScale),
-                                            ScaleBy::create(kPressSeconds, 1.0f),
-                                            CallFunc::create([this, n] { GiveReward(n); })}));
-    return true;
+    pendingReward = n;
 }
+
+void QianDaoLayer::OnButton(int) { GiveReward(pendingReward); }
 
 void QianDaoLayer::GiveReward(int n) {
     const Reward& reward = kRewards[static_cast<size_t>(n)];

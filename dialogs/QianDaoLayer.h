@@ -10,7 +10,7 @@
 #include <array>
 #include <vector>
 
-#include "dialogs/DialogLayer.h"
+#include "widgets/DialogLayer.h"
 #include "engine/scene/Sprite.h"
 
 class QianDaoLayer : public DialogLayer {
@@ -22,13 +22,13 @@ public:
     const char* typeName() const override { return "QianDaoLayer"; }
     bool init() override;
 
-    void InitUI();         // Pictures, the marks of "lianqian", the advertisement
-    void InitTouchInfo();  // Swallowing, touch-began only (SignInTouch)
+    void InitUI();         // Pictures, the marks of "lianqian", the button, the advertisement
 
-    // Touch-began on the dialog: a touch on the button signs in (once: later touches before the
-    // reward do nothing); every touch is claimed.
-    bool SignInTouch(engine::Vec2 location);
-    // The reward of cycle count n (1..6 for days 1..6, 0 for day 7), "qiantime", "jixu", close.
+    // The button's press, as it begins: signs in for today (date and count saved at once). Only
+    // the first press counts: a second one before the reward would advance and save the count
+    // again while one reward is paid.
+    void SignIn();
+    // The reward of cycle count n (1..6 for days 1..6, 0 for day 7), "qiantime", continue, close.
     void GiveReward(int n);
 
     // True when the sign-in must open today. Resets "lianqian" to 0 when a day was missed.
@@ -41,11 +41,11 @@ public:
     std::array<float, kDays> dayPosY;
     std::vector<engine::Ptr<engine::Sprite>> markList;  // marks of days 1..7, in order
     bool signedIn = false;  // the button was touched; the reward is on its way
+    int pendingReward = 0;  // the cycle count the press produced
 
 protected:
-    // The button does not use the shared pulse (its press saves at the touch and stays at 1.1),
-    // so no button of btnList ever reaches this.
-    void OnButton(int) override {}
+    bool CanPress(int) override;  // Once only
+    void OnButton(int) override;  // The pulse's end: the reward
 };
 
 // The battle's sign-in check: runs pan(), then builds the calendar when it is due (after pan(),

@@ -4,7 +4,7 @@
 // keeps running under it (GameStat stays "Gameing").
 #pragma once
 
-#include "dialogs/DialogLayer.h"
+#include "widgets/DialogLayer.h"
 
 class ShengJijiangli : public DialogLayer {
 public:

@@ -37,12 +37,12 @@ void ShiBai::InitUI() {
     addChild(levelLabel);
     AddButton("btnback.png", 624.8f, 192, kTagBack);
     AddButton("chonglai.png", 511.2f, 192, kTagRetry);
+    btnList.bindKey(Command::Back, kTagBack);
 
     uisound::Play(uisound::kLose);
     ShowAdvert();
 }
 
-int ShiBai::KeyButton(Command command) const { return command == Command::Back ? kTagBack : -1; }
 
 void ShiBai::OnButton(int tag) {
     if (tag == kTagRetry) {

@@ -22,9 +22,9 @@ void AboutLayer::InitUI() {
     AddBackdrop();  // dims the screen underneath, so its buttons no longer look tappable
     AddPicture("mzsm.png", 568, 320);
     AddButton("exit.png", 795.2f, 486.4f, kTagExit);
+    btnList.bindKey(Command::Back, kTagExit);
 }
 
-int AboutLayer::KeyButton(Command command) const { return command == Command::Back ? kTagExit : -1; }
 
 void AboutLayer::OnButton(int tag) {
     if (tag == kTagExit) Close();

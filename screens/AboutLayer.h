@@ -4,7 +4,7 @@
 // saves nothing and leaves GameStat alone.
 #pragma once
 
-#include "dialogs/DialogLayer.h"
+#include "widgets/DialogLayer.h"
 
 class AboutLayer : public DialogLayer {
 public:
@@ -17,5 +17,4 @@ public:
 
 protected:
     void OnButton(int tag) override;  // 0: close
-    int KeyButton(Command command) const override;  // Escape: close
 };

@@ -18,6 +18,16 @@ using namespace engine;
 namespace {
 
 constexpr float kGlowSeconds = 0.8f;  // each half of the next stop's pulse
+constexpr int kTagBack = 0;           // the level stops are tags 1..8
+
+// The map's buttons are the engine's widgets: they take their own touches (acting on release,
+// inside) and sound their own click.
+Buttons::Style widgetStyle() {
+    Buttons::Style style;
+    style.click = false;
+    style.byTouch = false;
+    return style;
+}
 
 struct Stop {
     float x, y;
@@ -44,9 +54,11 @@ void ChooseLevelScene::InitUI() {
     addChild(background);
     backBtn = ui::Button::create("btnBackMenu.png", "", "");
     backBtn->setPosition(1056.48f, 576);
-    backBtn->setTag(0);
+    backBtn->setTag(kTagBack);
     backBtn->addTouchEventListener(callback);
     addChild(backBtn);
+    btnList.add(backBtn, kTagBack, widgetStyle());
+    btnList.onButton = [this](int tag) { OnButton(tag); };
 
     for (int i = 0; i < 8; ++i) {
         levelPosX[i] = kStops[i].x;
@@ -64,6 +76,7 @@ void ChooseLevelScene::InitUI() {
         stop->addTouchEventListener(callback);
         stop->setPressSoundEnabled(maxLevel >= i);  // a locked stop does nothing, not even a click
         addChild(stop);
+        btnList.add(stop, i + 1, widgetStyle());
 
         if (auto stars = XingJi::CreateXing(progress::stars(i).get())) {
             stars->setPosition(x, y + 80);
@@ -85,13 +98,10 @@ void ChooseLevelScene::InitUI() {
     JieKou::getIntener()->LoadQuanPingGG();
     JieKou::getIntener()->ShowQuanPingGG();
 
-    // Escape (or the controller's b and back) is the back button's tap.
+    // Escape (or the controller's b and back) presses the back button.
+    btnList.bindKey(Command::Back, kTagBack);
     auto keys = KeyListener::create();
-    keys->onKey = [this](const KeyEvent& key) {
-        if (controlFor(key).command != Command::Back) return false;
-        BtnCallBack(backBtn.get(), ui::TouchEventType::ENDED);
-        return true;
-    };
+    keys->onKey = [this](const KeyEvent& key) { return btnList.pressFor(key); };
     keys::addListener(keys, this);
 }
 
@@ -106,9 +116,11 @@ void ChooseLevelScene::AddNextLevelGlow(float x, float y) {
 }
 
 void ChooseLevelScene::BtnCallBack(Node* sender, ui::TouchEventType type) {
-    if (type != ui::TouchEventType::ENDED) return;
-    int tag = sender->getTag();
-    if (tag == 0) {
+    if (type == ui::TouchEventType::ENDED) btnList.press(sender->getTag());
+}
+
+void ChooseLevelScene::OnButton(int tag) {
+    if (tag == kTagBack) {
         BackMenu();
         return;
     }

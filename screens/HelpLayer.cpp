@@ -22,9 +22,9 @@ void HelpLayer::InitUI() {
     AddBackdrop();  // dims the screen underneath, so its buttons no longer look tappable
     AddPicture("Helpbg.png", 568, 288);
     exitBtn = AddButton("exit.png", 795.2f, 454.4f, kTagExit);
+    btnList.bindKey(Command::Back, kTagExit);
 }
 
-int HelpLayer::KeyButton(Command command) const { return command == Command::Back ? kTagExit : -1; }
 
 void HelpLayer::OnButton(int tag) {
     if (tag == kTagExit) Close();

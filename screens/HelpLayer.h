@@ -4,7 +4,7 @@
 // alone.
 #pragma once
 
-#include "dialogs/DialogLayer.h"
+#include "widgets/DialogLayer.h"
 
 class HelpLayer : public DialogLayer {
 public:
@@ -19,5 +19,4 @@ public:
 
 protected:
     void OnButton(int tag) override;  // 0: close
-    int KeyButton(Command command) const override;  // Escape: close
 };

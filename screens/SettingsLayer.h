@@ -12,7 +12,7 @@
 #include <array>
 #include <functional>
 
-#include "dialogs/DialogLayer.h"
+#include "widgets/DialogLayer.h"
 #include "engine/text/Labels.h"
 #include "engine/ui/ProgressTimer.h"
 
@@ -60,7 +60,6 @@ public:
 
 protected:
     bool ClickOnPress(int tag) override;
-    int KeyButton(Command command) const override;  // Back: the exit picture  // the sound switch clicks after it turned, if it turned sound on
     void OnButton(int tag) override;
 
 private:
@@ -69,7 +68,6 @@ private:
     void SetVolume(int slider, int volume);
     int Volume(int slider) const;
     bool CheckState(int check) const;
-    engine::Sprite* ButtonWithTag(int tag) const;
     void ShowFocus();
     void ShowChecks();  // Each box as its switch stands, its picture set only when that changed
 

@@ -4,7 +4,6 @@
 
 #include "app/model/Navigation.h"
 #include "app/model/PlayerOptions.h"
-#include "app/model/UiSound.h"
 #include "app/model/Progress.h"
 #include "app/model/danli.h"
 #include "app/model/GameStat.h"
@@ -26,11 +25,29 @@ namespace {
 constexpr const char* kSheets[] = {"drop_gold.plist", "wd_bullet_effect.plist", "UpGrade_Dialog_UI.plist",
                                    "guaiwu5.plist"};
 
-constexpr int kTagMusic = 0;
 constexpr int kTagHelp = 1;
 constexpr int kTagAbout = 2;
 constexpr int kTagSettings = 3;
+constexpr int kTagStart = kInvalidTag;  // the start picture has never carried a tag of its own
 constexpr int kOverlayZ = 10;  // above every picture and button of the title
+
+// The start picture grows to 1.2 and back over 0.2 s each, then leaves; a second tap meanwhile
+// starts another pulse (the first one's end has left the title by then).
+Buttons::Style startStyle() {
+    Buttons::Style style;
+    style.pulseSeconds = 0.2f;
+    style.pulseScale = 1.2f;
+    return style;
+}
+
+// The engine's button widgets take their own touches (they act on release, inside) and sound
+// their own click; a press reaches the action at once.
+Buttons::Style widgetStyle() {
+    Buttons::Style style;
+    style.click = false;
+    style.byTouch = false;
+    return style;
+}
 
 void registerFrames(const char* pattern, int w, int h) {
     char name[64];
@@ -67,6 +84,8 @@ void StartLayer::InitUI() {
     add("yueliang.png", 568, 384);
     add("logo.png", 568, 384);
     startBtn = add("StartBtn.png", 568, 96);
+    btnList.add(startBtn, kTagStart, startStyle());
+    btnList.onButton = [this](int tag) { OnButton(tag); };
 
     danli::getInter()->musicOn = progress::soundOn.get();
     musicBtn = ui::Button::create("SYK.png", "", "");
@@ -74,6 +93,7 @@ void StartLayer::InitUI() {
     musicBtn->setTag(kTagMusic);
     musicBtn->addTouchEventListener([this](Node* sender, ui::TouchEventType type) { BtnCallBack(sender, type); });
     addChild(musicBtn);
+    btnList.add(musicBtn, kTagMusic, widgetStyle());
     if (danli::getInter()->musicOn == 0) musicBtn->loadTextureNormal("SYG.png");
 
     // Help, about and settings at the top left, across from the sound button.
@@ -83,6 +103,7 @@ void StartLayer::InitUI() {
         button->setTag(tag);
         button->addTouchEventListener([this](Node* sender, ui::TouchEventType type) { BtnCallBack(sender, type); });
         addChild(button);
+        btnList.add(button, tag, widgetStyle());
         return button;
     };
     helpBtn = addButton("BtnHelp.png", 113.6f, 576, kTagHelp);
@@ -105,14 +126,7 @@ void StartLayer::InitTouchInfo() {
     auto listener = TouchListener::create();
     listener->setSwallowTouches(false);
     listener->onTouchBegan = [this](const Touch& touch) {
-        if (startBtn->getBoundingBox().containsPoint(touch.getLocation())) {
-            uisound::Click();
-            startBtn->runAction(Sequence::create({ScaleTo::create(0.2f, 1.2f), ScaleTo::create(0.2f, 1.0f),
-                                                  CallFunc::create([this] {
-                                                      log::write("start");
-                                                      EnterGame();
-                                                  })}));
-        }
+        btnList.pressAt(touch.getLocation());  // the start picture; the widgets take their own touches
         return true;
     };
     touch::addListener(listener, this);
@@ -124,8 +138,15 @@ void StartLayer::EnterGame() {
 }
 
 void StartLayer::BtnCallBack(Node* sender, ui::TouchEventType type) {
-    if (type != ui::TouchEventType::ENDED) return;
-    switch (sender->getTag()) {
+    if (type == ui::TouchEventType::ENDED) btnList.press(sender->getTag());
+}
+
+void StartLayer::OnButton(int tag) {
+    switch (tag) {
+    case kTagStart:
+        log::write("start");
+        EnterGame();
+        return;
     case kTagHelp:
         ShowHelp();
         return;
@@ -136,12 +157,12 @@ void StartLayer::BtnCallBack(Node* sender, ui::TouchEventType type) {
         ShowSettings();
         return;
     case kTagMusic:
-        break;
+        options::SwitchSound();
+        ShowMusicPicture();
+        return;
     default:
         return;
     }
-    options::SwitchSound();
-    ShowMusicPicture();
 }
 
 void StartLayer::ShowMusicPicture() {

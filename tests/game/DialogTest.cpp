@@ -9,7 +9,7 @@
 #include "battle/GameLayer.h"
 #include "app/model/GameStat.h"
 #include "dialogs/BattleAnswers.h"
-#include "dialogs/DialogLayer.h"
+#include "widgets/DialogLayer.h"
 #include "dialogs/GameOver.h"
 #include "dialogs/ShiBai.h"
 #include "engine/audio/Audio.h"
@@ -298,12 +298,12 @@ TEST_F(DialogTest, BothDialogsListTheRightButtonBeforeTheRetryButtonAndAskForAnA
         ASSERT_EQ(dialog->btnList.size(), 2u) << dialog->typeName();
         EXPECT_EQ(dialog->btnList[0]->getTag(), 1) << dialog->typeName();
         EXPECT_EQ(dialog->btnList[1]->getTag(), 0) << dialog->typeName();
-        EXPECT_EQ(dialog->btnList[1]->pictureName(), "chonglai.png") << dialog->typeName();
+        EXPECT_EQ(dialog->btnList.sprite(1)->pictureName(), "chonglai.png") << dialog->typeName();
         EXPECT_EQ(dialog->ButtonAt(kRightButton), dialog->btnList[0].get()) << dialog->typeName();
         EXPECT_EQ(dialog->ButtonAt(kLeftButton), dialog->btnList[1].get()) << dialog->typeName();
     }
-    EXPECT_EQ(won->btnList[0]->pictureName(), "queding.png");
-    EXPECT_EQ(lost->btnList[0]->pictureName(), "btnback.png");
+    EXPECT_EQ(won->btnList.sprite(0)->pictureName(), "queding.png");
+    EXPECT_EQ(lost->btnList.sprite(0)->pictureName(), "btnback.png");
     EXPECT_EQ(lost->levelLabel->getString(), "7");
 }
 

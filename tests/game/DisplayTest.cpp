@@ -43,7 +43,7 @@ TEST_F(GameTest, TappablePicturesAreListedInHitTestOrderWithTheirTags) {
     for (size_t i = 0; i < list.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(list[i]->getTag(), expected[i].tag);
-        EXPECT_EQ(list[i]->pictureName(), expected[i].picture);
+        EXPECT_EQ(list.sprite(i)->pictureName(), expected[i].picture);
         EXPECT_FLOAT_EQ(list[i]->getPositionX(), expected[i].at.x);
         EXPECT_FLOAT_EQ(list[i]->getPositionY(), expected[i].at.y);
         EXPECT_EQ(list[i]->getParent(), ui.get());

@@ -191,7 +191,7 @@ TEST_F(PauseShopTest, PauseDialogLaysOutItsButtonsWithCentredCaptions) {
     };
     ASSERT_EQ(dialog->btnList.size(), 3u);
     for (int tag = 0; tag < 3; ++tag) {
-        Sprite* button = dialog->btnList[static_cast<size_t>(tag)].get();
+        Sprite* button = dialog->btnList.sprite(static_cast<size_t>(tag));
         EXPECT_EQ(button->getTag(), tag);
         EXPECT_EQ(button->pictureName(), buttons[tag].picture);
         EXPECT_EQ(dialog->ButtonAt(buttons[tag].at), button) << tag;
@@ -331,7 +331,7 @@ TEST_F(PauseShopTest, TheBuyButtonOfAnUnlimitedGunNeitherPressesNorGrants) {
     tap(kAmmoBag);
     ButtleShop* shop = childOf<ButtleShop>(battle);
     ASSERT_TRUE(shop);
-    Sprite* button = shop->ButtonAt(kAmmoBuy[2]);
+    Node* button = shop->ButtonAt(kAmmoBuy[2]);
     ASSERT_TRUE(button);
     ASSERT_EQ(button->getTag(), 2);
 

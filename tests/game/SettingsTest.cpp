@@ -211,7 +211,7 @@ TEST_F(SettingsTest, InterfaceSoundsPlayWhereTheyBelongAndOnlyWithSoundOn) {
              settings().setInt("qianyear", 0);
              auto signIn = QianDaoLayer::create();
              director::getRunningScene()->addChild(signIn);
-             signIn->SignInTouch(signIn->qianDaoBtn->getPosition());
+             signIn->TouchBegan(signIn->qianDaoBtn->getPosition());
              ticks(kPulseTicks);
              markSignedInToday();
          }, {"ui/click.mp3", "ui/reward.mp3"}},

@@ -1,6 +1,5 @@
-#include "dialogs/DialogLayer.h"
+#include "widgets/DialogLayer.h"
 
-#include "app/model/UiSound.h"
 #include "engine/actions/Action.h"
 #include "engine/input/Keys.h"
 #include "engine/input/Touch.h"
@@ -9,10 +8,26 @@
 using namespace engine;
 
 namespace {
-constexpr float kPulseScale = 1.1f;
+
+Buttons::Style dialogStyle(float pulseSeconds) {
+    Buttons::Style style;
+    style.pulseSeconds = pulseSeconds;
+    style.act = Buttons::Style::Act::AtPulseEnd;
+    // One press at a time: a second tap during the pulse would act twice (twice the goods of a
+    // shop, two new battles), so it is swallowed and does nothing.
+    style.oneAtATime = true;
+    return style;
 }
 
-DialogLayer::DialogLayer(float pulseSeconds) : pulseSeconds_(pulseSeconds) {}
+}  // namespace
+
+DialogLayer::DialogLayer(float pulseSeconds) : DialogLayer(dialogStyle(pulseSeconds)) {}
+
+DialogLayer::DialogLayer(const Buttons::Style& style) : btnList(style), pulseSeconds_(style.pulseSeconds) {
+    btnList.canPress = [this](int tag) { return CanPress(tag); };
+    btnList.clickOnPress = [this](int tag) { return ClickOnPress(tag); };
+    btnList.onButton = [this](int tag) { OnButton(tag); };
+}
 
 void DialogLayer::InitTouchInfo() {
     auto listener = TouchListener::create();
@@ -30,43 +45,14 @@ void DialogLayer::onEnter() {
     keys::addListener(keyListener_, this);
 }
 
-bool DialogLayer::KeyPressed(const KeyEvent& key) {
-    const int tag = KeyButton(controlFor(key).command);
-    if (tag < 0) return false;
-    for (const auto& button : btnList) {
-        if (button->getTag() != tag) continue;
-        PressButton(button.get());
-        return true;
-    }
-    return false;
-}
+bool DialogLayer::KeyPressed(const KeyEvent& key) { return btnList.pressFor(key); }
 
-Sprite* DialogLayer::ButtonAt(Vec2 location) const {
-    // The buttons are children of the dialog: test in its coordinates (the same as the design
-    // coordinates while the dialog sits at the origin, as every dialog does).
-    Vec2 local = convertToNodeSpace(location);
-    for (const auto& button : btnList)
-        if (button->getBoundingBox().containsPoint(local)) return button.get();
-    return nullptr;
-}
+// The buttons are children of the dialog: tested in its coordinates (the same as the design
+// coordinates while the dialog sits at the origin, as every dialog does).
+Node* DialogLayer::ButtonAt(Vec2 location) const { return btnList.at(convertToNodeSpace(location)); }
 
 bool DialogLayer::TouchBegan(Vec2 location) {
-    if (Sprite* button = ButtonAt(location)) PressButton(button);
-    return true;
-}
-
-bool DialogLayer::PressButton(Sprite* button) {
-    // One press at a time: a second tap during the pulse would act twice (twice the goods of a
-    // shop, two new battles), so it is swallowed and does nothing.
-    if (!button || pressing_ || !CanPress(button->getTag())) return false;
-    pressing_ = true;
-    if (ClickOnPress(button->getTag())) uisound::Click();
-    int tag = button->getTag();
-    button->runAction(Sequence::create({ScaleTo::create(pulseSeconds_, kPulseScale),
-                                        ScaleTo::create(pulseSeconds_, 1.0f), CallFunc::create([this, tag] {
-                                            pressing_ = false;
-                                            OnButton(tag);
-                                        })}));
+    btnList.pressAt(convertToNodeSpace(location));
     return true;
 }
 
@@ -100,7 +86,7 @@ Ptr<Sprite> DialogLayer::AddPicture(const std::string& picture, float x, float y
 Ptr<Sprite> DialogLayer::AddButton(const std::string& picture, float x, float y, int tag) {
     auto button = AddPicture(picture, x, y);
     button->setTag(tag);
-    btnList.push_back(button);
+    btnList.add(button, tag);
     return button;
 }
 
