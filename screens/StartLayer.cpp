@@ -14,8 +14,7 @@
 #include "engine/base/Log.h"
 #include "engine/input/Touch.h"
 #include "host/JieKou.h"
-#include "screens/AboutLayer.h"
-#include "screens/HelpLayer.h"
+#include "screens/InfoLayer.h"
 #include "screens/SettingsLayer.h"
 
 using namespace engine;

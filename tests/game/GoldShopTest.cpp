@@ -13,8 +13,7 @@
 #include "dialogs/LiBao.h"
 #include "engine/input/Touch.h"
 #include "engine/store/SettingsStore.h"
-#include "screens/AboutLayer.h"
-#include "screens/HelpLayer.h"
+#include "screens/InfoLayer.h"
 #include "screens/StartLayer.h"
 
 using namespace engine;

@@ -20,7 +20,7 @@
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "hud/GameUI.h"
-#include "screens/AboutLayer.h"
+#include "screens/InfoLayer.h"
 #include "screens/ChooseLevelScene.h"
 #include "dialogs/QianDaoLayer.h"
 #include "screens/SettingsLayer.h"
