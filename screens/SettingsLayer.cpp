@@ -34,9 +34,18 @@ int VolumeAtX(float x) {
     return std::clamp(static_cast<int>(std::lround(steps)) * options::kVolumeStep, 0, options::kFullVolume);
 }
 
+// Every press counts, as soon as it comes: the action first, the 0.1 s pulse only shows it, and
+// a press during a pulse (three quick taps on minus, Return or Escape meanwhile) acts too.
+Buttons::Style pressStyle() {
+    Buttons::Style style;
+    style.pulseSeconds = kPulseSeconds;
+    style.act = Buttons::Style::Act::AtOnce;
+    return style;
+}
+
 }  // namespace
 
-SettingsLayer::SettingsLayer() : DialogLayer(kPulseSeconds) {}
+SettingsLayer::SettingsLayer() : DialogLayer(pressStyle()) {}
 
 Ptr<SettingsLayer> SettingsLayer::create() { return createNode<SettingsLayer>(); }
 
