@@ -4,13 +4,13 @@
 #include <string>
 
 #include "app/model/Format.h"
+#include "app/model/GameStat.h"
+#include "app/model/GameTables.h"
 #include "app/model/GameTime.h"
 #include "app/model/Navigation.h"
 #include "app/model/Progress.h"
 #include "app/model/danli.h"
 #include "battle/AddNum.h"
-#include "app/model/GameStat.h"
-#include "app/model/GameTables.h"
 #include "battle/Gold.h"
 #include "battle/HitEffect.h"
 #include "battle/MyButtle.h"
@@ -18,12 +18,12 @@
 #include "battle/PaoHuo.h"
 #include "battle/Player.h"
 #include "dialogs/GameOver.h"
+#include "dialogs/QianDaoLayer.h"
 #include "dialogs/ShiBai.h"
 #include "engine/audio/Audio.h"
 #include "engine/input/Touch.h"
 #include "hud/GameUI.h"
 #include "hud/RenWu.h"
-#include "dialogs/QianDaoLayer.h"
 
 using namespace engine;
 

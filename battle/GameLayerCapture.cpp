@@ -4,13 +4,13 @@
 #include <cstdio>
 #include <string>
 
-#include "app/model/UiSound.h"
 #include "app/model/Amounts.h"
+#include "app/model/GameStat.h"
 #include "app/model/Progress.h"
+#include "app/model/UiSound.h"
 #include "app/model/danli.h"
 #include "battle/AddNum.h"
 #include "battle/GameLayer.h"
-#include "app/model/GameStat.h"
 #include "battle/Gold.h"
 #include "battle/HitEffect.h"
 #include "battle/MyButtle.h"

@@ -6,9 +6,9 @@
 #include "app/model/Navigation.h"
 #include "app/model/Progress.h"
 #include "battle/GameLayer.h"
+#include "dialogs/ButtleShop.h"
 #include "dialogs/BuyMeneyLayer.h"
 #include "dialogs/BuySkill.h"
-#include "dialogs/ButtleShop.h"
 #include "dialogs/LiBao.h"
 #include "dialogs/PauseLayer.h"
 

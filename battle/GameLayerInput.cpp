@@ -7,24 +7,24 @@
 #include <cstdio>
 #include <string>
 
+#include "app/model/Controls.h"
 #include "app/model/Format.h"
+#include "app/model/GameStat.h"
+#include "app/model/GameTables.h"
 #include "app/model/GameTime.h"
 #include "app/model/Progress.h"
 #include "app/model/danli.h"
 #include "battle/GameLayer.h"
-#include "app/model/GameStat.h"
-#include "app/model/GameTables.h"
 #include "battle/MyButtle.h"
 #include "battle/NPC.h"
 #include "battle/PaoHuo.h"
 #include "battle/Player.h"
-#include "app/model/Controls.h"
-#include "widgets/DialogLayer.h"
 #include "engine/audio/Audio.h"
 #include "engine/input/Keys.h"
 #include "engine/input/Pointer.h"
 #include "engine/input/Touch.h"
 #include "hud/GameUI.h"
+#include "widgets/DialogLayer.h"
 
 using namespace engine;
 

@@ -1,8 +1,8 @@
 // Player levels: the level-up of a capture, its banner, and the gold paid when the banner ends.
 #include "app/model/Amounts.h"
-#include "battle/GameLayer.h"
 #include "app/model/GameTables.h"
 #include "app/model/Progress.h"
+#include "battle/GameLayer.h"
 #include "dialogs/ShengJijiangli.h"
 #include "hud/GameUI.h"
 #include "hud/LevelUpMeney.h"

@@ -1,9 +1,9 @@
 #include <string>
 
+#include "app/model/GameStat.h"
 #include "app/model/Progress.h"
 #include "app/model/danli.h"
 #include "battle/GameLayer.h"
-#include "app/model/GameStat.h"
 #include "dialogs/GameOver.h"
 #include "hud/RenWu.h"
 

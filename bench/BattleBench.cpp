@@ -15,20 +15,20 @@
 #include <string>
 
 #include "BenchSupport.h"
-#include "battle/GameLayer.h"
-#include "tests/game/BattleProbe.h"
 #include "app/model/GameStat.h"
+#include "app/model/danli.h"
+#include "battle/GameLayer.h"
 #include "battle/MyButtle.h"
 #include "battle/NPC.h"
 #include "battle/Player.h"
-#include "hud/RenWu.h"
-#include "app/model/danli.h"
 #include "engine/assets/TextureCache.h"
 #include "engine/base/Clock.h"
 #include "engine/input/Touch.h"
 #include "engine/store/SettingsStore.h"
+#include "hud/RenWu.h"
 #include "screens/ChooseLevelScene.h"
 #include "screens/StartLayer.h"
+#include "tests/game/BattleProbe.h"
 
 using namespace engine;
 using namespace bench;

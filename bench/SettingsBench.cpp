@@ -12,13 +12,13 @@
 #include <string>
 
 #include "BenchSupport.h"
-#include "battle/GameLayer.h"
-#include "tests/game/BattleProbe.h"
 #include "app/model/GameStat.h"
+#include "battle/GameLayer.h"
 #include "battle/NPC.h"
 #include "engine/base/Clock.h"
 #include "engine/input/Touch.h"
 #include "screens/StartLayer.h"
+#include "tests/game/BattleProbe.h"
 
 using namespace engine;
 

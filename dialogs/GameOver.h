@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "widgets/DialogLayer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/text/Labels.h"
+#include "widgets/DialogLayer.h"
 
 class GameOver : public DialogLayer {
 public:

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/model/Progress.h"
 #include "app/model/GameTime.h"
+#include "app/model/Progress.h"
 #include "app/model/UiSound.h"
 #include "dialogs/BattleAnswers.h"
 #include "engine/base/Clock.h"

@@ -10,8 +10,8 @@
 #include <array>
 #include <vector>
 
-#include "widgets/DialogLayer.h"
 #include "engine/scene/Sprite.h"
+#include "widgets/DialogLayer.h"
 
 class QianDaoLayer : public DialogLayer {
 public:

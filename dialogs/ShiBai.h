@@ -2,8 +2,8 @@
 // the level map (tag 1) or retry the same level (tag 0). It saves nothing.
 #pragma once
 
-#include "widgets/DialogLayer.h"
 #include "engine/text/Labels.h"
+#include "widgets/DialogLayer.h"
 
 class ShiBai : public DialogLayer {
 public:

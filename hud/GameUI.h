@@ -34,7 +34,6 @@ public:
     void SetGunFG(int index);             // Mark a gun slot
     void SetDengJI(int level);            // Show the player's level ("01", "12", ...)
     void SetJingYan(float percent);       // Fill the experience bar
-    const Buttons& getBtnList() const { return btnList; }
 
     // Pressed with a click and no pulse, the action at once; the battle sets its onButton.
     Buttons btnList;

@@ -13,9 +13,9 @@
 #include <array>
 #include <functional>
 
-#include "widgets/DialogLayer.h"
 #include "engine/text/Labels.h"
 #include "engine/ui/ProgressTimer.h"
+#include "widgets/DialogLayer.h"
 
 class SettingsLayer : public DialogLayer {
 public:

@@ -2,12 +2,12 @@
 
 #include <cstdio>
 
+#include "app/model/GameStat.h"
+#include "app/model/GameTables.h"
 #include "app/model/Navigation.h"
 #include "app/model/PlayerOptions.h"
 #include "app/model/Progress.h"
 #include "app/model/danli.h"
-#include "app/model/GameStat.h"
-#include "app/model/GameTables.h"
 #include "engine/actions/Action.h"
 #include "engine/assets/SpriteFrameCache.h"
 #include "engine/audio/Audio.h"
@@ -103,11 +103,10 @@ void StartLayer::InitUI() {
         button->addTouchEventListener([this](Node* sender, ui::TouchEventType type) { BtnCallBack(sender, type); });
         addChild(button);
         btnList.add(button, tag, widgetStyle());
-        return button;
     };
-    helpBtn = addButton("BtnHelp.png", 113.6f, 576, kTagHelp);
-    aboutBtn = addButton("BtnAbout.png", 227.2f, 576, kTagAbout);
-    settingsBtn = addButton("BtnSettings.png", 340.8f, 576, kTagSettings);
+    addButton("BtnHelp.png", 113.6f, 576, kTagHelp);
+    addButton("BtnAbout.png", 227.2f, 576, kTagAbout);
+    addButton("BtnSettings.png", 340.8f, 576, kTagSettings);
 
     JieKou::getIntener()->LoadQuanPingGG();
     JieKou::getIntener()->ShowQuanPingGG();

@@ -33,7 +33,4 @@ public:
     Buttons btnList;
     engine::Ptr<engine::Sprite> startBtn;
     engine::Ptr<engine::ui::Button> musicBtn;  // tag 0
-    engine::Ptr<engine::ui::Button> helpBtn;   // tag 1
-    engine::Ptr<engine::ui::Button> aboutBtn;  // tag 2
-    engine::Ptr<engine::ui::Button> settingsBtn;  // tag 3
 };

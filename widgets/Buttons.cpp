@@ -1,6 +1,7 @@
 #include "widgets/Buttons.h"
 
 #include "app/model/UiSound.h"
+#include "engine/actions/Action.h"
 
 using namespace engine;
 

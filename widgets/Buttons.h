@@ -19,7 +19,6 @@
 #include <vector>
 
 #include "app/model/Controls.h"
-#include "engine/actions/Action.h"
 #include "engine/scene/Node.h"
 #include "engine/scene/Sprite.h"
 
@@ -51,12 +50,9 @@ public:
 
     void bindKey(Command command, int tag);      // A command (any index) presses a tag
     void bindKey(Control control, int tag);      // A command with its index (gun 3, skill 2) presses a tag
-    int tagFor(Control control) const;           // The tag a command presses, -1 for none
     bool pressFor(const engine::KeyEvent& key);  // Press the button a key stands for; false when it stands for none
 
-    bool pressing() const { return pressing_; }  // A one-at-a-time press is pulsing toward its action
     size_t size() const { return entries_.size(); }
-    bool empty() const { return entries_.empty(); }
     const engine::NodePtr& operator[](size_t i) const { return entries_[i].node; }
     engine::Sprite* sprite(size_t i) const;      // The i-th button as a picture, nullptr for a widget
 
@@ -70,7 +66,7 @@ private:
         engine::NodePtr node;
         int tag;
         Style style;
-        engine::Ptr<engine::Action> pulse;  // the pulse running now, if any
+        engine::Ptr<engine::Action> pulse;  // the pulse running now, if any (an act-at-once press)
     };
     struct Binding {
         Control control;
@@ -78,6 +74,7 @@ private:
         int tag;
     };
     Entry* entry(int tag);
+    int tagFor(Control control) const;  // The tag a command presses, -1 for none
     const Entry* entryAt(engine::Vec2 point) const;
     void act(int tag);
 

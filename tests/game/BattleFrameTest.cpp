@@ -3,10 +3,10 @@
 #include <string>
 
 #include "GameFixture.h"
+#include "app/model/GameStat.h"
 #include "app/model/GameTime.h"
 #include "app/model/danli.h"
 #include "battle/GameLayer.h"
-#include "app/model/GameStat.h"
 #include "battle/NPC.h"
 #include "engine/input/Touch.h"
 #include "engine/store/SettingsStore.h"

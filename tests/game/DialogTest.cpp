@@ -5,11 +5,10 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "app/model/GameStat.h"
 #include "app/model/danli.h"
 #include "battle/GameLayer.h"
-#include "app/model/GameStat.h"
 #include "dialogs/BattleAnswers.h"
-#include "widgets/DialogLayer.h"
 #include "dialogs/GameOver.h"
 #include "dialogs/ShiBai.h"
 #include "engine/audio/Audio.h"
@@ -18,6 +17,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/store/SettingsStore.h"
 #include "screens/StartLayer.h"
+#include "widgets/DialogLayer.h"
 
 using namespace engine;
 

@@ -38,7 +38,7 @@ TEST_F(GameTest, TappablePicturesAreListedInHitTestOrderWithTheirTags) {
         {14, "skillDi.png", {1067.84f, 140.8f}},
         {15, "BtnBuySkill.png", {56.8f, 268.8f}},
     };
-    const auto& list = ui->getBtnList();
+    const auto& list = ui->btnList;
     ASSERT_EQ(list.size(), std::size(expected));
     for (size_t i = 0; i < list.size(); ++i) {
         SCOPED_TRACE(i);

@@ -4,10 +4,10 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "app/model/GameStat.h"
 #include "app/model/GameTime.h"
 #include "app/model/danli.h"
 #include "battle/GameLayer.h"
-#include "app/model/GameStat.h"
 #include "battle/NPC.h"
 #include "dialogs/BuyMeneyLayer.h"
 #include "dialogs/LiBao.h"

@@ -6,13 +6,13 @@
 
 #include "GameFixture.h"
 #include "app/AppDelegate.h"
-#include "battle/GameLayer.h"
 #include "app/model/GameStat.h"
+#include "battle/GameLayer.h"
 #include "dialogs/PauseLayer.h"
+#include "dialogs/QianDaoLayer.h"
 #include "dialogs/ShengJijiangli.h"
 #include "engine/input/Keys.h"
 #include "engine/input/Pointer.h"
-#include "dialogs/QianDaoLayer.h"
 
 using namespace engine;
 

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "app/model/GameStat.h"
 #include "app/model/GameTime.h"
 #include "app/model/danli.h"
 #include "battle/GameLayer.h"
-#include "app/model/GameStat.h"
 #include "battle/MyButtle.h"
 #include "battle/NPC.h"
 #include "dialogs/GameOver.h"

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "app/model/GameStat.h"
+#include "app/model/GameTables.h"
 #include "app/model/danli.h"
 #include "battle/AddNum.h"
 #include "battle/GameLayer.h"
-#include "app/model/GameStat.h"
-#include "app/model/GameTables.h"
 #include "battle/Gold.h"
 #include "battle/HitEffect.h"
 #include "battle/MyButtle.h"

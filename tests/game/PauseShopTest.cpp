@@ -5,13 +5,13 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "app/model/GameStat.h"
 #include "app/model/GameTime.h"
 #include "app/model/danli.h"
 #include "battle/GameLayer.h"
-#include "app/model/GameStat.h"
 #include "battle/NPC.h"
-#include "dialogs/BuySkill.h"
 #include "dialogs/ButtleShop.h"
+#include "dialogs/BuySkill.h"
 #include "dialogs/PauseLayer.h"
 #include "engine/base/Clock.h"
 #include "engine/input/Touch.h"

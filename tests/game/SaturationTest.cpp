@@ -6,12 +6,12 @@
 
 #include "GameFixture.h"
 #include "app/model/Amounts.h"
-#include "app/model/GameTime.h"
-#include "battle/GameLayer.h"
 #include "app/model/GameStat.h"
 #include "app/model/GameTables.h"
-#include "engine/store/SettingsStore.h"
+#include "app/model/GameTime.h"
+#include "battle/GameLayer.h"
 #include "dialogs/QianDaoLayer.h"
+#include "engine/store/SettingsStore.h"
 
 using namespace engine;
 

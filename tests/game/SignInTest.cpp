@@ -9,14 +9,14 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "app/model/GameStat.h"
 #include "app/model/GameTime.h"
 #include "app/model/danli.h"
 #include "battle/GameLayer.h"
-#include "app/model/GameStat.h"
 #include "battle/NPC.h"
+#include "dialogs/QianDaoLayer.h"
 #include "engine/input/Touch.h"
 #include "engine/store/SettingsStore.h"
-#include "dialogs/QianDaoLayer.h"
 #include "screens/StartLayer.h"
 
 using namespace engine;

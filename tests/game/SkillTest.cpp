@@ -7,9 +7,9 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "app/model/GameStat.h"
 #include "app/model/danli.h"
 #include "battle/GameLayer.h"
-#include "app/model/GameStat.h"
 #include "battle/Gold.h"
 #include "battle/MyButtle.h"
 #include "battle/NPC.h"

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "app/model/GameStat.h"
 #include "app/model/danli.h"
 #include "battle/GameLayer.h"
-#include "app/model/GameStat.h"
 #include "dialogs/GameOver.h"
 #include "engine/store/SettingsStore.h"
 #include "hud/RenWu.h"
