@@ -10,7 +10,9 @@
 //   GameLayerTasks.cpp     the level tasks, victory and the star count
 //   GameLayerLevels.cpp    player levels: the level-up, its banner and gold bonus
 //   GameLayerSkills.cpp    the three skills and their cooldowns
-//   GameLayerDialogs.cpp   opening the dialogs over the battle, and the goods they grant
+//   GameLayerDialogs.cpp   opening the dialogs over the battle, and their answers (BattleAnswers)
+//
+// Its state record (BattleRecord.h) is a private base: only the battle's own code reads it.
 #pragma once
 
 #include <cstdint>
@@ -115,7 +117,6 @@ public:
 
 private:
     friend struct BattleProbe;  // the tests' one way into the state record
-
 
     void AddGold(int amount);                          // Gold
     void AddAmmo(int gun, int amount);                 // Rounds of gun 1..5; a permanent gun stays as it is
