@@ -3,24 +3,31 @@
 #include <algorithm>
 #include <string>
 
-#include "app/Controls.h"
-#include "app/danli.h"
-#include "engine/input/Keys.h"
-#include "battle/GameLayer.h"
+#include "app/model/Controls.h"
+#include "app/model/Navigation.h"
+#include "app/model/Progress.h"
 #include "engine/actions/Action.h"
-#include "engine/scene/Director.h"
+#include "engine/input/Keys.h"
 #include "engine/scene/Sprite.h"
-#include "engine/store/SettingsStore.h"
 #include "engine/text/Labels.h"
 #include "host/JieKou.h"
 #include "hud/XingJi.h"
-#include "screens/StartLayer.h"
 
 using namespace engine;
 
 namespace {
 
 constexpr float kGlowSeconds = 0.8f;  // each half of the next stop's pulse
+constexpr int kTagBack = 0;           // the level stops are tags 1..8
+
+// The map's buttons are the engine's widgets: they take their own touches (acting on release,
+// inside) and sound their own click.
+Buttons::Style widgetStyle() {
+    Buttons::Style style;
+    style.click = false;
+    style.byTouch = false;
+    return style;
+}
 
 struct Stop {
     float x, y;
@@ -47,15 +54,17 @@ void ChooseLevelScene::InitUI() {
     addChild(background);
     backBtn = ui::Button::create("btnBackMenu.png", "", "");
     backBtn->setPosition(1056.48f, 576);
-    backBtn->setTag(0);
+    backBtn->setTag(kTagBack);
     backBtn->addTouchEventListener(callback);
     addChild(backBtn);
+    btnList.add(backBtn, kTagBack, widgetStyle());
+    btnList.onButton = [this](int tag) { OnButton(tag); };
 
     for (int i = 0; i < 8; ++i) {
         levelPosX[i] = kStops[i].x;
         levelPosY[i] = kStops[i].y;
     }
-    int maxLevel = settings().getInt("MaxLevel");
+    int maxLevel = progress::maxLevel.get();
     int nextLevel = std::min(maxLevel, 7);  // a damaged negative value opens no stop: no glow
     for (int i = 0; i < 8; ++i) {
         float x = levelPosX[i], y = levelPosY[i];
@@ -67,8 +76,9 @@ void ChooseLevelScene::InitUI() {
         stop->addTouchEventListener(callback);
         stop->setPressSoundEnabled(maxLevel >= i);  // a locked stop does nothing, not even a click
         addChild(stop);
+        btnList.add(stop, i + 1, widgetStyle());
 
-        if (auto stars = XingJi::CreateXing(settings().getInt("Level" + std::to_string(i)))) {
+        if (auto stars = XingJi::CreateXing(progress::stars(i).get())) {
             stars->setPosition(x, y + 80);
             addChild(stars);
         }
@@ -88,13 +98,10 @@ void ChooseLevelScene::InitUI() {
     JieKou::getIntener()->LoadQuanPingGG();
     JieKou::getIntener()->ShowQuanPingGG();
 
-    // Escape (or the controller's b and back) is the back button's tap.
+    // Escape (or the controller's b and back) presses the back button.
+    btnList.bindKey(Command::Back, kTagBack);
     auto keys = KeyListener::create();
-    keys->onKey = [this](const KeyEvent& key) {
-        if (controlFor(key).command != Command::Back) return false;
-        BtnCallBack(backBtn.get(), ui::TouchEventType::ENDED);
-        return true;
-    };
+    keys->onKey = [this](const KeyEvent& key) { return btnList.pressFor(key); };
     keys::addListener(keys, this);
 }
 
@@ -109,15 +116,16 @@ void ChooseLevelScene::AddNextLevelGlow(float x, float y) {
 }
 
 void ChooseLevelScene::BtnCallBack(Node* sender, ui::TouchEventType type) {
-    if (type != ui::TouchEventType::ENDED) return;
-    int tag = sender->getTag();
-    if (tag == 0) {
+    if (type == ui::TouchEventType::ENDED) btnList.press(sender->getTag());
+}
+
+void ChooseLevelScene::OnButton(int tag) {
+    if (tag == kTagBack) {
         BackMenu();
         return;
     }
-    if (tag - 1 > settings().getInt("MaxLevel")) return;  // locked: no effect at all
-    danli::getInter()->currentLevel = tag - 1;
-    director::replaceScene(GameLayer::CreateScene());
+    if (tag - 1 > progress::maxLevel.get()) return;  // locked: no effect at all
+    navigation::ToBattle(tag - 1);
 }
 
-void ChooseLevelScene::BackMenu() { director::replaceScene(StartLayer::CreateScene()); }
+void ChooseLevelScene::BackMenu() { navigation::ToTitle(); }

@@ -1,50 +1,31 @@
-// The browser's loop: the page calls one iteration each animation frame, which delivers the
-// input that arrived, runs the fixed 1/60 s ticks that are due and draws after them, then gives
-// the browser its frame back. A hidden tab or a window that lost the focus reaches the game the
-// moment it happens, through the same hooks as on the desktop.
+// The browser's loop: the browser calls one pass of the loop (loopStep, Loop.cpp) each animation
+// frame, with the frame's time, and gets its frame back after it: the input that arrived, the
+// fixed 1/60 s ticks that are due, a picture after them. A hidden tab or a window that lost the
+// focus reaches the game the moment it happens, through the same hooks as on the desktop.
 #include "engine/platform/WebLoop.h"
 
 #include <SDL.h>
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
 
-#include <algorithm>
+#include <cstdint>
+#include <cstdio>
 #include <string>
-
-#include "engine/base/Clock.h"
-#include "engine/base/Log.h"
-#include "engine/platform/Graphics.h"
+#include <vector>
 
 namespace engine::platform::web {
 namespace {
 
-// Time is kept in microseconds times 60, so that one tick is exactly 1,000,000 units.
-constexpr int64_t kTickUnits = 1000000;
-constexpr int kMaxCatchUpTicks = 5;
-// A browser frame comes a little early or late; a tick is due once three quarters of it have
-// passed, so that a 60 Hz display gets one tick (and one picture) in each of its frames instead
-// of none in one and two in the next. Over time the ticks still run at exactly 60 a second.
-constexpr int64_t kDueUnits = kTickUnits * 3 / 4;
-
 struct Loop {
-    LoopHooks hooks;
+    LoopHooks hooks;    // the runtime's, with draw wrapped to note the picture
     bool running = false;
-    bool wasAnimating = true;
-    double lastMs = -1;  // the previous frame's time
-    int64_t acc = 0;     // time due for ticks, in microseconds * 60
+    bool drew = false;   // this frame's pass drew a picture
     bool firstPictureReported = false;
     bool pageHidden = false;
     bool windowFocused = true;
     bool focusSent = true;  // what the game was last told
-
-    // Statistics over about one second (F3), and the page's frame log for the figures.
-    double statsStartMs = -1;
-    int statsFrames = 0, statsTicks = 0;
-    double lastPictureMs = -1;
-    std::vector<int64_t> intervals;
-    int64_t statsTickUs = 0, statsDrawUs = 0;
     bool frameLogOn = false;
-    std::vector<double> frameLog;  // times of the pictures drawn while the log is on
+    std::vector<double> frameLog;  // the figures' log: times of the frames that drew, while it is on
 };
 
 Loop& loop() {
@@ -99,72 +80,19 @@ int dropWindowFocusEvents(void*, SDL_Event* e) {
     }
 }
 
-void noteStats(double nowMs) {
-    Loop& l = loop();
-    if (!statsWanted()) {
-        hideStats();
-        l.statsStartMs = -1;
-        return;
-    }
-    if (l.statsStartMs < 0) {
-        l.statsStartMs = nowMs;
-        return;
-    }
-    if (nowMs - l.statsStartMs < 1000) return;
-    const double secs = (nowMs - l.statsStartMs) / 1000;
-    showStats(l.statsFrames / secs, l.intervals, l.statsTicks ? l.statsTickUs / 1000.0 / l.statsTicks : 0.0,
-              l.statsFrames ? l.statsDrawUs / 1000.0 / l.statsFrames : 0.0);
-    l.intervals.clear();
-    l.statsStartMs = nowMs;
-    l.statsFrames = l.statsTicks = 0;
-    l.statsTickUs = l.statsDrawUs = 0;
-}
-
 EM_BOOL frame(double nowMs, void*) {
     Loop& l = loop();
-    pumpEvents(l.hooks);
-    if (!animating()) {
-        l.wasAnimating = false;
-        return EM_TRUE;
-    }
-    if (!l.wasAnimating || l.lastMs < 0) {  // back from a pause: start afresh, no burst of catch-up ticks
-        l.lastMs = nowMs;
-        l.acc = kTickUnits;  // the first frame after it draws
-        l.wasAnimating = true;
-    } else {
-        l.acc += static_cast<int64_t>((nowMs - l.lastMs) * 1000.0 * 60.0);
-        l.lastMs = nowMs;
-    }
-
-    int ticks = 0;
-    while (l.acc >= kDueUnits && ticks < kMaxCatchUpTicks && animating()) {
-        const int64_t t0 = clock::monotonicMicros();
-        if (l.hooks.tick) l.hooks.tick();
-        l.statsTickUs += clock::monotonicMicros() - t0;
-        l.acc -= kTickUnits;
-        ++ticks;
-    }
-    if (l.acc >= kDueUnits) l.acc = 0;  // after a stall: drop the rest of the time, don't spiral
-    l.statsTicks += ticks;
-
-    if (ticks > 0 && animating()) {
-        const int64_t t0 = clock::monotonicMicros();
-        gfx::beginFrame();
-        if (l.hooks.draw) l.hooks.draw();
-        gfx::endFrame();
-        l.statsDrawUs += clock::monotonicMicros() - t0;
-        if (statsWanted() && l.lastPictureMs >= 0)
-            l.intervals.push_back(static_cast<int64_t>((nowMs - l.lastPictureMs) * 1000));
-        l.lastPictureMs = nowMs;
-        ++l.statsFrames;
+    l.drew = false;
+    // The frame's time is on the monotonic clock's own scale (both are performance.now()).
+    const bool goOn = loopStep(l.hooks, static_cast<int64_t>(nowMs * 1000.0));
+    if (l.drew) {  // the page hears of the first picture (the end of start-up); the figures' log notes each
         if (l.frameLogOn) l.frameLog.push_back(nowMs);
         if (!l.firstPictureReported) {
             l.firstPictureReported = true;
             EM_ASM({ if (Module.torqalFirstPicture) Module.torqalFirstPicture(); });
         }
     }
-    noteStats(nowMs);
-    return EM_TRUE;
+    return goOn ? EM_TRUE : EM_FALSE;
 }
 
 }  // namespace
@@ -172,6 +100,10 @@ EM_BOOL frame(double nowMs, void*) {
 void runLoop(const LoopHooks& hooks) {
     Loop& l = loop();
     l.hooks = hooks;
+    l.hooks.draw = [draw = hooks.draw] {
+        if (draw) draw();
+        loop().drew = true;
+    };
     if (l.running) return;
     l.running = true;
     SDL_SetEventFilter(dropWindowFocusEvents, nullptr);
@@ -184,6 +116,7 @@ void runLoop(const LoopHooks& hooks) {
         onVisibility(EMSCRIPTEN_EVENT_VISIBILITYCHANGE, &visibility, nullptr);
     l.windowFocused = EM_ASM_INT({ return document.hasFocus() ? 1 : 0; }) != 0;
     followFocus();
+    beginLoop(Pacing::HostFrames);
     emscripten_request_animation_frame_loop(frame, nullptr);
 }
 
