@@ -33,6 +33,8 @@ struct State {
     bool startedSdlAudio = false;
     bool recording = false;
     bool held = false;          // pauseAll() without resumeAll() yet
+    std::string musicName;      // the music asked for and not stopped since ("" none), and
+    bool musicLoop = false;     // whether it loops: a device that opens later starts it
     std::vector<std::string> recorded;
 
     std::unordered_map<std::string, Mix_Music*> music;   // name -> music, nullptr = unusable
@@ -165,6 +167,26 @@ void freeChunks() {
     s.chunks.clear();
 }
 
+// The music, on the device (which keeps it loaded by name).
+void startMusic(const std::string& name, bool loop) {
+    State& s = st();
+    Mix_Music* m = nullptr;
+    if (auto it = s.music.find(name); it != s.music.end()) {
+        m = it->second;
+    } else {
+        std::string path = resolve(name, "music");
+        if (!path.empty() && s.device) {
+            SDL_RWops* rw = assetfile::open(path);  // the music keeps the stream, and closes it
+            m = rw ? Mix_LoadMUSType_RW(rw, musicType(path), 1) : nullptr;
+            if (!m) logOnce("broken:" + name, "audio: cannot decode music " + path + ": " + Mix_GetError());
+        }
+        if (s.device) s.music.emplace(name, m);  // without a device, look again once there is one
+    }
+    if (!m || !s.device) return;
+    if (Mix_PlayMusic(m, loop ? -1 : 0) != 0) logOnce("play:" + name, "audio: cannot play " + name + ": " + Mix_GetError());
+    else if (s.held) Mix_PauseMusic();  // starts where it will go on once sound is let go
+}
+
 }  // namespace
 
 void open(bool headless) {
@@ -190,11 +212,13 @@ void open(bool headless) {
     Mix_AllocateChannels(kChannels);
     Mix_VolumeMusic(mixerVolume(s.musicVolume));  // a volume chosen before the device opened
     s.device = true;
+    if (!s.musicName.empty()) startMusic(s.musicName, s.musicLoop);  // asked for before the device opened
 }
 
 void close() {
     State& s = st();
     s.held = false;
+    s.musicName.clear();
     if (s.device) {
         Mix_HaltChannel(-1);
         Mix_HaltMusic();
@@ -215,25 +239,14 @@ void close() {
 void playMusic(const std::string& name, bool loop) {
     record("music " + name + (loop ? " loop" : " once"));
     State& s = st();
-    Mix_Music* m = nullptr;
-    if (auto it = s.music.find(name); it != s.music.end()) {
-        m = it->second;
-    } else {
-        std::string path = resolve(name, "music");
-        if (!path.empty() && s.device) {
-            SDL_RWops* rw = assetfile::open(path);  // the music keeps the stream, and closes it
-            m = rw ? Mix_LoadMUSType_RW(rw, musicType(path), 1) : nullptr;
-            if (!m) logOnce("broken:" + name, "audio: cannot decode music " + path + ": " + Mix_GetError());
-        }
-        if (s.device) s.music.emplace(name, m);  // without a device, look again once there is one
-    }
-    if (!m || !s.device) return;
-    if (Mix_PlayMusic(m, loop ? -1 : 0) != 0) logOnce("play:" + name, "audio: cannot play " + name + ": " + Mix_GetError());
-    else if (s.held) Mix_PauseMusic();  // starts where it will go on once sound is let go
+    s.musicName = name;
+    s.musicLoop = loop;
+    startMusic(name, loop);
 }
 
 void stopMusic(bool releaseData) {
     record("stopmusic");
+    st().musicName.clear();
     if (st().device) Mix_HaltMusic();
     if (releaseData) freeMusic();
 }

@@ -120,7 +120,7 @@ bool start(Application& app, const Options& options) {
         view::markHeadless();
         audio::open(true);
         audio::setRecording(true);
-    } else {
+    } else if (!options.soundLater) {
         audio::open(false);
     }
     app.initGLContextAttrs();

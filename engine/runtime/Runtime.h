@@ -16,6 +16,7 @@ struct Options {
     std::optional<int64_t> clockMicros;     // start of the virtual clock (headless)
     bool verbose = false;
     std::string recordFile;                 // window only: write the play as a driver script here
+    bool soundLater = false;                // window only: the sound device waits for the host's audio::open (a browser opens it after the first picture)
 };
 
 bool start(Application& app, const Options& options);  // Open store, view (headless), audio; run the start hook

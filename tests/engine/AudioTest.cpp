@@ -203,6 +203,37 @@ TEST_F(AudioTest, VolumeChangesAreClampedAndRecordedOnceEach) {
     }
 }
 
+// A device that opens after the game asked for its music (a browser opens it after the first
+// picture) plays that music, held if sound is held; music stopped before it opens stays silent.
+TEST_F(AudioTest, ADeviceOpenedLaterPlaysTheMusicAskedForBefore) {
+    const std::string tune = writeFile("tune.wav", squareWav(22050));
+    struct Case {
+        const char* what;
+        bool stopped, held;
+        bool playing, paused;
+    };
+    const Case cases[] = {
+        {"asked for", false, false, true, false},
+        {"asked for while sound is held", false, true, true, true},
+        {"asked for, then stopped", true, false, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        audio::playMusic(tune, true);
+        if (c.stopped) audio::stopMusic();
+        if (c.held) audio::pauseAll();
+        EXPECT_FALSE(Mix_PlayingMusic()) << "no device yet";
+        audio::open(false);
+        EXPECT_EQ(Mix_PlayingMusic() != 0, c.playing);
+        if (c.playing) {
+            EXPECT_EQ(Mix_PausedMusic() != 0, c.paused);
+        }
+        audio::close();
+    }
+    audio::open(false);
+    EXPECT_FALSE(Mix_PlayingMusic()) << "a device opened again after close() plays nothing of before";
+}
+
 TEST_F(AudioTest, VolumesReachTheMixerForMusicAndForEachEffect) {
     audio::setMusicVolume(50);  // chosen before the device opens
     audio::open(false);

@@ -1,0 +1,20 @@
+// Internal to engine/platform, browser build only: what the desktop files of this folder hand
+// over to under __EMSCRIPTEN__ (each such place is marked "web"), defined in the Web*.cpp files.
+#pragma once
+
+#include <optional>
+#include <string>
+
+#include "engine/platform/Platform.h"
+
+namespace engine::platform::web {
+
+// WebLoop.cpp (from Loop.cpp and Window.cpp)
+void runLoop(const LoopHooks& hooks);  // One pass of the loop (loopStep) each browser frame, from now on; returns at once
+void setFullscreen(bool on);           // The page's game area in or out of fullscreen
+bool isFullscreen();                   // Fullscreen, or asked for and not refused yet
+
+// WebAssets.cpp (from AssetFile.cpp)
+std::optional<bool> assetListed(const std::string& path);  // Whether the page's packages hold this asset file, arrived or still to come; nullopt where they do not say
+
+}  // namespace engine::platform::web
