@@ -81,6 +81,10 @@ EMSCRIPTEN_KEEPALIVE const char* torqal_state() {
 // Whether the sound is held (a lost focus or a hidden page), as the driver's `pauseaudio` says.
 EMSCRIPTEN_KEEPALIVE int torqal_audio_held() { return engine::audio::isHeld() ? 1 : 0; }
 
+// The page has made the sound's context (after the first picture, off the start's path): the
+// sound device opens on it, and the music the title asked for starts.
+EMSCRIPTEN_KEEPALIVE void torqal_open_sound() { engine::audio::open(false); }
+
 // A saved key, as the driver's `get` reads it.
 EMSCRIPTEN_KEEPALIVE int torqal_get(const char* key) { return engine::settings().getInt(key ? key : ""); }
 
@@ -115,6 +119,7 @@ int main(int argc, char** argv) {
         return engine::web::finished(usageError("--headless and --script go together"));
     if (options.headless) return engine::web::finished(runScript(options, script));
 
+    options.soundLater = true;  // torqal_open_sound()
     if (!engine::runtime::start(app(), options)) {
         std::cerr << "torqal: the game could not start\n";
         engine::runtime::shutdown();

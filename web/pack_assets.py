@@ -3,11 +3,10 @@
 title screen needs (title-assets.txt, loaded before it shows) and all the others (loaded while
 it is up). Both are mounted under /assets, where the game looks for them.
 
-A third, tiny package holds an empty stand-in for each of the others, loaded with the title's
-when a player plays: the title looks names up (the monster frames it registers) without reading
-them, and the engine keeps what a lookup found. The page removes the stand-ins the moment the
-real files arrive, before the player can leave the title; no asset of the game is empty, so
-none is taken for a stand-in. A driver script loads the first two packages before it starts."""
+Beside them it writes torqal-assets.txt, the path of every file in the two, one a line: the page
+puts it where the engine looks names up (engine/platform/WebAssets.cpp), so that the title finds
+the names it registers (every monster frame) before the second package has arrived, and no
+lookup searches the in-memory file system. A driver script loads both packages before it starts."""
 import argparse
 import os
 import shutil
@@ -35,25 +34,21 @@ def main():
     if missing:
         sys.exit("pack_assets: title-assets.txt names files that are not in assets/: " + ", ".join(missing))
     rest = [name for name in everything if name not in set(title)]
-    empty = [name for name in everything if os.path.getsize(os.path.join(args.assets, name)) == 0]
-    if empty:
-        sys.exit("pack_assets: empty asset files would be taken for stand-ins: " + ", ".join(empty))
 
-    for package, names in (("torqal-title.data", title), ("torqal.data", rest), ("torqal-standins.data", rest)):
+    for package, names in (("torqal-title.data", title), ("torqal.data", rest)):
         stage = os.path.join(args.work, package)
         shutil.rmtree(stage, ignore_errors=True)
-        for name in names if package != "torqal-standins.data" else []:
+        for name in names:
             target = os.path.join(stage, name)
             os.makedirs(os.path.dirname(target), exist_ok=True)
             shutil.copy2(os.path.join(args.assets, name), target)
-        for name in names if package == "torqal-standins.data" else []:
-            target = os.path.join(stage, name)
-            os.makedirs(os.path.dirname(target), exist_ok=True)
-            open(target, "wb").close()
         out = os.path.join(args.out, package)
         subprocess.run([sys.executable, args.packager, out, "--preload", stage + "@/assets",
                         "--js-output=" + out + ".js", "--no-node"], check=True, cwd=args.work)
         print("%s: %d files, %d bytes" % (package, len(names), os.path.getsize(out)))
+    with open(os.path.join(args.out, "torqal-assets.txt"), "w", encoding="utf-8", newline="\n") as f:
+        for name in everything:
+            f.write("/assets/" + name.replace(os.sep, "/") + "\n")
 
 
 if __name__ == "__main__":

@@ -7,6 +7,10 @@
 #include <memory>
 #include <utility>
 
+#ifdef __EMSCRIPTEN__  // web
+#include "engine/platform/WebHooks.h"
+#endif
+
 namespace engine::assetfile {
 namespace {
 
@@ -33,6 +37,9 @@ const Bytes* mounted(const std::string& path) {
 bool exists(const std::string& path) {
     if (path.empty()) return false;
     if (mounted(path)) return true;
+#ifdef __EMSCRIPTEN__  // web: the packages' list answers for the asset folder (WebAssets.cpp)
+    if (const auto listed = platform::web::assetListed(path)) return *listed;
+#endif
     struct stat st{};
     if (::stat(path.c_str(), &st) == 0) return S_ISREG(st.st_mode);
     if (path.front() == '/') return false;  // an absolute path names the file system only

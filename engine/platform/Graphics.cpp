@@ -168,6 +168,11 @@ void freeBlits(State& s) {
 Uint32 pickTextureFormat(SDL_Renderer* renderer) {
     SDL_RendererInfo info{};
     if (SDL_GetRendererInfo(renderer, &info) == 0) {
+#ifdef __EMSCRIPTEN__  // web: WebGL takes the decoder's RGBA bytes as they are; ARGB would be swapped twice
+        if (!(info.flags & SDL_RENDERER_SOFTWARE))
+            for (Uint32 i = 0; i < info.num_texture_formats; ++i)
+                if (info.texture_formats[i] == SDL_PIXELFORMAT_ABGR8888) return SDL_PIXELFORMAT_ABGR8888;
+#endif
         for (Uint32 i = 0; i < info.num_texture_formats; ++i) {
             Uint32 f = info.texture_formats[i];
             if (!SDL_ISPIXELFORMAT_FOURCC(f) && SDL_ISPIXELFORMAT_ALPHA(f)) return f;
@@ -183,6 +188,12 @@ bool ensureTtf() {
         return false;
     }
     return true;
+}
+
+// The surface in the textures' format: itself if it is in it already, else a converted copy.
+SDL_Surface* inTextureFormat(SDL_Surface* surface) {
+    const Uint32 format = st().textureFormat;
+    return surface->format->format == format ? surface : SDL_ConvertSurfaceFormat(surface, format, 0);
 }
 
 // A texture of a surface that is already in the textures' format.
@@ -212,14 +223,14 @@ Texture* upload(SDL_Surface* decoded, const std::string& what) {
         backend::logOnce("no-renderer:" + what, "gfx: no renderer open for " + what);
         return nullptr;
     }
-    SDL_Surface* native = SDL_ConvertSurfaceFormat(decoded, s.textureFormat, 0);
+    SDL_Surface* native = inTextureFormat(decoded);
     if (!native) {
         backend::logOnce("convert:" + what, "gfx: cannot convert " + what + ": " + SDL_GetError());
         return nullptr;
     }
     // Only the software renderer copies opaque pictures instead of blending them.
     Texture* t = makeTexture(native, s.softwareRenderer && allOpaque(native), what);
-    SDL_FreeSurface(native);
+    if (native != decoded) SDL_FreeSurface(native);
     return t;
 }
 
@@ -426,8 +437,8 @@ Picture* decodePicture(const std::string& path) {
     State& s = st();
     SDL_Surface* img = loadSurface(path);
     if (!img) return nullptr;
-    SDL_Surface* native = SDL_ConvertSurfaceFormat(img, s.textureFormat, 0);
-    SDL_FreeSurface(img);
+    SDL_Surface* native = inTextureFormat(img);
+    if (native != img) SDL_FreeSurface(img);
     if (!native) return nullptr;
     auto* p = new Picture;
     p->surface = native;

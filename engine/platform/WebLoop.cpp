@@ -2,7 +2,7 @@
 // frame, with the frame's time, and gets its frame back after it: the input that arrived, the
 // fixed 1/60 s ticks that are due, a picture after them. A hidden tab or a window that lost the
 // focus reaches the game the moment it happens, through the same hooks as on the desktop.
-#include "engine/platform/WebLoop.h"
+#include "engine/platform/WebHooks.h"
 
 #include <SDL.h>
 #include <emscripten/emscripten.h>

@@ -16,7 +16,7 @@
 #include "engine/platform/Graphics.h"
 #include "engine/platform/PlatformInternal.h"
 #ifdef __EMSCRIPTEN__  // web
-#include "engine/platform/WebLoop.h"
+#include "engine/platform/WebHooks.h"
 #endif
 
 namespace engine::platform {

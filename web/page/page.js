@@ -1,16 +1,19 @@
 // The page around the game. To play: the save is claimed (one tab at a time), the game's code
-// and the title's pictures load under a loading bar, the game starts, and the rest of its
-// pictures and sounds follow while the title is up (input waits for them). To run a driver
-// script (index.html?script=URL&clock=T&data=NAME): everything loads, the script runs headless
-// as `torqal --headless --script` does, each line it prints is one console.log, and the run ends
-// with "# exit N".
+// and the title's pictures load under a loading bar (the code compiling as it arrives, the save
+// read meanwhile), the game starts, and the rest of its pictures and sounds follow while the
+// title is up (input waits for them); the sound is made ready after the title's first picture.
+// To run a driver script (index.html?script=URL&clock=T&data=NAME): everything loads, the script
+// runs headless as `torqal --headless --script` does, each line it prints is one console.log, and
+// the run ends with "# exit N".
 (function () {
   'use strict';
 
   const kTitlePackage = 'torqal-title.data';
   const kRestPackage = 'torqal.data';
-  const kStandInPackage = 'torqal-standins.data';
+  const kAssetList = 'torqal-assets.txt';           // every file of the two packages (web/pack_assets.py)
+  const kAssetIndex = '/torqal/asset-index.txt';    // where the engine reads it (engine/platform/WebAssets.cpp)
   const kSaveDir = '/torqal/save';
+  const kSaveStore = 'files';                       // the save database's one object store (pre.js)
   const params = new URLSearchParams(window.location.search);
   const scriptMode = params.has('script');
   const bar = document.getElementById('loading');
@@ -77,6 +80,23 @@
     barFill.style.width = (fraction * 100).toFixed(1) + '%';
   }
 
+  async function fetchText(name) {
+    const response = await fetch(name, {credentials: 'same-origin'});
+    if (!response.ok) throw new Error(name + ': ' + response.status + ' ' + response.statusText);
+    return response.text();
+  }
+
+  // The scripts that run once the data is in are fetched now, beside it.
+  function preloadScripts(names) {
+    for (const name of names) {
+      const link = document.createElement('link');
+      link.rel = 'preload';
+      link.as = 'script';
+      link.href = name;
+      document.head.appendChild(link);
+    }
+  }
+
   function addScript(src) {
     return new Promise((resolve, reject) => {
       const element = document.createElement('script');
@@ -125,6 +145,68 @@
     if (e.key === 'F11') e.preventDefault();
   }, true);
 
+  // --- The code: compiled as it arrives, while the data loads --------------------------------
+  // onBytes(have, total) counts it for the bar. A server that does not call it application/wasm
+  // gets it compiled once it has all arrived.
+  async function compileCode(onBytes) {
+    const response = await fetch('torqal.wasm', {credentials: 'same-origin'});
+    if (!response.ok) throw new Error('torqal.wasm: ' + response.status + ' ' + response.statusText);
+    const total = Number(response.headers.get('Content-Length')) || 0;
+    const [toCompiler, toBar] = response.body.tee();
+    (async () => {
+      const reader = toBar.getReader();
+      let have = 0;
+      for (;;) {
+        const {done, value} = await reader.read();
+        if (done) break;
+        have += value.length;
+        onBytes(have, total);
+      }
+    })();
+    const streamed = new Response(toCompiler, {headers: {'Content-Type': 'application/wasm'}});
+    if (WebAssembly.compileStreaming && /^application\/wasm\b/.test(response.headers.get('Content-Type') || '')) {
+      return WebAssembly.compileStreaming(streamed);
+    }
+    return WebAssembly.compile(await streamed.arrayBuffer());
+  }
+
+  // --- The save's database, opened and read while the code loads: {db, names, files} --------
+  function openSave(database) {
+    const opened = new Promise((resolve, reject) => {
+      let request;
+      try {
+        request = indexedDB.open(database, 1);
+      } catch (error) {
+        reject(error);
+        return;
+      }
+      request.onupgradeneeded = () => request.result.createObjectStore(kSaveStore);
+      request.onerror = (e) => {
+        e.preventDefault();
+        reject(request.error);
+      };
+      request.onblocked = () => reject(new Error('blocked'));
+      request.onsuccess = () => {
+        const db = request.result;
+        try {
+          const tx = db.transaction([kSaveStore], 'readonly');
+          const files = tx.objectStore(kSaveStore);
+          const names = files.getAllKeys();
+          const contents = files.getAll();
+          tx.oncomplete = () => resolve({db, names: names.result, files: contents.result});
+          tx.onerror = (e) => {
+            e.preventDefault();
+            reject(tx.error);
+          };
+        } catch (error) {
+          reject(error);
+        }
+      };
+    });
+    opened.catch(() => {});  // the game's start (pre.js) takes a refusal up
+    return opened;
+  }
+
   // --- Input waits while the rest of the pictures arrive ------------------------------------
   const holdKeys = (e) => {
     if (!hold.hidden) {
@@ -135,18 +217,14 @@
   window.addEventListener('keydown', holdKeys, true);
   window.addEventListener('keyup', holdKeys, true);
 
-  function removeStandIns(folder) {
-    for (const name of FS.readdir(folder)) {
-      if (name === '.' || name === '..') continue;
-      const path = folder + '/' + name;
-      const node = FS.stat(path);
-      if (FS.isDir(node.mode)) removeStandIns(path);
-      else if (node.size === 0) FS.unlink(path);
-    }
-  }
-
   // --- The game's module -----------------------------------------------------------------------
+  // config: {dataDir, database, saveOpened (openSave's promise, if started), compiled (the
+  // code's promise), assetList, fail, onFirstPicture}.
   function startModule(config, args) {
+    if (config.database) {
+      config.saveStore = kSaveStore;
+      config.saveOpened = config.saveOpened || openSave(config.database);
+    }
     window.Module = {
       canvas: document.getElementById('canvas'),
       torqal: config,
@@ -156,18 +234,18 @@
       getPreloadedPackage: (name) => {
         const bytes = buffers[name];
         delete buffers[name];
-        // Until the rest arrives, its files have empty stand-ins (web/pack_assets.py): they go
-        // now, and the real files take their names at once, in this same task.
-        if (name === kRestPackage && window.Module.calledRun) removeStandIns('/assets');
         return bytes;
       },
-      // The code is compiled as it arrives (config.wasm: its response, counted by the bar).
-      instantiateWasm: config.wasm ? (imports, receive) => {
-        WebAssembly.instantiateStreaming(config.wasm, imports).then(
-          (result) => receive(result.instance, result.module),
+      instantiateWasm: (imports, receive) => {
+        config.compiled.then((module) => WebAssembly.instantiate(module, imports).then(
+          (instance) => receive(instance, module))).catch(
           (error) => config.fail('torqal: cannot start the game: ' + error));
         return {};
-      } : undefined,
+      },
+      preRun: [() => {
+        FS.mkdirTree('/torqal');
+        FS.writeFile(kAssetIndex, config.assetList);
+      }],
       onRuntimeInitialized: () => window.Module.callMain(args),
       onAbort: (what) => config.fail('torqal: the game stopped: ' + what),
       torqalSetFullscreen: setFullscreen,
@@ -203,6 +281,16 @@
       fail('torqal: data must be a save name of letters, digits, - and _ (at most 64), or memory: ' + data);
       return;
     }
+    // A script's save is a database of its own: no script reads or changes the player's.
+    const memory = data === 'memory';
+    const database = memory ? null : 'torqal-script-' + data;
+    // The game loads while the script is read: its code compiling as it arrives, its data, the save.
+    const saveOpened = database ? openSave(database) : null;
+    preloadScripts([kTitlePackage + '.js', kRestPackage + '.js', 'torqal.js']);
+    const compiled = compileCode(() => {});
+    compiled.catch(() => {});  // taken up when the game starts
+    const loaded = Promise.all([fetchText(kAssetList), fetchAll([kTitlePackage, kRestPackage], () => {})]);
+    loaded.catch(() => {});
     let text;
     try {
       const response = await fetch(url.href, {credentials: 'same-origin'});
@@ -212,28 +300,27 @@
       fail('torqal: cannot read the script ' + given);
       return;
     }
+    let assetList;
     try {
-      await fetchAll([kTitlePackage, kRestPackage], () => {});
+      [assetList] = await loaded;
     } catch (e) {
       exitWith(1, 'torqal: cannot load the game: ' + e.message);
       return;
     }
-    // A script's save is a database of its own: no script reads or changes the player's.
-    const memory = data === 'memory';
     const dataDir = memory ? '/torqal/memory' : '/torqal/script/' + data;
     const config = {
       dataDir,
-      database: memory ? null : 'torqal-script-' + data,
+      database,
+      saveOpened,
+      compiled,
+      assetList,
       fail: (message) => exitWith(1, message),
     };
     const args = ['--headless', '--script', '/torqal/run.script', '--data-dir', dataDir];
     if (params.has('clock')) args.push('--clock', params.get('clock'));
     if (params.has('verbose')) args.push('--verbose');
     startModule(config, args);
-    window.Module.preRun = [() => {
-      FS.mkdirTree('/torqal');
-      FS.writeFile('/torqal/run.script', text);
-    }];
+    window.Module.preRun.push(() => FS.writeFile('/torqal/run.script', text));
     try {
       await addScript(kTitlePackage + '.js');
       await addScript(kRestPackage + '.js');
@@ -257,30 +344,49 @@
     }
   }
 
-  // The sound's context is made while the game loads (making one takes a while), and starts
-  // with the first touch, click or key, as browsers require; the game's audio takes it over.
-  function prepareSound() {
+  // The sound, once the title shows: making a browser's sound context takes a while (a tenth of
+  // a second and more), and it may sound only after the first touch, click or key anyway. The
+  // game's sound device opens on it (torqal_open_sound); until the first such press it is held.
+  function startSound() {
     const Context = window.AudioContext || window.webkitAudioContext;
-    if (!Context) return null;
-    let context;
+    let context = null;
     try {
-      context = new Context();
+      context = Context ? new Context() : null;
     } catch (e) {
-      return null;
+      context = null;
     }
-    const unlock = () => {
-      if (context.state !== 'suspended') return;
-      context.resume().then(() => {
-        if (context.state === 'running') {
-          for (const type of ['pointerdown', 'touchend', 'click', 'keydown']) window.removeEventListener(type, unlock, true);
-        }
-      }, () => {});
-    };
-    for (const type of ['pointerdown', 'touchend', 'click', 'keydown']) window.addEventListener(type, unlock, true);
-    return context;
+    if (context) {
+      window.Module.SDL2 = window.Module.SDL2 || {};
+      window.Module.SDL2.audioContext = context;
+      const kPresses = ['pointerdown', 'touchend', 'click', 'keydown'];
+      const unlock = () => {
+        if (context.state !== 'suspended') return;
+        context.resume().then(() => {
+          if (context.state === 'running') for (const type of kPresses) window.removeEventListener(type, unlock, true);
+        }, () => {});
+      };
+      for (const type of kPresses) window.addEventListener(type, unlock, true);
+    }
+    window.Module._torqal_open_sound();  // without a context, the game says once that it plays silently
   }
 
   async function play() {
+    // All at once: the code streams into the compiler while the title's pictures arrive (the
+    // bar counts both), the scripts that follow are fetched, and the save is claimed.
+    preloadScripts([kTitlePackage + '.js', 'torqal.js']);
+    let code = {have: 0, total: 0};
+    let data = {have: 0, total: 0};
+    const show = () => progress(code.have + data.have, code.total + data.total);
+    const compiled = compileCode((have, total) => {
+      code = {have, total};
+      show();
+    });
+    compiled.catch(() => {});  // taken up when the game starts
+    const loaded = Promise.all([fetchText(kAssetList), fetchAll([kTitlePackage], (have, total) => {
+      data = {have, total};
+      show();
+    })]);
+    loaded.catch(() => {});
     // One tab at a time plays on the save, so that two never write over each other.
     if (navigator.locks) {
       const claimed = await new Promise((resolve) => {
@@ -294,33 +400,10 @@
         return;
       }
     }
-    // The code streams into the compiler while the title's pictures arrive; the bar counts both.
-    let sound = null;
-    let wasm;
+    const saveOpened = openSave('torqal-save');  // read while the rest loads
+    let assetList;
     try {
-      const counted = {have: 0, total: 0};
-      const asked = fetch('torqal.wasm', {credentials: 'same-origin'});
-      sound = prepareSound();  // while the code is on its way
-      const response = await asked;
-      if (!response.ok) throw new Error('torqal.wasm: ' + response.status + ' ' + response.statusText);
-      counted.total = Number(response.headers.get('Content-Length')) || 0;
-      const [toCompiler, toBar] = response.body.tee();
-      wasm = new Response(toCompiler, {headers: {'Content-Type': 'application/wasm'}});
-      const reader = toBar.getReader();
-      let data = {have: 0, total: 0};
-      const show = () => progress(counted.have + data.have, counted.total + data.total);
-      (async () => {
-        for (;;) {
-          const {done, value} = await reader.read();
-          if (done) break;
-          counted.have += value.length;
-          show();
-        }
-      })();
-      await fetchAll([kTitlePackage, kStandInPackage], (have, total) => {
-        data = {have, total};
-        show();
-      });
+      [assetList] = await loaded;
     } catch (e) {
       showMessage('The game could not load (' + e.message + '). Reload the page to try again.');
       return;
@@ -328,7 +411,9 @@
     const config = {
       dataDir: kSaveDir,
       database: 'torqal-save',
-      wasm,
+      saveOpened,
+      compiled,
+      assetList,
       fail: (message) => {
         console.error(message);
         showMessage('The game stopped (' + message + '). Reload the page to go on: your progress is kept.');
@@ -336,18 +421,17 @@
       onFirstPicture: () => {
         document.documentElement.dataset.torqalTitle = String(performance.now());
         loadRest();
+        setTimeout(startSound, 0);  // out of the frame that drew
       },
     };
     const args = ['--data-dir', kSaveDir];
     if (params.has('verbose')) args.push('--verbose');
     startModule(config, args);
-    if (sound) window.Module.SDL2 = {audioContext: sound};
     // A hidden or closed page saves what is not saved yet.
     const flush = () => { if (window.Module.calledRun && window.Module._torqal_flush) window.Module._torqal_flush(); };
     window.addEventListener('pagehide', flush);
     try {
       await addScript(kTitlePackage + '.js');
-      await addScript(kStandInPackage + '.js');
       await addScript('torqal.js');
     } catch (e) {
       showMessage('The game could not load (' + e.message + '). Reload the page to try again.');

@@ -1,6 +1,6 @@
 // Inside torqal.js, before the game starts (emcc --pre-js): where the game's output goes, its
 // save folder kept in IndexedDB, and the end of a script's run. The page (page.js) has set
-// Module.torqal = {dataDir, database, onExit} before this runs.
+// Module.torqal = {dataDir, database, saveStore, saveOpened, onExit} before this runs.
 //
 // The save: the store's data folder is an in-memory folder that is filled from IndexedDB before
 // the game starts. The game's file layer (engine/platform/WebFileSystem.cpp) names each file it
@@ -13,8 +13,8 @@ Module['print'] = (line) => console.log(line);
 Module['printErr'] = (line) => console.error(line);
 
 Module['torqalSave'] = (function () {
-  const kStore = 'files';
   const config = Module['torqal'] || {};
+  const kStore = config.saveStore;
   const save = {
     dir: config.dataDir || null,    // the data folder
     database: config.database || null,  // its IndexedDB database, or null: kept in memory only
@@ -109,7 +109,8 @@ Module['torqalSave'] = (function () {
     settle();
   });
 
-  // Before the game starts: the folder, filled from the database.
+  // Before the game starts: the folder, filled from the database that the page has opened and
+  // read while the code loaded (page.js, openSave: {db, names, files}).
   save.load = () => {
     if (!save.dir) return;
     FS.mkdirTree(save.dir);
@@ -123,46 +124,19 @@ Module['torqalSave'] = (function () {
       console.warn('torqal: the browser cannot keep the save:', error && (error.name || error));
       done();
     };
-    let request;
-    try {
-      request = indexedDB.open(save.database, 1);
-    } catch (error) {
-      refuse(error);
-      return;
-    }
-    request.onupgradeneeded = () => request.result.createObjectStore(kStore);
-    request.onerror = (e) => {
-      e.preventDefault();
-      refuse(request.error);
-    };
-    request.onblocked = () => refuse(new Error('blocked'));
-    request.onsuccess = () => {
-      save.db = request.result;
+    config.saveOpened.then(({db, names, files}) => {
+      save.db = db;
       try {
-        const tx = save.db.transaction([kStore], 'readonly');
-        const files = tx.objectStore(kStore);
-        const keys = files.getAllKeys();
-        const values = files.getAll();
-        tx.oncomplete = () => {
-          try {
-            keys.result.forEach((name, i) => {
-              if (typeof name === 'string' && !name.includes('/') && name !== '.' && name !== '..')
-                FS.writeFile(save.dir + '/' + name, values.result[i]);
-            });
-          } catch (error) {
-            refuse(error);
-            return;
-          }
-          done();
-        };
-        tx.onerror = (e) => {
-          e.preventDefault();
-          refuse(tx.error);
-        };
+        names.forEach((name, i) => {
+          if (typeof name === 'string' && !name.includes('/') && name !== '.' && name !== '..')
+            FS.writeFile(save.dir + '/' + name, files[i]);
+        });
       } catch (error) {
         refuse(error);
+        return;
       }
-    };
+      done();
+    }, refuse);
   };
   return save;
 })();
