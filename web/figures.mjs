@@ -33,6 +33,7 @@ const {browser, close} = await launchBrowser();
 try {
   // Start-up, in turn: a fresh context each time, so nothing comes from a cache.
   const times = {game: [], minimal: []};
+  const steps = {};  // the game's start, step by step (page.js: performance marks "torqal:STEP")
   let titleBytes = null;
   for (let i = 0; i < runs; ++i) {
     for (const which of i % 2 ? ['minimal', 'game'] : ['game', 'minimal']) {
@@ -45,6 +46,11 @@ try {
         return t ? Number(t) : null;
       }), 60000);
       times[which].push(at);
+      if (which === 'game') {
+        const marks = await page.evaluate(() => performance.getEntriesByType('mark')
+          .filter((m) => m.name.startsWith('torqal:')).map((m) => [m.name.slice(7), m.startTime]));
+        for (const [name, t] of marks) (steps[name] = steps[name] || []).push(t);
+      }
       if (which === 'game' && titleBytes === null) {
         // What the page had asked for when its title showed (the rest is asked for after it).
         const asked = [...new Set(server.requests.slice(from, server.requests.length))]
@@ -108,6 +114,9 @@ try {
   const m = median(times.minimal);
   console.log(`navigation to the first title frame: median ${ms(g)}; minimal SDL page: median ${ms(m)}; ` +
               `ratio ${(g / m).toFixed(2)} (goal at most 2; ${runs} runs each, in turn)`);
+  const order = Object.entries(steps).sort((a, b) => median(a[1]) - median(b[1]));
+  console.log('the game\'s start, median ms from navigation: ' +
+              order.map(([name, ts]) => `${name} ${median(ts).toFixed(0)}`).join(', ') + `, first title frame ${g.toFixed(0)}`);
   report('title, 1280 x 720', title);
   report('battle, 1280 x 720', battle);
   report('battle, 640 x 360', small);

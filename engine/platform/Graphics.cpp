@@ -21,6 +21,9 @@
 #include "engine/platform/Backend.h"
 #include "engine/platform/PictureHeader.h"
 #include "engine/platform/PngWriter.h"
+#ifdef __EMSCRIPTEN__  // web
+#include "engine/platform/WebHooks.h"
+#endif
 
 namespace engine {
 
@@ -236,6 +239,9 @@ Texture* upload(SDL_Surface* decoded, const std::string& what) {
 
 // Decode a picture file through the asset layer; the file's extension hints at its format.
 SDL_Surface* loadSurface(const std::string& path) {
+#ifdef __EMSCRIPTEN__  // web: a picture the page has decoded already (WebPictures.cpp)
+    if (SDL_Surface* decoded = platform::web::takePicture(path)) return decoded;
+#endif
     SDL_RWops* rw = assetfile::open(path);
     if (!rw) return nullptr;  // SDL's error says why
     const auto dot = path.rfind('.');

@@ -4,7 +4,7 @@
 // costs a thrown JavaScript error. The title looks up hundreds of names (every monster frame
 // it registers) while the larger package is still on its way, so the list also answers for the
 // files still to come; the page holds input until they have arrived.
-#include <fstream>
+#include <cstdio>
 #include <string>
 #include <unordered_set>
 
@@ -26,10 +26,19 @@ Index& index() {
     static Index* i = new Index();
     if (!i->read) {
         i->read = true;
-        std::ifstream in(kIndexFile);
-        std::string line;
-        while (std::getline(in, line))
-            if (!line.empty()) i->files.insert(line);
+        // Read whole, with C's calls: the streams' line reading costs a JavaScript call a line here.
+        std::string text;
+        if (std::FILE* in = std::fopen(kIndexFile, "rb")) {
+            char buffer[8192];
+            for (size_t n; (n = std::fread(buffer, 1, sizeof buffer, in)) > 0;) text.append(buffer, n);
+            std::fclose(in);
+        }
+        for (size_t at = 0; at < text.size();) {
+            size_t end = text.find('\n', at);
+            if (end == std::string::npos) end = text.size();
+            if (end > at) i->files.emplace(text, at, end - at);
+            at = end + 1;
+        }
         i->present = !i->files.empty();
     }
     return *i;

@@ -2,6 +2,8 @@
 // over to under __EMSCRIPTEN__ (each such place is marked "web"), defined in the Web*.cpp files.
 #pragma once
 
+#include <SDL.h>
+
 #include <optional>
 #include <string>
 
@@ -13,6 +15,10 @@ namespace engine::platform::web {
 void runLoop(const LoopHooks& hooks);  // One pass of the loop (loopStep) each browser frame, from now on; returns at once
 void setFullscreen(bool on);           // The page's game area in or out of fullscreen
 bool isFullscreen();                   // Fullscreen, or asked for and not refused yet
+
+// WebPictures.cpp (from WebLoop.cpp and Graphics.cpp)
+bool pagesPicturesReady();                          // The page's decoding of the title's pictures is over (or never began)
+SDL_Surface* takePicture(const std::string& path);  // The picture of this file if the page decoded it (RGBA32, the caller's), else nullptr
 
 // WebAssets.cpp (from AssetFile.cpp)
 std::optional<bool> assetListed(const std::string& path);  // Whether the page's packages hold this asset file, arrived or still to come; nullopt where they do not say

@@ -19,6 +19,7 @@ namespace {
 struct Loop {
     LoopHooks hooks;    // the runtime's, with draw wrapped to note the picture
     bool running = false;
+    bool begun = false;  // the first pass has run: it waits for the title's pictures (WebPictures.cpp)
     bool drew = false;   // this frame's pass drew a picture
     bool firstPictureReported = false;
     bool pageHidden = false;
@@ -82,6 +83,11 @@ int dropWindowFocusEvents(void*, SDL_Event* e) {
 
 EM_BOOL frame(double nowMs, void*) {
     Loop& l = loop();
+    if (!l.begun) {  // the page's workers decode the title's pictures: the first picture waits for them
+        if (!pagesPicturesReady()) return EM_TRUE;
+        l.begun = true;
+        beginLoop(Pacing::HostFrames);
+    }
     l.drew = false;
     // The frame's time is on the monotonic clock's own scale (both are performance.now()).
     const bool goOn = loopStep(l.hooks, static_cast<int64_t>(nowMs * 1000.0));
@@ -116,7 +122,6 @@ void runLoop(const LoopHooks& hooks) {
         onVisibility(EMSCRIPTEN_EVENT_VISIBILITYCHANGE, &visibility, nullptr);
     l.windowFocused = EM_ASM_INT({ return document.hasFocus() ? 1 : 0; }) != 0;
     followFocus();
-    beginLoop(Pacing::HostFrames);
     emscripten_request_animation_frame_loop(frame, nullptr);
 }
 

@@ -1,7 +1,9 @@
 // The page itself: its address's rules, and a player's play in it.
 import fs from 'node:fs';
 import path from 'node:path';
-import {gameState, openPage, savedKey, startServer, toPage, waitFor, waitForExit} from './harness.mjs';
+import zlib from 'node:zlib';
+import {gameState, kDesignH, kDesignW, openPage, root, savedKey, site, startServer, toPage, waitFor, waitForExit} from './harness.mjs';
+import {decodePng} from './png.mjs';
 
 function check(ok, what) {
   if (!ok) throw new Error(what);
@@ -88,11 +90,115 @@ async function scriptSavesApart(env) {
   return 'scripts read and write saves of their own';
 }
 
+// --- The pictures the page has decoded for the title ------------------------------------------
+// A small PNG of each kind the decoder reads besides the game's own RGBA pictures, 8 bits a
+// channel: [colour type, channels, extra chunks].
+function encodePng(width, height, type, channels, extra = []) {
+  const chunk = (kind, body) => {
+    const head = Buffer.alloc(8);
+    head.writeUInt32BE(body.length, 0);
+    head.write(kind, 4, 'latin1');
+    const crc = Buffer.alloc(4);
+    crc.writeUInt32BE(crc32(Buffer.concat([Buffer.from(kind, 'latin1'), body])));
+    return Buffer.concat([head, body, crc]);
+  };
+  const header = Buffer.alloc(13);
+  header.writeUInt32BE(width, 0);
+  header.writeUInt32BE(height, 4);
+  header[8] = 8;
+  header[9] = type;
+  const rows = [];
+  for (let y = 0; y < height; ++y) {
+    // Every filter in turn; a palette image's rows unfiltered, so that each index names a colour.
+    rows.push(Buffer.from([type === 3 ? 0 : y % 5]));
+    rows.push(Buffer.from(Array.from({length: width * channels}, (_, i) => (i * 37 + y * 91 + 13) % (type === 3 ? 4 : 256))));
+  }
+  return Buffer.concat([Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]), chunk('IHDR', header),
+                        ...extra.map(([kind, body]) => chunk(kind, body)), chunk('IDAT', zlib.deflateSync(Buffer.concat(rows))),
+                        chunk('IEND', Buffer.alloc(0))]);
+}
+
+function crc32(bytes) {
+  let c = ~0;
+  for (const b of bytes) {
+    c ^= b;
+    for (let k = 0; k < 8; ++k) c = (c >>> 1) ^ (0xedb88320 & -(c & 1));
+  }
+  return ~c >>> 0;
+}
+
+const kKinds = [
+  {name: 'truecolour', png: () => encodePng(7, 5, 2, 3)},
+  {name: 'palette with transparency', png: () => encodePng(6, 4, 3, 1, [['PLTE', Buffer.from([255, 0, 0, 0, 255, 0, 0, 0, 255, 9, 9, 9])], ['tRNS', Buffer.from([0, 128, 255])]])},
+  {name: 'grey with alpha', png: () => encodePng(3, 3, 4, 2)},
+  {name: 'grey', png: () => encodePng(4, 2, 0, 1)},
+];
+
+// The title's pictures that the page's workers decode (pictures.wasm: the engine's own decoder)
+// have exactly the files' pixels, for every picture of the title's package and each other kind
+// of PNG; a file that is no picture is answered with an error, not a hang.
+async function pictureDecoder({context, server}) {
+  const {page} = await openPage(context);
+  try {
+    await page.goto(`${server.base}/icon.png`);  // any page of the site: the workers are its own
+    const manifest = JSON.parse(fs.readFileSync(path.join(site, 'torqal-assets.json'), 'utf8'));
+    check(manifest.pictures.length >= 5, `only ${manifest.pictures.length} pictures are decoded for the title`);
+    const files = [
+      ...manifest.pictures.map(([file]) => ({name: file, bytes: fs.readFileSync(path.join(root, file.slice(1)))})),
+      ...kKinds.map((k) => ({name: k.name, bytes: k.png()})),
+    ];
+    const broken = [{name: 'cut short', bytes: files[0].bytes.subarray(0, 200)}, {name: 'no picture', bytes: Buffer.from('not a picture at all')}];
+    const answers = await page.evaluate(async (inputs) => {
+      const module = await WebAssembly.compileStreaming(fetch('pictures.wasm'));
+      const worker = new Worker('picture-worker.js');
+      worker.postMessage({module});
+      const replies = new Map();
+      const all = new Promise((resolve) => {
+        worker.onmessage = ({data}) => {
+          replies.set(data.id, data);
+          if (replies.size === inputs.length) resolve();
+        };
+      });
+      inputs.forEach(({name, b64}) => {
+        const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0)).buffer;
+        worker.postMessage({id: name, bytes}, [bytes]);
+      });
+      await all;
+      worker.terminate();
+      return inputs.map(({name}) => {
+        const r = replies.get(name);
+        if (!r.pixels) return {name, error: r.error};
+        const px = new Uint8Array(r.pixels);
+        let s = '';
+        for (let i = 0; i < px.length; i += 0x8000) s += String.fromCharCode.apply(null, px.subarray(i, i + 0x8000));
+        return {name, width: r.width, height: r.height, b64: btoa(s)};
+      });
+    }, [...files, ...broken].map(({name, bytes}) => ({name, b64: Buffer.from(bytes).toString('base64')})));
+    for (const file of files) {
+      const got = answers.find((a) => a.name === file.name);
+      const want = decodePng(file.bytes);
+      check(!got.error, `${file.name}: ${got.error}`);
+      check(got.width === want.width && got.height === want.height,
+            `${file.name}: ${got.width}x${got.height}, not ${want.width}x${want.height}`);
+      const px = Buffer.from(got.b64, 'base64');
+      const at = px.findIndex((v, i) => v !== want.rgba[i]);
+      check(px.length === want.rgba.length && at < 0,
+            `${file.name}: pixel ${Math.floor(at / 4)} is [${px.subarray(at & ~3, (at & ~3) + 4).join(',')}], the file says [${want.rgba.subarray(at & ~3, (at & ~3) + 4).join(',')}]`);
+    }
+    for (const b of broken) check(answers.find((a) => a.name === b.name).error, `${b.name}: decoded as a picture`);
+    return `${files.length} pictures exact, ${broken.length} broken files refused`;
+  } finally {
+    await page.close();
+  }
+}
+
 // --- A player's play ------------------------------------------------------------------------
 const kStart = [568, 96];       // the title's start picture
 const kFirstStop = [113.6, 480];  // the level map's first stop
 const kSignIn = [403.28, 96];     // the sign-in's button, over the first battle of a day
 const kField = [568, 400];        // the battle field, above the cannon: a shot
+const kSky = [40, 300];           // the title's sky at the left, where only its background is drawn
+const kSkyColour = [41, 65, 123];  // map0.png's pixel there
 
 // A fresh player (a browser context of its own: its own storage) at the loaded title.
 async function newPlayer(env, view = {}) {
@@ -143,12 +249,13 @@ async function enterBattle(page, options = {}) {
   return waitForState(page, 'the battle to run', (s) => s.GameStat === 'Gameing');
 }
 
-// What a screenshot shows, decoded in the page: distinct colours inside the canvas, and whether
-// the bars around it are black.
-async function lookAt(page, file) {
+// What a screenshot shows, decoded in the page: distinct colours inside the canvas, whether the
+// bars around it are black, and the colour at each of the design points `at` ([x, y], averaged
+// over the 3 x 3 screen pixels there).
+async function lookAt(page, file, at = []) {
   const png = await page.screenshot({encoding: 'base64'});
   if (file) fs.writeFileSync(file, Buffer.from(png, 'base64'));
-  return page.evaluate(async (data) => {
+  return page.evaluate(async (data, at, [designW, designH]) => {
     const image = new Image();
     image.src = 'data:image/png;base64,' + data;
     await image.decode();
@@ -179,8 +286,14 @@ async function lookAt(page, file) {
         if (!onButton(x, y) && (px[i] > 8 || px[i + 1] > 8 || px[i + 2] > 8)) barsBlack = false;
       }
     }
-    return {colours: colours.size, barsBlack, canvas: [b.width, b.height], view: [innerWidth, innerHeight]};
-  }, png);
+    const colourAt = ([x, y]) => {
+      const px = g.getImageData(Math.round((b.left + (x / designW) * b.width) * scale) - 1,
+                                Math.round((b.top + (1 - y / designH) * b.height) * scale) - 1, 3, 3).data;
+      return [0, 1, 2].map((c) => Math.round([0, 1, 2, 3, 4, 5, 6, 7, 8].reduce((sum, i) => sum + px[i * 4 + c], 0) / 9));
+    };
+    return {colours: colours.size, barsBlack, canvas: [b.width, b.height], view: [innerWidth, innerHeight],
+            at: at.map(colourAt)};
+  }, png, at, [kDesignW, kDesignH]);
 }
 
 function shotFile(env, name) {
@@ -202,8 +315,11 @@ async function windowPlay(env, view) {
   const {page} = player;
   const finger = !!view.touch;
   try {
-    const title = await lookAt(page, shotFile(env, view.name + '_title'));
+    const title = await lookAt(page, shotFile(env, view.name + '_title'), [kSky]);
     check(title.colours > 40, `the title shows ${title.colours} colours: not drawn`);
+    // Its background decoded by the page's workers, in the right byte order: the sky's blue.
+    check(title.at[0].every((c, i) => Math.abs(c - kSkyColour[i]) <= 8),
+          `the title's sky at (${kSky}) is [${title.at[0]}], not about [${kSkyColour}]`);
     check(title.barsBlack, 'the bars around the title are not black');
     const aspect = title.canvas[0] / title.canvas[1];
     check(Math.abs(aspect - 1136 / 640) < 0.02, `the canvas is ${title.canvas.join('x')}, not the game's shape`);
@@ -449,7 +565,8 @@ async function fullscreenAndSecondTab(env) {
         const t = document.getElementById('loading-text');
         return t && /another tab/.test(t.textContent) ? t.textContent : null;
       }));
-      check(!(await second.page.evaluate(() => !!window.Module)), 'the second tab started the game as well');
+      check(!(await second.page.evaluate(() => !!(window.Module && window.Module.calledRun))),
+            'the second tab started the game as well');
       check(/already open/.test(text), text);
     } finally {
       await second.page.close();
@@ -492,6 +609,7 @@ export function pageCases() {
   return [
     {name: 'page.refused_addresses', test: refusedAddresses},
     {name: 'page.script_saves_apart', test: scriptSavesApart},
+    {name: 'page.picture_decoder', test: pictureDecoder},
     ...kViews.map((view) => ({name: 'play.window_' + view.name, test: (env) => windowPlay(env, view)})),
     {name: 'play.hidden_tab', test: hiddenTab},
     {name: 'play.touches', test: touches},

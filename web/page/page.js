@@ -10,8 +10,9 @@
 
   const kTitlePackage = 'torqal-title.data';
   const kRestPackage = 'torqal.data';
-  const kAssetList = 'torqal-assets.txt';           // every file of the two packages (web/pack_assets.py)
-  const kAssetIndex = '/torqal/asset-index.txt';    // where the engine reads it (engine/platform/WebAssets.cpp)
+  const kAssets = 'torqal-assets.json';             // the packages' files and the title's pictures (web/pack_assets.py)
+  const kAssetIndex = '/torqal/asset-index.txt';    // where the engine reads the files' list (engine/platform/WebAssets.cpp)
+  const kPictureWait = 3000;                        // ms the title's first picture waits at most for the workers
   const kSaveDir = '/torqal/save';
   const kSaveStore = 'files';                       // the save database's one object store (pre.js)
   const params = new URLSearchParams(window.location.search);
@@ -21,6 +22,8 @@
   const barText = document.getElementById('loading-text');
   const hold = document.getElementById('hold');
   const buffers = {};
+  // The steps of the start, as performance marks "torqal:STEP" (web/figures.mjs shows them).
+  const step = (name) => performance.mark('torqal:' + name);
 
   // --- A script's run ends with "# exit N", however it ends ----------------------------------
   function exitWith(status, message) {
@@ -80,13 +83,13 @@
     barFill.style.width = (fraction * 100).toFixed(1) + '%';
   }
 
-  async function fetchText(name) {
+  async function fetchJson(name) {
     const response = await fetch(name, {credentials: 'same-origin'});
     if (!response.ok) throw new Error(name + ': ' + response.status + ' ' + response.statusText);
-    return response.text();
+    return response.json();
   }
 
-  // The scripts that run once the data is in are fetched now, beside it.
+  // Scripts that run once the data is in, fetched now, beside it.
   function preloadScripts(names) {
     for (const name of names) {
       const link = document.createElement('link');
@@ -97,14 +100,16 @@
     }
   }
 
-  function addScript(src) {
-    return new Promise((resolve, reject) => {
+  // Scripts added at once, run in their order; resolves once the last has run.
+  function addScripts(...sources) {
+    return Promise.all(sources.map((src) => new Promise((resolve, reject) => {
       const element = document.createElement('script');
       element.src = src;
+      element.async = false;
       element.onload = resolve;
       element.onerror = () => reject(new Error('cannot load ' + src));
       document.body.appendChild(element);
-    });
+    })));
   }
 
   // --- Fullscreen: the game area, asked for by the game (F11, its settings, the button) ---------
@@ -170,9 +175,75 @@
     return WebAssembly.compile(await streamed.arrayBuffer());
   }
 
-  // --- The save's database, opened and read while the code loads: {db, names, files} --------
-  function openSave(database) {
-    const opened = new Promise((resolve, reject) => {
+  // --- The title's pictures, decoded on the browser's other threads while the code compiles ---
+  // By the engine's own decoder (web/pictures/) in workers: the pixels it would decode itself on
+  // this thread, where they would hold up the title's first picture. The engine takes each one
+  // the first time it needs it (engine/platform/WebPictures.cpp); its first picture waits until
+  // every one has come or failed (settled), kPictureWait ms at most. Those the first picture
+  // did not take are let go after it (drop). Wherever this fails, the engine decodes them itself.
+  function decodePictures() {
+    const decoded = new Map();  // path -> {width, height, pixels}
+    let pending = 0;
+    const pictures = {
+      settled: false,
+      taken: [],  // the paths the engine took (the tests look)
+      peek: (path) => decoded.get(path) || null,
+      take: (path) => {
+        const picture = decoded.get(path);
+        decoded.delete(path);
+        pictures.taken.push(path);
+        return new Uint8Array(picture.pixels);
+      },
+      drop: () => decoded.clear(),
+    };
+    let workers = [];
+    const settle = () => {
+      if (pictures.settled) return;
+      step('pictures');
+      pictures.settled = true;
+      workers.forEach((w) => w.terminate());
+    };
+    try {
+      const code = WebAssembly.compileStreaming(fetch('pictures.wasm', {credentials: 'same-origin'}));
+      const count = Math.max(1, Math.min(4, (navigator.hardwareConcurrency || 2) - 1));
+      workers = Array.from({length: count}, () => new Worker('picture-worker.js'));
+      code.then((module) => workers.forEach((w) => w.postMessage({module})), settle);
+    } catch (e) {
+      settle();
+      return {pictures, feed: () => {}};
+    }
+    for (const worker of workers) {
+      worker.onmessage = ({data}) => {
+        if (!pictures.settled && data.pixels) decoded.set(data.id, data);
+        if (--pending === 0) settle();
+      };
+      worker.onerror = (e) => {
+        e.preventDefault();
+        settle();  // the engine decodes the rest itself
+      };
+    }
+    // The title's package has arrived: buffer, and [[path, start, end]] of its pictures (none:
+    // it did not come). Each worker is given its share at once, the largest pictures first to
+    // the least busy, so that none waits for this thread (busy starting the game) to be given more.
+    const feed = (buffer, list) => {
+      const load = workers.map(() => 0);
+      for (const [path, start, end] of [...list].sort((a, b) => (b[2] - b[1]) - (a[2] - a[1]))) {
+        const least = load.indexOf(Math.min(...load));
+        load[least] += end - start;
+        const bytes = buffer.slice(start, end);
+        workers[least].postMessage({id: path, bytes}, [bytes]);
+        ++pending;
+      }
+      if (!pending) settle();
+      setTimeout(settle, kPictureWait);
+    };
+    return {pictures, feed};
+  }
+
+  // --- The save's database: opened while the code loads, read once `when` resolves (this tab
+  // holds the save then); resolves with {db, names, files} ---------------------------------
+  function openSave(database, when = Promise.resolve()) {
+    const connected = new Promise((resolve, reject) => {
       let request;
       try {
         request = indexedDB.open(database, 1);
@@ -186,23 +257,20 @@
         reject(request.error);
       };
       request.onblocked = () => reject(new Error('blocked'));
-      request.onsuccess = () => {
-        const db = request.result;
-        try {
-          const tx = db.transaction([kSaveStore], 'readonly');
-          const files = tx.objectStore(kSaveStore);
-          const names = files.getAllKeys();
-          const contents = files.getAll();
-          tx.oncomplete = () => resolve({db, names: names.result, files: contents.result});
-          tx.onerror = (e) => {
-            e.preventDefault();
-            reject(tx.error);
-          };
-        } catch (error) {
-          reject(error);
-        }
+      request.onsuccess = () => resolve(request.result);
+    });
+    const read = (db) => new Promise((resolve, reject) => {
+      const tx = db.transaction([kSaveStore], 'readonly');
+      const files = tx.objectStore(kSaveStore);
+      const names = files.getAllKeys();
+      const contents = files.getAll();
+      tx.oncomplete = () => resolve({db, names: names.result, files: contents.result});
+      tx.onerror = (e) => {
+        e.preventDefault();
+        reject(tx.error);
       };
     });
+    const opened = Promise.all([connected, when]).then(([db]) => read(db));
     opened.catch(() => {});  // the game's start (pre.js) takes a refusal up
     return opened;
   }
@@ -218,12 +286,16 @@
   window.addEventListener('keyup', holdKeys, true);
 
   // --- The game's module -----------------------------------------------------------------------
+  // Its script (torqal.js) may run before the data has come: the game's files wait for
+  // config.data, which resolves, once the data packages' scripts have run, with
+  // {assets (the packages' manifest), script (a driver script's text, or none)}.
   // config: {dataDir, database, saveOpened (openSave's promise, if started), compiled (the
-  // code's promise), assetList, fail, onFirstPicture}.
+  // code's promise), data, pictures, fail, onFirstPicture}.
   function startModule(config, args) {
     if (config.database) {
       config.saveStore = kSaveStore;
       config.saveOpened = config.saveOpened || openSave(config.database);
+      config.saveOpened.catch(() => {});  // pre.js takes a refusal up
     }
     window.Module = {
       canvas: document.getElementById('canvas'),
@@ -237,25 +309,37 @@
         return bytes;
       },
       instantiateWasm: (imports, receive) => {
+        step('glue');
         config.compiled.then((module) => WebAssembly.instantiate(module, imports).then(
           (instance) => receive(instance, module))).catch(
           (error) => config.fail('torqal: cannot start the game: ' + error));
         return {};
       },
       preRun: [() => {
-        FS.mkdirTree('/torqal');
-        FS.writeFile(kAssetIndex, config.assetList);
+        window.Module.addRunDependency('torqal-data');
+        config.data.then(({assets, script}) => {
+          step('files');
+          FS.mkdirTree('/torqal');
+          FS.writeFile(kAssetIndex, assets.files.join('\n') + '\n');
+          if (script !== undefined) FS.writeFile('/torqal/run.script', script);
+          window.Module.removeRunDependency('torqal-data');
+        }, () => {});  // a page that could not load says so itself
       }],
-      onRuntimeInitialized: () => window.Module.callMain(args),
+      onRuntimeInitialized: () => {
+        step('main');
+        window.Module.callMain(args);
+        step('main-done');
+      },
       onAbort: (what) => config.fail('torqal: the game stopped: ' + what),
       torqalSetFullscreen: setFullscreen,
       torqalIsFullscreen: isFullscreen,
       torqalFirstPicture: config.onFirstPicture || null,
+      torqalPictures: config.pictures || null,
     };
   }
 
   // --- Running a script ------------------------------------------------------------------------
-  async function runScript() {
+  function runScript() {
     bar.hidden = true;
     const fail = (message) => exitWith(2, message);
     const given = params.get('script');
@@ -286,48 +370,44 @@
     const database = memory ? null : 'torqal-script-' + data;
     // The game loads while the script is read: its code compiling as it arrives, its data, the save.
     const saveOpened = database ? openSave(database) : null;
-    preloadScripts([kTitlePackage + '.js', kRestPackage + '.js', 'torqal.js']);
+    preloadScripts([kRestPackage + '.js']);  // (index.html asks for the others)
     const compiled = compileCode(() => {});
     compiled.catch(() => {});  // taken up when the game starts
-    const loaded = Promise.all([fetchText(kAssetList), fetchAll([kTitlePackage, kRestPackage], () => {})]);
+    const loaded = Promise.all([fetchJson(kAssets), fetchAll([kTitlePackage, kRestPackage], () => {})]);
     loaded.catch(() => {});
-    let text;
-    try {
-      const response = await fetch(url.href, {credentials: 'same-origin'});
-      if (!response.ok || new URL(response.url).origin !== window.location.origin) throw new Error(response.status);
-      text = await response.text();
-    } catch (e) {
-      fail('torqal: cannot read the script ' + given);
-      return;
-    }
-    let assetList;
-    try {
-      [assetList] = await loaded;
-    } catch (e) {
-      exitWith(1, 'torqal: cannot load the game: ' + e.message);
-      return;
-    }
+    const unreadable = new Error('unreadable');
+    const text = (async () => {
+      try {
+        const response = await fetch(url.href, {credentials: 'same-origin'});
+        if (!response.ok || new URL(response.url).origin !== window.location.origin) throw new Error(response.status);
+        return await response.text();
+      } catch (e) {
+        throw unreadable;
+      }
+    })();
     const dataDir = memory ? '/torqal/memory' : '/torqal/script/' + data;
     const config = {
       dataDir,
       database,
       saveOpened,
       compiled,
-      assetList,
+      data: (async () => {
+        const script = await text;
+        const [assets] = await loaded;
+        await addScripts(kTitlePackage + '.js', kRestPackage + '.js');
+        return {assets, script};
+      })(),
       fail: (message) => exitWith(1, message),
     };
+    config.data.catch((e) => {
+      if (e === unreadable) fail('torqal: cannot read the script ' + given);
+      else exitWith(1, 'torqal: cannot load the game: ' + e.message);
+    });
     const args = ['--headless', '--script', '/torqal/run.script', '--data-dir', dataDir];
     if (params.has('clock')) args.push('--clock', params.get('clock'));
     if (params.has('verbose')) args.push('--verbose');
     startModule(config, args);
-    window.Module.preRun.push(() => FS.writeFile('/torqal/run.script', text));
-    try {
-      await addScript(kTitlePackage + '.js');
-      await addScript(kRestPackage + '.js');
-      await addScript('torqal.js');
-    } catch (e) {
-      exitWith(1, 'torqal: cannot load the game: ' + e.message);
-    }
+    addScripts('torqal.js').catch((e) => exitWith(1, 'torqal: cannot load the game: ' + e.message));
   }
 
   // --- Playing ---------------------------------------------------------------------------------
@@ -335,7 +415,7 @@
     try {
       bar.classList.add('over-title');
       await fetchAll([kRestPackage], progress);
-      await addScript(kRestPackage + '.js');
+      await addScripts(kRestPackage + '.js');
       bar.hidden = true;
       hold.hidden = true;
       document.documentElement.dataset.torqalReady = '1';
@@ -370,10 +450,9 @@
     window.Module._torqal_open_sound();  // without a context, the game says once that it plays silently
   }
 
-  async function play() {
+  function play() {
     // All at once: the code streams into the compiler while the title's pictures arrive (the
-    // bar counts both), the scripts that follow are fetched, and the save is claimed.
-    preloadScripts([kTitlePackage + '.js', 'torqal.js']);
+    // bar counts both) and workers decode them, the save is claimed, the game's script runs.
     let code = {have: 0, total: 0};
     let data = {have: 0, total: 0};
     const show = () => progress(code.have + data.have, code.total + data.total);
@@ -381,61 +460,60 @@
       code = {have, total};
       show();
     });
-    compiled.catch(() => {});  // taken up when the game starts
-    const loaded = Promise.all([fetchText(kAssetList), fetchAll([kTitlePackage], (have, total) => {
+    compiled.then(() => step('compiled'), () => {});
+    const {pictures, feed} = decodePictures();
+    const loaded = Promise.all([fetchJson(kAssets), fetchAll([kTitlePackage], (have, total) => {
       data = {have, total};
       show();
     })]);
-    loaded.catch(() => {});
-    // One tab at a time plays on the save, so that two never write over each other.
-    if (navigator.locks) {
-      const claimed = await new Promise((resolve) => {
-        navigator.locks.request('torqal-save', {ifAvailable: true}, (lock) => {
-          resolve(lock !== null);
-          return lock ? new Promise(() => {}) : undefined;  // held while the page lives
-        });
+    loaded.then(() => step('data'), () => {});
+    loaded.then(([assets]) => feed(buffers[kTitlePackage], assets.pictures), () => feed(null, []));
+    // One tab at a time plays on the save, so that two never write over each other: the game
+    // goes no further than its script until this tab holds the save.
+    const claimed = !navigator.locks ? Promise.resolve(true) : new Promise((resolve) => {
+      navigator.locks.request('torqal-save', {ifAvailable: true}, (lock) => {
+        resolve(lock !== null);
+        return lock ? new Promise(() => {}) : undefined;  // held while the page lives
       });
-      if (!claimed) {
-        showMessage('TORQAL is already open in another tab of this browser: play there, or close it and reload this page.');
-        return;
-      }
-    }
-    const saveOpened = openSave('torqal-save');  // read while the rest loads
-    let assetList;
-    try {
-      [assetList] = await loaded;
-    } catch (e) {
-      showMessage('The game could not load (' + e.message + '). Reload the page to try again.');
-      return;
-    }
+    });
+    const never = new Promise(() => {});
+    const holding = claimed.then((ok) => {
+      if (ok) return true;
+      showMessage('TORQAL is already open in another tab of this browser: play there, or close it and reload this page.');
+      return never;
+    });
+    holding.then(() => step('claimed'));
+    const failed = (e) => showMessage('The game could not load (' + e.message + '). Reload the page to try again.');
     const config = {
       dataDir: kSaveDir,
       database: 'torqal-save',
-      saveOpened,
-      compiled,
-      assetList,
+      saveOpened: openSave('torqal-save', holding),  // read while the rest loads
+      compiled: holding.then(() => compiled),
+      data: Promise.all([loaded, holding]).then(async ([[assets]]) => {
+        await addScripts(kTitlePackage + '.js');
+        return {assets};
+      }),
+      pictures,
       fail: (message) => {
         console.error(message);
         showMessage('The game stopped (' + message + '). Reload the page to go on: your progress is kept.');
       },
       onFirstPicture: () => {
+        step('title');
         document.documentElement.dataset.torqalTitle = String(performance.now());
+        pictures.drop();
         loadRest();
         setTimeout(startSound, 0);  // out of the frame that drew
       },
     };
+    config.data.catch(failed);
     const args = ['--data-dir', kSaveDir];
     if (params.has('verbose')) args.push('--verbose');
     startModule(config, args);
     // A hidden or closed page saves what is not saved yet.
     const flush = () => { if (window.Module.calledRun && window.Module._torqal_flush) window.Module._torqal_flush(); };
     window.addEventListener('pagehide', flush);
-    try {
-      await addScript(kTitlePackage + '.js');
-      await addScript('torqal.js');
-    } catch (e) {
-      showMessage('The game could not load (' + e.message + '). Reload the page to try again.');
-    }
+    addScripts('torqal.js').catch(failed);
   }
 
   if (scriptMode) runScript();
