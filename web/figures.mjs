@@ -3,7 +3,9 @@
 //     before its first title frame, each file compressed as a server would send it);
 //   - navigation to the first drawn title frame, against the smallest SDL page built with the
 //     same flags that draws one frame (bench/minimal.html): medians of runs taken in turn;
-//   - the intervals between the pictures drawn at the title and in a battle: median, p90, p99.
+//   - the intervals between the pictures drawn at the title and in a battle, in windows of a
+//     desktop's, a phone's and a small size, with and without the page's cap of the canvas at
+//     1136 x 640 pixels: median, p90, p99.
 //
 // usage: node web/figures.mjs [--runs N] [--seconds S]   (after web/build --tests)
 import fs from 'node:fs';
@@ -70,41 +72,54 @@ try {
     }
   }
 
-  // Frame intervals at the title, then in a battle.
-  const context = await browser.createBrowserContext();
-  const {page} = await openPage(context);
-  await page.goto(`${server.base}/index.html`);
-  await waitFor('the game to load', () => page.evaluate(() => document.documentElement.dataset.torqalReady === '1'), 60000);
-  const intervals = async () => {
-    await page.evaluate(() => Module._torqal_frame_log_start());
-    await new Promise((r) => setTimeout(r, seconds * 1000));
-    const stamps = JSON.parse(await page.evaluate(() => Module.UTF8ToString(Module._torqal_frame_log_stop())));
-    return stamps.slice(1).map((t, i) => t - stamps[i]);
-  };
-  const title = await intervals();
-  const click = async (x, y) => {
-    const p = await toPage(page, x, y);
-    await page.mouse.click(p.x, p.y, {delay: 30});
-  };
-  await click(568, 96);
-  await waitFor('the map', async () => (await gameState(page)).scene === 'ChooseLevelScene');
-  await click(113.6, 480);
-  await waitFor('the battle', async () => (await gameState(page)).scene === 'GameLayer');
-  if ((await gameState(page)).GameStat === 'qiandao') await click(403.28, 96);
-  await waitFor('the battle to run', async () => (await gameState(page)).GameStat === 'Gameing');
-  for (let i = 0; i < 5; ++i) await click(300 + i * 120, 420);  // a few shots in the air
-  const battle = await intervals();
-  // The same battle in a smaller window: this machine has no GPU, and the browser's software
-  // rasteriser, not the game, is what a large window waits for. The game's own time a frame is
-  // in its statistics (F3: the tab's title).
-  await page.keyboard.press('F3');
-  await new Promise((r) => setTimeout(r, 2500));
-  const stats = (await page.title()).replace(/^TORQAL \| /, '');
-  await page.keyboard.press('F3');
-  await page.setViewport({width: 640, height: 360});
-  await new Promise((r) => setTimeout(r, 500));
-  const small = await intervals();
-  await context.close();
+  // Frame intervals at the title and in a battle, in windows of the sizes players use: a
+  // desktop's, a phone's (its screen three device pixels a point), and a small one; each with
+  // the canvas drawing at most 1136 x 640 as the page has it, and drawing every device pixel
+  // (the page's cap held off, for the comparison). This machine has no GPU: the browser's
+  // software rasteriser and compositor, not the game, are what a large window waits for. The
+  // game's own time a frame is in its statistics (F3: the tab's title).
+  const views = [
+    {name: '1280 x 720', width: 1280, height: 720},
+    {name: 'phone 844 x 390 at 3 pixels a point', width: 844, height: 390, scale: 3, touch: true, mobile: true},
+    {name: '640 x 360', width: 640, height: 360},
+  ];
+  const frames = [];
+  for (const view of views) {
+    for (const capped of [true, false]) {
+      const context = await browser.createBrowserContext();
+      const {page} = await openPage(context, view);
+      if (!capped) {  // page.js leaves a device pixel ratio it cannot replace as it is
+        await page.evaluateOnNewDocument((ratio) => Object.defineProperty(window, 'devicePixelRatio', {value: ratio, configurable: false}), view.scale || 1);
+      }
+      await page.goto(`${server.base}/index.html`);
+      await waitFor('the game to load', () => page.evaluate(() => document.documentElement.dataset.torqalReady === '1'), 60000);
+      const drawn = await page.evaluate(() => [canvas.width, canvas.height].join(' x '));
+      const intervals = async () => {
+        await page.evaluate(() => Module._torqal_frame_log_start());
+        await new Promise((r) => setTimeout(r, seconds * 1000));
+        const stamps = JSON.parse(await page.evaluate(() => Module.UTF8ToString(Module._torqal_frame_log_stop())));
+        return stamps.slice(1).map((t, i) => t - stamps[i]);
+      };
+      const title = await intervals();
+      const click = async (x, y) => {
+        const p = await toPage(page, x, y);
+        await page.mouse.click(p.x, p.y, {delay: 30});
+      };
+      await click(568, 96);
+      await waitFor('the map', async () => (await gameState(page)).scene === 'ChooseLevelScene');
+      await click(113.6, 480);
+      await waitFor('the battle', async () => (await gameState(page)).scene === 'GameLayer');
+      if ((await gameState(page)).GameStat === 'qiandao') await click(403.28, 96);
+      await waitFor('the battle to run', async () => (await gameState(page)).GameStat === 'Gameing');
+      for (let i = 0; i < 5; ++i) await click(300 + i * 120, 420);  // a few shots in the air
+      const battle = await intervals();
+      await page.keyboard.press('F3');
+      await new Promise((r) => setTimeout(r, 2500));
+      const stats = (await page.title()).replace(/^TORQAL \| /, '');
+      frames.push({view, capped, drawn, title, battle, stats});
+      await context.close();
+    }
+  }
 
   const ms = (x) => x.toFixed(1) + ' ms';
   const report = (name, xs) => console.log(`frame intervals, ${name}: median ${ms(median(xs))}, p90 ${ms(quantile(xs, 0.9))}, ` +
@@ -117,10 +132,12 @@ try {
   const order = Object.entries(steps).sort((a, b) => median(a[1]) - median(b[1]));
   console.log('the game\'s start, median ms from navigation: ' +
               order.map(([name, ts]) => `${name} ${median(ts).toFixed(0)}`).join(', ') + `, first title frame ${g.toFixed(0)}`);
-  report('title, 1280 x 720', title);
-  report('battle, 1280 x 720', battle);
-  report('battle, 640 x 360', small);
-  console.log(`the game's statistics in the battle, 1280 x 720: ${stats}`);
+  for (const f of frames) {
+    const where = `${f.view.name}, canvas ${f.drawn}${f.capped ? '' : ' (every device pixel)'}`;
+    report(`title, ${where}`, f.title);
+    report(`battle, ${where}`, f.battle);
+    console.log(`  the game's statistics in that battle: ${f.stats}`);
+  }
 } finally {
   await close();
   await server.close();

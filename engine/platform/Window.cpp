@@ -173,7 +173,9 @@ bool openWindow(const std::string& title, const std::string& iconPath) {
         return false;
     }
     // Only now: a renderer may have created the window anew (for OpenGL), without these.
+#ifndef __EMSCRIPTEN__  // web: the window is the page's canvas, as small as the page shows it
     SDL_SetWindowMinimumSize(s.window, kMinWindowW, kMinWindowH);
+#endif
     setWindowIcon(s.window, iconPath);
     // The whole design screen, scaled uniformly, black bars where the shapes differ.
     SDL_RenderSetLogicalSize(s.renderer, kDesignW, kDesignH);

@@ -88,9 +88,9 @@ export async function launchBrowser() {
 
 // A page whose console is collected: console.log lines are the game's standard output,
 // console.error lines its standard error.
-export async function openPage(context, {width = 1280, height = 720, touch = false, mobile = false} = {}) {
+export async function openPage(context, {width = 1280, height = 720, touch = false, mobile = false, scale = 1} = {}) {
   const page = await context.newPage();
-  await page.setViewport({width, height, hasTouch: touch, isMobile: mobile});
+  await page.setViewport({width, height, hasTouch: touch, isMobile: mobile, deviceScaleFactor: scale});
   await page.emulateTimezone('UTC');
   const session = await page.createCDPSession();
   // The page keeps the input focus though another page is in front (pages run side by side).

@@ -306,9 +306,23 @@ function shotFile(env, name) {
 // that finds the progress kept - on a desktop-sized and two phone-sized windows.
 const kViews = [
   {name: 'desktop', width: 1280, height: 720},
-  {name: 'phone_landscape', width: 844, height: 390, touch: true, mobile: true},
-  {name: 'phone_portrait', width: 390, height: 844, touch: true, mobile: true},
+  {name: 'phone_landscape', width: 844, height: 390, touch: true, mobile: true, scale: 3},
+  {name: 'phone_portrait', width: 390, height: 844, touch: true, mobile: true, scale: 3},
 ];
+
+// The canvas draws at its shown size in device pixels (`scale` of them a CSS pixel), but at most
+// the design screen's (the pictures' own size; the page scales it up from there): [shown w, h,
+// drawn w, h] once it does.
+function canvasDrawn(page, scale = 1) {
+  return page.evaluate(([designW, designH, device]) => {
+    const c = document.getElementById('canvas');
+    const b = c.getBoundingClientRect();
+    const fits = Math.abs(b.width - innerWidth) < 2 || Math.abs(b.height - innerHeight) < 2;
+    const scale = Math.min(device, designW / b.width, designH / b.height);
+    const drawn = Math.abs(c.width - Math.round(b.width * scale)) <= 2 && Math.abs(c.height - Math.round(b.height * scale)) <= 2;
+    return fits && drawn ? [b.width, b.height, c.width, c.height] : null;
+  }, [kDesignW, kDesignH, scale]);
+}
 
 async function windowPlay(env, view) {
   const player = await newPlayer(env, view);
@@ -325,6 +339,8 @@ async function windowPlay(env, view) {
     check(Math.abs(aspect - 1136 / 640) < 0.02, `the canvas is ${title.canvas.join('x')}, not the game's shape`);
     check(Math.abs(title.canvas[0] - title.view[0]) < 2 || Math.abs(title.canvas[1] - title.view[1]) < 2,
           'the canvas does not fill the window one way');
+    const drawn = await canvasDrawn(page, view.scale);
+    check(drawn, `the canvas draws ${await page.evaluate(() => [canvas.width, canvas.height])} pixels, not its shown size at most 1136 x 640`);
 
     await enterBattle(page, {finger});
     const gold = await savedKey(page, 'Meney');
@@ -342,18 +358,12 @@ async function windowPlay(env, view) {
     // Turned the other way (a phone's rotation, a window resized): the canvas keeps the game's
     // shape in the new window, and draws at its new size.
     const emulated = {hasTouch: !!view.touch, isMobile: !!view.mobile};
-    await page.setViewport({...emulated, width: view.height, height: view.width});
-    const turned = await waitFor('the canvas to follow', () => page.evaluate(() => {
-      const c = document.getElementById('canvas');
-      const b = c.getBoundingClientRect();
-      const fits = Math.abs(b.width - innerWidth) < 2 || Math.abs(b.height - innerHeight) < 2;
-      const drawn = Math.abs(c.width - Math.round(b.width * devicePixelRatio)) <= 2;
-      return fits && drawn ? [b.width, b.height, c.width, c.height] : null;
-    }));
+    await page.setViewport({...emulated, width: view.height, height: view.width, deviceScaleFactor: view.scale || 1});
+    const turned = await waitFor('the canvas to follow', () => canvasDrawn(page, view.scale));
     check(Math.abs(turned[0] / turned[1] - 1136 / 640) < 0.02, `turned, the canvas is ${turned.join('x')}`);
     const after = await lookAt(page, shotFile(env, view.name + '_turned'));
     check(after.colours > 40 && after.barsBlack, 'turned, the battle is not drawn letterboxed');
-    await page.setViewport({...emulated, width: view.width, height: view.height});
+    await page.setViewport({...emulated, width: view.width, height: view.height, deviceScaleFactor: view.scale || 1});
 
     await page.reload();
     await waitForReady(page);
@@ -362,7 +372,7 @@ async function windowPlay(env, view) {
     const kept = await savedKey(page, 'Meney');
     check(kept === paid, `after the reload the gold is ${kept}, not ${paid}`);
     check(await savedKey(page, 'qianyear') === signedIn, 'the sign-in was not kept');
-    return `${title.canvas.map(Math.round).join('x')} canvas, gold ${gold} -> ${paid} kept`;
+    return `${title.canvas.map(Math.round).join('x')} canvas drawn at ${drawn[2]}x${drawn[3]}, gold ${gold} -> ${paid} kept`;
   } finally {
     await player.context.close();
   }

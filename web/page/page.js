@@ -13,6 +13,8 @@
   const kAssets = 'torqal-assets.json';             // the packages' files and the title's pictures (web/pack_assets.py)
   const kAssetIndex = '/torqal/asset-index.txt';    // where the engine reads the files' list (engine/platform/WebAssets.cpp)
   const kPictureWait = 3000;                        // ms the title's first picture waits at most for the workers
+  const kDesignW = 1136;                            // the design screen
+  const kDesignH = 640;
   const kSaveDir = '/torqal/save';
   const kSaveStore = 'files';                       // the save database's one object store (pre.js)
   const params = new URLSearchParams(window.location.search);
@@ -275,6 +277,27 @@
     return opened;
   }
 
+  // --- The canvas draws at most the design screen's pixels -----------------------------------
+  // 1136 x 640 is the pictures' own size: a larger canvas shows no more of them, and filling it
+  // is what a browser without a graphics card spends its frames on (a phone's screen has three
+  // to nine times those pixels). SDL sizes the canvas to its shown size times the device pixel
+  // ratio whenever the window changes; the ratio this page reports is the device's, lowered
+  // where that product would pass 1136 x 640, and the page scales the canvas up to its place.
+  function capPixelRatio() {
+    const own = Object.getOwnPropertyDescriptor(window, 'devicePixelRatio');
+    if (!own || !own.get || !own.configurable) return;
+    const canvas = document.getElementById('canvas');
+    Object.defineProperty(window, 'devicePixelRatio', {
+      configurable: true,
+      get() {
+        const device = own.get.call(window);
+        const shown = canvas.getBoundingClientRect();
+        if (!(shown.width > 0 && shown.height > 0)) return device;
+        return Math.min(device, kDesignW / shown.width, kDesignH / shown.height);
+      },
+    });
+  }
+
   // --- Input waits while the rest of the pictures arrive ------------------------------------
   const holdKeys = (e) => {
     if (!hold.hidden) {
@@ -451,6 +474,7 @@
   }
 
   function play() {
+    capPixelRatio();
     // All at once: the code streams into the compiler while the title's pictures arrive (the
     // bar counts both) and workers decode them, the save is claimed, the game's script runs.
     let code = {have: 0, total: 0};
