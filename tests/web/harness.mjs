@@ -62,8 +62,9 @@ export function startServer() {
   });
 }
 
-// Debian's chromium, headless, on a closed network: nothing of its own fetched.
-export async function launchBrowser() {
+// Debian's chromium, headless, on a closed network: nothing of its own fetched. `args`: more
+// of chromium's switches.
+export async function launchBrowser({args: more = []} = {}) {
   const userDataDir = fs.mkdtempSync(path.join(os.tmpdir(), 'torqal-chromium-'));
   const args = [
     '--disable-gpu', '--disable-background-networking', '--disable-component-update', '--disable-sync',
@@ -73,6 +74,7 @@ export async function launchBrowser() {
     '--disable-backgrounding-occluded-windows',
   ];
   if (process.getuid && process.getuid() === 0) args.push('--no-sandbox');
+  args.push(...more);
   const browser = await puppeteer.launch({
     executablePath: process.env.TORQAL_CHROMIUM || '/usr/bin/chromium',
     headless: true,

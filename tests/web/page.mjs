@@ -2,7 +2,8 @@
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
-import {gameState, kDesignH, kDesignW, openPage, root, savedKey, site, startServer, toPage, waitFor, waitForExit} from './harness.mjs';
+import {gameState, kDesignH, kDesignW, launchBrowser, openPage, root, savedKey, site, startServer, toPage, waitFor,
+        waitForExit} from './harness.mjs';
 import {decodePng} from './png.mjs';
 
 function check(ok, what) {
@@ -436,6 +437,79 @@ async function hiddenTab(env) {
   }
 }
 
+// The sound waits for the first press, as browsers require, and then plays: with chromium's
+// own policy for its users (document-user-activation-required; headless runs without one), the
+// sound's context is suspended and the game's sound device pulls no samples until a click, a
+// finger or a key, then it runs and pulls them. The page is only looked at without a gesture
+// (puppeteer's page.evaluate counts as one), and the test checks the page has had none.
+const kPresses = [
+  {what: 'a click', view: {}, press: async (page) => {
+    const p = await toPage(page, ...kSky);
+    await page.mouse.click(p.x, p.y);
+  }},
+  {what: 'a finger', view: {width: 844, height: 390, touch: true, mobile: true}, press: async (page, session) => {
+    const p = await toPage(page, ...kSky);
+    const at = [{x: p.x, y: p.y, id: 1, radiusX: 5, radiusY: 5, force: 1}];
+    await session.send('Input.dispatchTouchEvent', {type: 'touchStart', touchPoints: at});
+    await session.send('Input.dispatchTouchEvent', {type: 'touchEnd', touchPoints: []});
+  }},
+  {what: 'a key', view: {}, press: (page) => page.keyboard.press('KeyX')},
+];
+
+async function soundAfterPress() {
+  const server = await startServer();
+  const {browser, close} = await launchBrowser({args: ['--autoplay-policy=document-user-activation-required']});
+  const seen = [];
+  try {
+    for (const c of kPresses) {
+      const context = await browser.createBrowserContext();
+      try {
+        const {page, session} = await openPage(context, c.view);
+        const peek = async (expression) => (await session.send('Runtime.evaluate', {
+          expression, returnByValue: true, awaitPromise: true, userGesture: false})).result.value;
+        await page.goto(`${server.base}/index.html`);
+        const sound = `(() => {
+          const device = window.Module && Module.SDL2 && Module.SDL2.audio && Module.SDL2.audio.scriptProcessorNode;
+          if (!device || document.documentElement.dataset.torqalReady !== '1') return null;
+          if (!device.torqalCounted) {  // counts the samples the game's sound device is asked for
+            const pull = device.onaudioprocess;
+            window.torqalPulls = 0;
+            device.onaudioprocess = (e) => { ++window.torqalPulls; pull(e); };
+            device.torqalCounted = true;
+          }
+          return {state: Module.SDL2.audioContext.state, pulls: window.torqalPulls, pressed: navigator.userActivation.hasBeenActive,
+                  scene: JSON.parse(Module.UTF8ToString(Module._torqal_state())).scene};
+        })()`;
+        const deadline = Date.now() + 30000;
+        while (!(await peek(sound))) {
+          if (Date.now() > deadline) throw new Error(`${c.what}: the game's sound device did not open`);
+          await new Promise((r) => setTimeout(r, 50));
+        }
+        await new Promise((r) => setTimeout(r, 400));
+        const before = await peek(sound);
+        check(!before.pressed, `${c.what}: the page had a press before the test gave one`);
+        check(before.state === 'suspended' && before.pulls === 0,
+              `${c.what}: before any press the sound is ${before.state}, ${before.pulls} pulls`);
+        await c.press(page, session);
+        let after = null;
+        const until = Date.now() + 5000;
+        while (!((after = await peek(sound)).state === 'running' && after.pulls > 0) && Date.now() < until) {
+          await new Promise((r) => setTimeout(r, 50));
+        }
+        check(after.state === 'running' && after.pulls > 0, `${c.what}: after it the sound is ${after.state}, ${after.pulls} pulls`);
+        check(after.scene === 'StartLayer', `${c.what} on the title's sky left the title for ${after.scene}`);
+        seen.push(c.what);
+      } finally {
+        await context.close();
+      }
+    }
+  } finally {
+    await close();
+    await server.close();
+  }
+  return `suspended until ${seen.join(', ')}, then running`;
+}
+
 // Touches as touch events (Chromium's touch emulation): buttons and a shot; a second finger
 // is no second touch.
 async function touches(env) {
@@ -615,17 +689,19 @@ async function crashedTab(env) {
   }
 }
 
+// Each case with the group it runs in (a test of the test command of its own: run.mjs).
 export function pageCases() {
   return [
-    {name: 'page.refused_addresses', test: refusedAddresses},
-    {name: 'page.script_saves_apart', test: scriptSavesApart},
-    {name: 'page.picture_decoder', test: pictureDecoder},
-    ...kViews.map((view) => ({name: 'play.window_' + view.name, test: (env) => windowPlay(env, view)})),
-    {name: 'play.hidden_tab', test: hiddenTab},
-    {name: 'play.touches', test: touches},
-    {name: 'play.title_first', test: titleFirst},
-    {name: 'play.storage_fails', test: storageFails},
-    {name: 'play.fullscreen_and_second_tab', test: fullscreenAndSecondTab},
-    {name: 'play.crashed_tab', test: crashedTab},
+    {name: 'page.refused_addresses', group: 'page', test: refusedAddresses},
+    {name: 'page.script_saves_apart', group: 'page', test: scriptSavesApart},
+    {name: 'page.picture_decoder', group: 'page', test: pictureDecoder},
+    ...kViews.map((view) => ({name: 'play.window_' + view.name, group: 'window', test: (env) => windowPlay(env, view)})),
+    {name: 'play.hidden_tab', group: 'play', test: hiddenTab},
+    {name: 'play.touches', group: 'play', test: touches},
+    {name: 'play.sound_after_a_press', group: 'play', test: soundAfterPress},
+    {name: 'play.title_first', group: 'play', test: titleFirst},
+    {name: 'play.fullscreen_and_second_tab', group: 'play', test: fullscreenAndSecondTab},
+    {name: 'play.storage_fails', group: 'storage', test: storageFails},
+    {name: 'play.crashed_tab', group: 'storage', test: crashedTab},
   ];
 }

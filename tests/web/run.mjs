@@ -1,8 +1,13 @@
-// The browser build's tests, in one headless chromium with pages side by side: every driver
-// script through ?script=, the page's own rules for its address, and a player's play (window,
-// reload, hidden tab, touches, storage that fails).
+// The browser build's tests in headless chromium: every driver script through ?script=, the
+// page's own rules for its address, and a player's play (window, reload, hidden tab, touches,
+// sound, storage that fails). The test command runs them as several tests side by side, each
+// with a browser of its own (tests/web/CMakeLists.txt): a group, or one part of the scripts.
 //
-// usage: node tests/web/run.mjs [--filter TEXT] [--width N] [--shots DIR]
+// usage: node tests/web/run.mjs [--group scripts|page|window|play|storage] [--part K/N]
+//                               [--filter TEXT] [--width N] [--shots DIR]
+//   --group    only the cases of that group (default: every case)
+//   --part     of the group's cases, the K-th of N parts of about the same length (page loads)
+//   --width    pages side by side (default $TORQAL_WEB_PAGES, or 3)
 import fs from 'node:fs';
 import {launchBrowser, site, startServer, runSideBySide} from './harness.mjs';
 import {runScriptCase, scriptCases} from './scripts.mjs';
@@ -13,9 +18,32 @@ const option = (name, fallback) => {
   const i = argv.indexOf(name);
   return i >= 0 && i + 1 < argv.length ? argv[i + 1] : fallback;
 };
+const usage = (what) => {
+  console.log(`web: ${what}\nusage: node tests/web/run.mjs [--group scripts|page|window|play|storage] [--part K/N] ` +
+              '[--filter TEXT] [--width N] [--shots DIR]');
+  process.exit(2);
+};
+const group = option('--group', '');
+const part = option('--part', '1/1');
 const filter = option('--filter', '');
-const width = Math.max(1, Number(option('--width', process.env.TORQAL_WEB_PAGES || '6')) || 6);
+const width = Math.max(1, Number(option('--width', process.env.TORQAL_WEB_PAGES || '3')) || 3);
 const shots = option('--shots', null);
+const [k, n] = part.split('/').map(Number);
+if (!(Number.isInteger(k) && Number.isInteger(n) && k >= 1 && k <= n)) usage(`--part ${part}: K/N with 1 <= K <= N`);
+
+const all = [
+  ...scriptCases().map((c) => ({...c, group: 'scripts', run: (env) => runScriptCase(c, env)})),
+  ...pageCases().map((c) => ({...c, weight: 1, run: (env) => c.test(env)})),
+];
+if (group && !all.some((c) => c.group === group)) usage(`no group ${group}`);
+// The K-th of N parts: the cases dealt out, the longest first, each to the part with least so far.
+const inGroup = all.filter((c) => !group || c.group === group).sort((a, b) => b.weight - a.weight || a.name.localeCompare(b.name));
+const load = Array(n).fill(0);
+const cases = inGroup.filter((c) => {
+  const least = load.indexOf(Math.min(...load));
+  load[least] += c.weight;
+  return least === k - 1;
+}).filter((c) => c.name.includes(filter));
 
 if (!fs.existsSync(site + '/index.html')) {
   console.log('web: no browser build in build/web (run web/build first)');
@@ -28,11 +56,7 @@ let results = [];
 try {
   const context = browser.defaultBrowserContext();
   const env = {browser, context, server, shots};
-  const cases = [
-    ...scriptCases().map((c) => ({...c, run: () => runScriptCase(c, env)})),
-    ...pageCases().map((c) => ({...c, run: () => c.test(env)})),
-  ].filter((c) => c.name.includes(filter));
-  results = await runSideBySide(cases, width, (c) => c.run());
+  results = await runSideBySide(cases, width, (c) => c.run(env));
 } finally {
   await close();
   await server.close();
