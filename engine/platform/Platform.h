@@ -45,9 +45,8 @@ void setCrosshairCursor(bool on);            // The system cursor as a crosshair
 bool windowedSize(int& w, int& h);           // The window's last size outside fullscreen, in points
 void saveWindowSize();                       // Keep that size in the settings store: the next window opens at it
 
-std::string prefPath();                      // The user's data folder for this game (created, an old save moved in), "" if none
+std::string prefPath();                      // The user's data folder for this game (created), "" if none
 std::string basePath();                      // The folder of the running program, with a trailing '/', "" if unknown
-int moveOldSave(const std::string& from, const std::string& to);  // Move the files of folder from into to, never overwriting; returns how many
 
 }  // namespace platform
 }  // namespace engine

@@ -269,7 +269,7 @@ JournalReplay replayJournal(std::string_view text, Values& values) {
         replay.problem = "wrong header (not a journal): \"" + snippet(text) + "\"";
         return replay;
     }
-    std::vector<std::string> keys;
+    std::vector<std::string>& keys = replay.keys;  // a record that fails to apply defines none
     std::size_t at = kJournalHeader.size();
     replay.goodBytes = at;
     while (at < text.size()) {
@@ -318,7 +318,7 @@ std::string JournalWriter::record(const Values& changes) {
             putVarint(payload, 0);
             putVarint(payload, key.size());
             payload += key;
-            ids_.emplace(key, static_cast<uint32_t>(ids_.size() + 1));
+            ids_.emplace(key, ++defined_);
         } else {
             putVarint(payload, found->second);
         }
@@ -331,6 +331,14 @@ std::string JournalWriter::record(const Values& changes) {
     return out;
 }
 
-void JournalWriter::reset() { ids_.clear(); }
+void JournalWriter::reset() {
+    ids_.clear();
+    defined_ = 0;
+}
+
+void JournalWriter::resume(const std::vector<std::string>& keys) {
+    reset();
+    for (const std::string& key : keys) ids_.emplace(key, ++defined_);  // a key defined twice keeps its first id
+}
 
 }  // namespace engine::store
