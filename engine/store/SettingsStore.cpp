@@ -381,7 +381,7 @@ bool SettingsStore::journalLost(const StepError& why) {
 }
 
 void SettingsStore::folderLost() {
-    log::writef("settings: the data folder %s was deleted or replaced while the game ran; saving everything "
+    log::writef("settings: the saved files in %s were deleted or replaced while the game ran; saving everything "
                 "there again", folder_->path().c_str());
     journal_.close(false);
     folderLost_ = true;
