@@ -1,9 +1,9 @@
 // Key-value store for everything a player keeps between sessions: progress, records, options.
 //
 // Its guarantee: a kill at any instant loses no change older than the last completed commit, a
-// power cut loses at most the changes of the last second (plus the time the disk takes to sync),
-// a damaged file is detected and kept aside while the newest intact state is used, and a save
-// that cannot be made is reported (savingFails()) until one is made again.
+// power cut loses at most the changes of the last second (and of the tick in which their sync
+// falls due, while the disk syncs), a damaged file is detected and kept aside while the newest
+// intact state is used, and a save that cannot be made is reported (savingFails()) until one is.
 //
 // Values are 32-bit integers under text keys, held in memory; the loop calls commit() once a
 // tick. The files of the data folder hold generations (SaveFolder.h): a checksummed snapshot of
