@@ -70,7 +70,7 @@ SettingsStore::Opened SettingsStore::open(const std::string& directory, const st
     open_ = true;
     path_ = pathOf(FileKind::Snapshot, 1);
     if (unusable) {
-        log::writef("settings: cannot make the data folder %s (could not %s: %s): progress is kept for this run only",
+        log::writef("settings: the data folder %s cannot be made (could not %s: %s); progress is kept for this run only",
                     folder_->path().c_str(), unusable.what.c_str(), std::strerror(unusable.error));
         blocked_ = Blocked::NoFolder;
         failing_ = true;

@@ -285,7 +285,7 @@ public:
         if (int stop = enter()) return stop;
         if (isFolder(path) || names.count(path)) return leave(EEXIST);
         if (writeError) return leave(writeError);
-        if (!isFolder(parentOf(path))) return leave(ENOENT);
+        if (!isFolder(parentOf(path))) return leave(names.count(parentOf(path)) ? ENOTDIR : ENOENT);
         folders[path] = ++nextFolder_;
         return leave(0);
     }

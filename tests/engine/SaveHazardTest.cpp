@@ -364,7 +364,7 @@ TEST_F(SaveHazardTest, AFolderThatCannotBeMadeIsSaidFromTheStartAndNothingIsWrit
     EXPECT_EQ(store.open("/home/player/torqal"), SettingsStore::Opened::NoFolder);
     EXPECT_TRUE(store.isOpen());
     EXPECT_TRUE(store.savingFails()) << "before any save is tried: the notice shows at once";
-    EXPECT_EQ(countContaining(engine::log::takeCaptured(), "cannot make the data folder /home/player/torqal"), 1);
+    EXPECT_EQ(countContaining(engine::log::takeCaptured(), "the data folder /home/player/torqal cannot be made (could not make the folder /home/player: Not a directory)"), 1);
     store.setInt("coins", 3);
     EXPECT_EQ(store.getInt("coins"), 3) << "the run plays on, in memory";
     EXPECT_FALSE(store.commit());
