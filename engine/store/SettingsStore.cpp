@@ -195,15 +195,15 @@ bool SettingsStore::save() {
         saved = fold();
         if (!saved && goOnInLastJournal()) saved = appendRecord();
     }
+    if (!saved) return false;
+    pending_.clear();
+    dirty_ = false;
     // Folded after the record, so that the old generation and the new one are complete copies of
     // the same state. The record has saved the changes: a fold that fails here is logged and
-    // tried again at the next change, but the save stands.
-    if (saved && journal_.isOpen() && journal_.bytes() >= foldBytes_) fold();
-    if (saved) {
-        pending_.clear();
-        dirty_ = false;
-    }
-    return saved;
+    // tried again at the next change, but the save stands (and a fold whose names may not have
+    // reached the disk marks the state unsaved itself, for a fresh generation).
+    if (journal_.isOpen() && journal_.bytes() >= foldBytes_) fold();
+    return true;
 }
 
 bool SettingsStore::appendRecord() {

@@ -85,6 +85,7 @@ public:
     std::map<std::string, int> readErrors;  // paths that cannot be read now, and why
     int writeError = 0;          // when set, every change to the folder fails with it (EROFS: read-only)
     int syncError = 0;           // when set, every sync of a file fails with it (EIO: a failing disk)
+    int folderSyncError = 0;     // when set, every sync of a folder fails with it
     int lockError = 0;           // when set, lockFolder() fails with it (EWOULDBLOCK: another game holds it)
     bool mappable = true;        // whether map() works (false: the store appends to its journals)
     int violations = 0;          // what the store must never do
@@ -305,7 +306,7 @@ public:
     int syncFolder(const std::string& folder) override {
         if (int stop = enter()) return stop;
         if (!isFolder(folder)) return leave(ENOENT);
-        if (syncError) return leave(syncError);
+        if (folderSyncError) return leave(folderSyncError);
         syncChildren(names, syncedNames, folder);
         syncChildren(folders, syncedFolders, folder);
         return leave(0);

@@ -323,6 +323,35 @@ TEST_F(SaveHazardTest, AfterAFailedSyncEverythingGoesToAFreshGenerationBeforeItI
     }
 }
 
+TEST_F(SaveHazardTest, AFoldWhoseNamesMayNotHaveReachedTheDiskIsMadeAgainUnderAFreshNumber) {
+    SimFileSystem disk;
+    SettingsStore store(disk, 100);  // folds every few records
+    store.open(kDir);
+    store.setInt("coins", 1);
+    ASSERT_TRUE(store.commit());
+    engine::log::takeCaptured();
+    disk.folderSyncError = EIO;
+    int coins = 1;
+    while (store.stats().folds == 1 && coins < 100) {  // records, until one is followed by a fold
+        store.setInt("coins", ++coins);
+        EXPECT_TRUE(store.commit()) << "the record saved the change, whatever the fold after it did";
+    }
+    ASSERT_EQ(store.stats().folds, 2u);
+    EXPECT_TRUE(store.hasUnsavedChanges()) << "the new generation's names may never reach the disk";
+    EXPECT_FALSE(store.flush());
+    EXPECT_TRUE(store.savingFails());
+    EXPECT_TRUE(disk.names.count("/data/torqal-1.settings")) << "nothing older goes while the new names may be lost";
+    std::vector<std::string> lines = engine::log::takeCaptured();
+    EXPECT_EQ(countContaining(lines, "could not sync folder /data"), 1) << joined(lines);
+    EXPECT_EQ(countContaining(lines, "again"), 0) << joined(lines);
+
+    disk.folderSyncError = 0;
+    EXPECT_TRUE(store.flush());
+    EXPECT_FALSE(store.savingFails());
+    EXPECT_EQ(countContaining(engine::log::takeCaptured(), "again after earlier failures"), 1);
+    EXPECT_EQ(coinsAfterPowerCut(disk), coins);
+}
+
 // --- One game a folder ------------------------------------------------------------------------
 
 TEST_F(SaveHazardTest, ASecondGameOnTheFolderTouchesNothing) {
