@@ -123,8 +123,12 @@ SaveFolder::Hold SaveFolder::lock() {
     }
     if (error == EWOULDBLOCK || error == EAGAIN) return Hold::InUse;
     if (error == ENOTDIR || error == ENOENT) return Hold::NotAFolder;
-    log::writef("settings: the data folder %s cannot be locked (%s); nothing keeps a second game from "
-                "using it at the same time", path_.c_str(), std::strerror(error));
+    // ENOSYS: a system without locks at all (a browser's page is the only game on its files).
+    // Anything else is a lock that should have worked: worth a line in the log.
+    if (error != ENOSYS) {
+        log::writef("settings: the data folder %s cannot be locked (%s); nothing keeps a second game from "
+                    "using it at the same time", path_.c_str(), std::strerror(error));
+    }
     return Hold::NoLocks;
 }
 

@@ -1,17 +1,16 @@
-// Key-value store for everything a player keeps between sessions: progress, records, options.
+// The settings store's guarantee: a kill at any instant loses no change older than the last
+// completed commit, a power cut loses no change older than a second and a tick (plus the time
+// the disk takes to sync), a damaged file is detected and kept aside while the newest intact
+// state is used, and a save that cannot be made is reported (savingFails()) until one is.
 //
-// Its guarantee: a kill at any instant loses no change older than the last completed commit, a
-// power cut loses at most the changes of the last second (and of the tick in which their sync
-// falls due, while the disk syncs), a damaged file is detected and kept aside while the newest
-// intact state is used, and a save that cannot be made is reported (savingFails()) until one is.
-//
-// Values are 32-bit integers under text keys, held in memory; the loop calls commit() once a
-// tick. The files of the data folder hold generations (SaveFolder.h): a checksummed snapshot of
-// every value, written under a fresh name, synced, renamed into place, and a journal to which
-// each commit appends a record of its changes (Journal.h), synced once its oldest unsynced
-// record is a second old (without holding up the loop) and at flush(). The first change of a
-// run, and every kFoldBytes of journal, fold the values into the next generation; once its names
-// are on the disk, generations older than the one before it go. No byte that holds data is
+// It is a key-value store for everything a player keeps between sessions: progress, records,
+// options. Values are 32-bit integers under text keys, held in memory; the loop calls commit()
+// once a tick. The files of the data folder hold generations (SaveFolder.h): a checksummed
+// snapshot of every value, written under a fresh name, synced, renamed into place, and a journal
+// to which each commit appends a record of its changes (Journal.h), synced once its oldest
+// unsynced record is a second old (without holding up the loop) and at flush(). The first change
+// of a run, and every kFoldBytes of journal, fold the values into the next generation; once its
+// names are on the disk, generations older than the one before it go. No byte that holds data is
 // written again, nothing is renamed over a name, and no file has two names. Reading takes the
 // newest intact snapshot and its journal up to the first bad record (Recovery.h); what earlier
 // builds left is read where it lies (OldLayouts.h).

@@ -45,7 +45,7 @@ int main() {
             ++other;
         }
     }
-    CHECK(lockLines == 4);
+    CHECK(lockLines == 0);  // no locks there, and no line about it in every run's log
     CHECK(other == 0);
     std::printf("%s\n", failures ? "web store check FAILED" : "web store check: 4 runs saved and read back");
     return failures ? 1 : 0;

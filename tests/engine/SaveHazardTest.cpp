@@ -379,7 +379,8 @@ TEST_F(SaveHazardTest, WhereThereAreNoLocksTheGameGoesOnAndSaysSo) {
         SimFileSystem disk;
         disk.lockError = error;
         runSetting(disk, 5);
-        EXPECT_EQ(countContaining(engine::log::takeCaptured(), "cannot be locked"), 1);
+        // Said where a lock should have worked; a system without any (a browser) is no news.
+        EXPECT_EQ(countContaining(engine::log::takeCaptured(), "cannot be locked"), error == ENOSYS ? 0 : 1);
         EXPECT_EQ(coinsAfterPowerCut(disk), 5);
     }
 }
