@@ -180,8 +180,17 @@ public:
         if (writeError) return leave(writeError);
         auto found = names.find(path);
         if (found == names.end()) return leave(isFolder(path) ? engine::store::kNotRegularFile : ENOENT);
+        // A copy of its own, for every name of it: the file may be shared with copies of this file
+        // system (what a test keeps to start the next run from), which its writes must not reach.
+        const std::shared_ptr<File> old = found->second;
+        auto own = std::make_shared<File>(*old);
+        for (auto* entries : {&names, &syncedNames}) {
+            for (auto& entry : *entries) {
+                if (entry.second == old) entry.second = own;
+            }
+        }
         handle = nextHandle_++;
-        handles_[handle] = found->second;
+        handles_[handle] = own;
         return leave(0);
     }
     int append(int handle, std::string_view data) override {
