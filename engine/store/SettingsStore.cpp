@@ -166,11 +166,13 @@ bool SettingsStore::commit() {
     }
     if (!dirty_ && !journal_.isOpen()) return true;
     const int64_t start = fs_->steadyMicros();
+    const bool wrote = dirty_;
+    const uint64_t syncsBefore = stats_.syncs;
     bool saved = !dirty_ || save();
     // A sync that failed, or a folder that is gone: everything goes to a fresh generation now.
     if (saved && !syncJournal(false)) saved = fold();
     finishCommit(saved);
-    stats_.micros += fs_->steadyMicros() - start;
+    if (wrote || stats_.syncs != syncsBefore) stats_.micros += fs_->steadyMicros() - start;  // commits that did something
     return saved;
 }
 
