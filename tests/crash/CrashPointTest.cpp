@@ -346,6 +346,8 @@ const StartUp kStartUps[] = {
      }},
 };
 
+void PrintTo(const StartUp& startUp, std::ostream* out) { *out << startUp.name; }
+
 class CrashStartUpTest : public CrashPointTest, public ::testing::WithParamInterface<StartUp> {};
 
 TEST_P(CrashStartUpTest, EveryPointAndEveryPairOfPointsOfTheFirstRuns) {
