@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <sys/resource.h>
@@ -86,6 +87,21 @@ TEST_F(SaveNoticeTest, ShowsWhileSavingFailsThenSaysSavedAgainForThreeSeconds) {
     EXPECT_EQ(saveNotice::text(), "");
     const Color4B after = cornerPixel();
     EXPECT_EQ(after.b, clear.b);
+}
+
+// A data folder that cannot be made at start-up says so through the same notice, from the first
+// tick, for the whole run.
+TEST_F(SaveNoticeTest, ShowsFromTheStartWhenTheDataFolderCannotBeMade) {
+    const std::string blocker = dir + "/a-file";
+    { std::ofstream(blocker) << "not a folder"; }
+    settings().close();
+    EXPECT_EQ(settings().open(blocker + "/torqal"), SettingsStore::Opened::NoFolder);
+    ticks(1);
+    EXPECT_NE(saveNotice::text().find("cannot be saved"), std::string::npos) << saveNotice::text();
+    settings().setInt("coins", 2);
+    ticks(600);
+    EXPECT_NE(saveNotice::text().find("cannot be saved"), std::string::npos);
+    EXPECT_FALSE(settings().flush()) << "the run's progress could not be saved: the exit says so";
 }
 
 }  // namespace
