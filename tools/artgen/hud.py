@@ -248,36 +248,48 @@ BULLETS = ["wdp_bullet.png", "jgp_bullet.png", "xrzc_bullet.png", "dmg_bullet.pn
 BULLET_SCALE = 0.3  # the battle draws bullets at this scale
 
 
-def bullet(i):
-    """A net shell: a bright orb in the gun's colours with a thick dark rim and a comet tail.
-    At the battle's scale the orb alone is 16 units or more across, and the dark rim keeps it
-    apart from every background (fireflies there are pin-points without a rim)."""
-    body, acc, _, _ = GUNS[i]
+def bullet_geometry(i):
+    """Picture size (w, h), the orb's radius and its centre's distance from the top, in pixels."""
     w, h = 62 + 3 * i, 90 + 4 * i
-    img = gfx.canvas(w, h)
-    W, H = w * SS, h * SS
-    cx = W / 2
-    r = W * 0.4
-    cy = r + W * 0.08
-    # comet tail pointing down (the bullet flies up, rotated by the game)
-    tail = gfx.poly_mask(img.size, [(cx - r * 0.85, cy), (cx, H), (cx + r * 0.85, cy)])
-    gfx.paint(img, gfx.blur(tail, W * 0.06), rgba(lighten(body, 0.2)), 0.85)
-    core_tail = gfx.poly_mask(img.size, [(cx - r * 0.35, cy), (cx, H * 0.92), (cx + r * 0.35, cy)])
-    gfx.paint(img, gfx.blur(core_tail, W * 0.04), (255, 255, 255, 255), 0.7)
+    r = w * 0.4
+    return w, h, r, r + w * 0.07 + 3  # the dark rim (0.07 w) clear of the picture's top edge
+
+
+def shell(img, i, cx, cy, r):
+    """The orb of gun i at (cx, cy), radius r (canvas units): a bright ball in the gun's
+    colours with a thick dark rim and the folded net showing through."""
+    body, acc, _, _ = GUNS[i]
     orb = gfx.ellipse_mask(img.size, (cx - r, cy - r, cx + r, cy + r))
-    gfx.paint(img, gfx.grow(orb, W * 0.07), rgba(INK))
+    gfx.paint(img, gfx.grow(orb, r * 0.175), rgba(INK))
     gfx.paint(img, orb, gfx.rgrad(img.size, (cx - r * 0.25, cy - r * 0.3), r * 1.3,
                                   [(0, (255, 255, 255)), (0.3, lighten(body, 0.5)), (0.75, rgba(body)), (1, rgba(acc))]))
-    # the folded net inside the shell
     for k in (-1, 0, 1):
         for line in ([(cx + k * r * 0.45, cy - r), (cx + k * r * 0.45, cy + r)], [(cx - r, cy + k * r * 0.45), (cx + r, cy + k * r * 0.45)]):
-            ln = gfx.thick_line_mask(img.size, line, W * 0.035)
+            ln = gfx.thick_line_mask(img.size, line, r * 0.0875)
             gfx.paint(img, gfx.intersect(ln, orb), rgba(darken(acc, 0.2)), 0.55)
     hi = gfx.ellipse_mask(img.size, (cx - r * 0.6, cy - r * 0.75, cx - r * 0.05, cy - r * 0.3))
     gfx.paint(img, gfx.blur(hi, r * 0.08), (255, 255, 255, 255), 0.85)
     if i >= 2:
         sparkle(img, cx + r * 0.7, cy - r * 0.7, r * 0.32)
-    return gfx.finish(img, w, h)
+
+
+def bullet(i):
+    """A net shell with a short comet tail. At the battle's scale the orb alone is 16 units or
+    more across, and the dark rim keeps it apart from every background (fireflies there are
+    pin-points without a rim). The picture is the bullet's hit box, so its size stays."""
+    body, _, _, _ = GUNS[i]
+    w, h, r, top = bullet_geometry(i)
+    img = gfx.canvas(w, h)
+    W, H = w * SS, h * SS
+    cx, cy, r = W / 2, top * SS, r * SS
+    # comet tail pointing down (the bullet flies up, rotated by the game), ending clear of the edge
+    tip = H - (3 + w * 0.08) * SS
+    tail = gfx.poly_mask(img.size, [(cx - r * 0.85, cy), (cx, tip), (cx + r * 0.85, cy)])
+    gfx.paint(img, gfx.blur(tail, W * 0.06), rgba(lighten(body, 0.2)), 0.85)
+    core_tail = gfx.poly_mask(img.size, [(cx - r * 0.35, cy), (cx, tip - H * 0.06), (cx + r * 0.35, cy)])
+    gfx.paint(img, gfx.blur(core_tail, W * 0.04), (255, 255, 255, 255), 0.7)
+    shell(img, i, cx, cy, r)
+    return gfx.finish_clean(img, w, h)
 
 
 def muzzle(n):
@@ -514,7 +526,7 @@ def task_icon(kind, w=TASK_ICON_W, h=TASK_ICON_H):
     gfx.drop_shadow(img, m, 0, 2 * SS, 2 * SS)
     gfx.paint(img, gfx.grow(m, 2 * SS), rgba(INK))
     gfx.paint(img, m, gfx.rgrad(img.size, (cx, cy - r * 0.3), r * 1.2, [(0, (110, 90, 190)), (1, (40, 26, 80))]))
-    frame = monsters.walk_frame(kind, 1)
+    frame = monsters.draw_walk(kind, 1)
     bb = frame.getbbox()
     frame = frame.crop(bb)
     k = (d - 6) * SS / max(frame.width, frame.height)

@@ -9,7 +9,9 @@ MONSTERS is the data table: file-name stem, frame sizes, colours and the body
 plan that draws it.  Body plans are small functions using the Pen below.
 """
 import math
+from multiprocessing import Pool
 
+import numpy as np
 from PIL import Image, ImageDraw
 
 import gfx
@@ -691,23 +693,88 @@ MONSTERS = [
 ]
 
 
-def walk_frame(kind, n):
+# Every frame keeps its drawing inside the picture: the parts a plan draws past the frame's
+# edge are kept on a padded canvas, then the six frames of a phase are scaled together (so the
+# animation does not pulse) until they fit, centred across and standing on the frame's floor.
+PAD = 48          # room around the frame while drawing, in frame pixels
+FLOOR = 3         # the lowest drawn pixel (feet, shadow) this far above the bottom edge
+EDGE = 0.05       # the drawing keeps this share of the frame free at the sides and the top
+
+
+def walk_pose(kind, n):
+    return 2 * math.pi * (n - 1) / 6.0 + math.pi / 12  # a twelfth of a turn off the zero crossings
+
+
+def drawn_box(images, pad):
+    """The union of what the images draw, in frame pixels (x0, y0, x1, y1)."""
+    boxes = []
+    for img in images:
+        a = np.asarray(img.getchannel("A"))
+        ys, xs = np.nonzero(a >= gfx.HAZE)
+        if xs.size == 0:
+            continue
+        if xs.min() == 0 or ys.min() == 0 or xs.max() == a.shape[1] - 1 or ys.max() == a.shape[0] - 1:
+            raise ValueError("a drawing reaches the edge of its padded canvas: raise PAD")
+        boxes.append((xs.min(), ys.min(), xs.max() + 1, ys.max() + 1))
+    b = np.array(boxes, dtype=float) / SS - pad
+    return b[:, 0].min(), b[:, 1].min(), b[:, 2].max(), b[:, 3].max()
+
+
+def fit_scale(box, w, h):
+    """The scale (at most 1) at which the drawn box fits the frame with its margins."""
+    x0, y0, x1, y1 = box
+    room_w = w - 2 * max(3.0, w * EDGE)
+    room_h = h - FLOOR - max(3.0, h * EDGE)
+    return min(1.0, room_w / (x1 - x0), room_h / (y1 - y0))
+
+
+def place(img, box, scale, w, h, pad):
+    """Scale a padded drawing about its box and set it into a w x h frame: centred across, the
+    box's bottom on the floor. The haze is cut, so outside the drawing alpha is 0."""
+    x0, y0, x1, y1 = box
+    cx = (x0 + x1) / 2
+    src = ((cx - w / 2 / scale + pad) * SS, (y1 - (h - FLOOR) / scale + pad) * SS,
+           (cx + w / 2 / scale + pad) * SS, (y1 + FLOOR / scale + pad) * SS)
+    # room for a source box larger than the canvas (a frame much wider than the drawing)
+    grow_by = int(math.ceil(max(0, -src[0], -src[1], src[2] - img.width, src[3] - img.height)))
+    if grow_by:
+        bigger = Image.new("RGBA", (img.width + 2 * grow_by, img.height + 2 * grow_by), (0, 0, 0, 0))
+        bigger.paste(img, (grow_by, grow_by))
+        img = bigger
+        src = tuple(v + grow_by for v in src)
+    return gfx.clean_alpha(gfx.cut_haze(img.resize((w, h), Image.LANCZOS, box=src)))
+
+
+def draw_walk(kind, n, ink=1.0):
     stem, (w, h), _, plan, col = MONSTERS[kind]
-    pen = Pen(w, h)
-    # a twelfth of a turn off the zero crossings, so no two frames share a pose
-    plan(pen, 2 * math.pi * (n - 1) / 6.0 + math.pi / 12, col, w, h, "walk")
+    pen = Pen(w, h, PAD)
+    pen.ow *= ink
+    plan(pen, walk_pose(kind, n), col, w, h, "walk")
     return pen.img
 
 
-def capture_frame(kind, n, body_cache):
-    """n = 1..6: wriggle in the net (1-4), then shrink and fade (5, 6)."""
+def walk_frames(kind):
+    """The six walking frames, fitted together; and the scale they were fitted at."""
+    stem, (w, h), _, _, _ = MONSTERS[kind]
+    scale = fit_scale(drawn_box([draw_walk(kind, n) for n in range(1, 7)], PAD), w, h)
+    # drawn again with the outline widened by the shrink, so every monster's ink is as thick
+    drawn = [draw_walk(kind, n, 1.0 / scale) for n in range(1, 7)]
+    box = drawn_box(drawn, PAD)
+    return [place(img, box, scale, w, h, PAD) for img in drawn], scale
+
+
+def capture_frame(kind, n, body_cache, ink=1.0):
+    """n = 1..6: wriggle in the net (1-4), then shrink and fade (5, 6). Drawn on a canvas with
+    PAD around the frame; capture_frames fits the six together."""
     stem, (w, h), (cw, ch), plan, col = MONSTERS[kind]
-    if n not in body_cache:
-        pen = Pen(w, h)
-        plan(pen, 2 * math.pi * ((n * 2) % 6) / 6.0 + 0.5, col, w, h, "caught")
-        body_cache[n] = pen.img
-    body = body_cache[n]
-    out = gfx.canvas(cw, ch)
+    pose = (n * 2) % 6
+    if pose not in body_cache:
+        pen = Pen(w, h, PAD)
+        pen.ow *= ink
+        plan(pen, 2 * math.pi * pose / 6.0 + 0.5, col, w, h, "caught")
+        body_cache[pose] = pen.img
+    body = body_cache[pose]
+    out = gfx.canvas(cw + 2 * PAD, ch + 2 * PAD)
     # fit the monster inside the capture picture, a little smaller (squeezed by the net)
     fit = min(1.0, (cw * 0.92) / w, (ch * 0.92) / h) * 0.9
     shrink = {5: 0.72, 6: 0.42}.get(n, 1.0)
@@ -754,12 +821,21 @@ def capture_frame(kind, n, body_cache):
     else:
         rnd = [(0.3, 0.2), (0.75, 0.3), (0.2, 0.7), (0.8, 0.75), (0.5, 0.1)]
         for k, (fx, fy) in enumerate(rnd):
-            sparkle(out, cw * SS * fx, ch * SS * fy, (10 if n == 5 else 16) * SS * (0.7 + 0.1 * k), (255, 250, 200, 255))
+            sparkle(out, (PAD + cw * fx) * SS, (PAD + ch * fy) * SS, (10 if n == 5 else 16) * SS * (0.7 + 0.1 * k), (255, 250, 200, 255))
     if n >= 5:
         fade = 0.75 if n == 5 else 0.35
         a = out.getchannel("A").point(lambda v: int(v * fade))
         out.putalpha(a)
-    return gfx.finish(out, cw, ch)
+    return out
+
+
+def capture_frames(kind, ink=1.0):
+    stem, _, (cw, ch), _, _ = MONSTERS[kind]
+    cache = {}
+    drawn = [capture_frame(kind, n, cache, ink) for n in range(1, 7)]
+    box = drawn_box(drawn, PAD)
+    scale = fit_scale(box, cw, ch)
+    return [place(img, box, scale, cw, ch, PAD) for img in drawn]
 
 
 def frame_names(kind):
@@ -767,12 +843,16 @@ def frame_names(kind):
     return (["%s000%d.png" % (stem, n) for n in range(1, 7)], ["%ss000%d.png" % (stem, n) for n in range(1, 7)])
 
 
+def build_kind(kind):
+    walk, caught = frame_names(kind)
+    frames, scale = walk_frames(kind)
+    # the body in the net is drawn with the walking frames' ink
+    return dict(list(zip(walk, frames)) + list(zip(caught, capture_frames(kind, 1.0 / scale))))
+
+
 def build(out, kinds=None):
-    for kind in (kinds if kinds is not None else range(len(MONSTERS))):
-        stem, (w, h), (cw, ch), _, _ = MONSTERS[kind]
-        walk, caught = frame_names(kind)
-        for n in range(1, 7):
-            out[walk[n - 1]] = gfx.finish(walk_frame(kind, n), w, h)
-        cache = {}
-        for n in range(1, 7):
-            out[caught[n - 1]] = capture_frame(kind, n, cache)
+    kinds = list(kinds if kinds is not None else range(len(MONSTERS)))
+    # one process a monster, at most six at once (the machine is shared)
+    with Pool(min(6, len(kinds))) as pool:
+        for frames in pool.map(build_kind, kinds):
+            out.update(frames)
