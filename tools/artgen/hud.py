@@ -276,7 +276,8 @@ def shell(img, i, cx, cy, r):
 def bullet(i):
     """A net shell with a short comet tail. At the battle's scale the orb alone is 16 units or
     more across, and the dark rim keeps it apart from every background (fireflies there are
-    pin-points without a rim). The picture is the bullet's hit box, so its size stays."""
+    pin-points without a rim). The picture is the bullet's hit box, so its size stays; what a
+    player sees grow with the gun is the bullet's trail picture, drawn over it."""
     body, _, _, _ = GUNS[i]
     w, h, r, top = bullet_geometry(i)
     img = gfx.canvas(w, h)
@@ -290,6 +291,57 @@ def bullet(i):
     gfx.paint(img, gfx.blur(core_tail, W * 0.04), (255, 255, 255, 255), 0.7)
     shell(img, i, cx, cy, r)
     return gfx.finish_clean(img, w, h)
+
+
+TRAILS = ["wdp_trail.png", "jgp_trail.png", "xrzc_trail.png", "dmg_trail.png", "xgts_trail.png", "cgp_trail.png"]
+
+
+def trail_geometry(i):
+    """The trail picture of gun i, in the bullet picture's pixels (the game draws it as a child
+    of the bullet, over it): its size, where the shell's centre lies in it (from the top left),
+    the shell's radius and the streak's length."""
+    w, h, r, top = bullet_geometry(i)
+    r *= 1 + 0.16 * i                   # the shell grows with the gun...
+    length = h * (0.8 + 0.32 * i)       # ...and so does the streak it leaves
+    halo = r * 1.6                      # the glow and the ring of light with their blur
+    tw, th, oy = int(math.ceil(2 * halo + 8)), halo + length + r * 0.5 + 8, halo + 4
+    # The game centres the trail on the bullet; room above the shell puts the shell's centre
+    # exactly over the orb's, which lies (h / 2 - top) above the bullet picture's centre.
+    room = 2 * (th / 2 - oy - (h / 2 - top))
+    return tw, int(round(th + room)), tw / 2, oy + room, r, length
+
+
+def bullet_trail(i):
+    """What a player sees of gun i's bullet: its shell, larger for a stronger gun, and the streak
+    it leaves behind, longer and wider for a stronger gun; the three strongest shells also wear
+    a ring of light. Drawn over the bullet's own picture, which it covers."""
+    body, acc, _, _ = GUNS[i]
+    tw, th, ox, oy, r, length = trail_geometry(i)
+    img = gfx.canvas(tw, th)
+    cx, cy, r = ox * SS, oy * SS, r * SS
+    # the streak: wide at the shell, narrowing to a point, a bright core inside a coloured sheath
+    width = r * (0.95 + 0.05 * i)
+    tip = (oy + length) * SS
+    sheath = gfx.poly_mask(img.size, [(cx - width, cy), (cx, tip), (cx + width, cy)])
+    gfx.paint(img, gfx.blur(sheath, width * 0.3), rgba(body), 0.85)
+    core = gfx.poly_mask(img.size, [(cx - width * 0.4, cy), (cx, cy + (tip - cy) * 0.75), (cx + width * 0.4, cy)])
+    gfx.paint(img, gfx.blur(core, width * 0.18), (255, 255, 245, 255), 0.85)
+    # sparks shed along the streak by the stronger guns
+    sparks = max(0, i - 1) * 2
+    for k in range(sparks):
+        t = 0.3 + 0.55 * (k + 0.5) / sparks
+        sx = cx + width * 0.5 * (1 - t) * (1 if k % 2 else -1)
+        sparkle(img, sx, cy + (tip - cy) * t, width * (0.4 - 0.22 * t), rgba(lighten(body, 0.6)))
+    glow = gfx.ellipse_mask(img.size, (cx - r * 1.25, cy - r * 1.25, cx + r * 1.25, cy + r * 1.25))
+    gfx.paint(img, gfx.blur(glow, r * 0.15), rgba(lighten(body, 0.3)), 0.5)
+    if i >= 3:
+        ring_r = r * 1.42
+        ring = gfx.ellipse_mask(img.size, (cx - ring_r, cy - ring_r, cx + ring_r, cy + ring_r))
+        band = gfx.subtract(ring, gfx.shrink(ring, max(2, int(r * 0.1))))
+        gfx.paint(img, gfx.grow(band, SS), rgba(INK), 0.7)
+        gfx.paint(img, band, rgba(lighten(acc, 0.55)))
+    shell(img, i, cx, cy, r)
+    return gfx.finish_clean(img, tw, th)
 
 
 def muzzle(n):
@@ -570,7 +622,7 @@ def build(out, sub):
     out["CDSprite.png"] = cooldown_overlay()
     for i in range(6):
         for name, img in (("gun%d.png" % (i + 1), gun(i)), ("littlegun%d.png" % (i + 1), little_gun(i)),
-                          (BULLETS[i], bullet(i))):
+                          (BULLETS[i], bullet(i)), (TRAILS[i], bullet_trail(i))):
             out[name] = img
             sub[name] = "Gun"
     for n in range(1, 6):

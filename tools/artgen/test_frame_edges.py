@@ -25,6 +25,7 @@ FAINT_SHARE = 0.01     # the haze may cover at most this share of a frame
 
 BULLETS = ["wdp_bullet.png", "jgp_bullet.png", "xrzc_bullet.png", "dmg_bullet.png", "xgts_bullet.png",
            "cgp_bullet.png"]
+TRAILS = [name.replace("_bullet", "_trail") for name in BULLETS]  # each bullet's shell and streak
 SHEET_FRAMES = {
     "drop_gold.plist": ["drop_gold_%d.png" % i for i in range(1, 5)],
     "wd_bullet_effect.plist": ["wd_bullet_effect_%d.png" % i for i in range(0, 6)],
@@ -33,9 +34,9 @@ SHEET_FRAMES = {
 
 
 def loose_frames():
-    """(name, alpha array) of every monster frame and bullet picture."""
+    """(name, alpha array) of every monster frame, bullet picture and bullet trail."""
     names = [pattern % (stem, n) for stem, *_ in MONSTER_FRAMES
-             for pattern in ("%s000%d.png", "%ss000%d.png") for n in range(1, 7)] + BULLETS
+             for pattern in ("%s000%d.png", "%ss000%d.png") for n in range(1, 7)] + BULLETS + TRAILS
     for name in names:
         with Image.open(find(name)) as im:
             yield name, np.asarray(im.convert("RGBA"))[:, :, 3]
@@ -68,7 +69,7 @@ def haze_share(alpha):
 class FrameEdges(unittest.TestCase):
     def test_every_frame_is_whole_and_on_a_clean_ground(self):
         frames = list(loose_frames()) + list(sheet_frames())
-        self.assertEqual(len(frames), 17 * 12 + 6 + 4 + 6 + 5)
+        self.assertEqual(len(frames), 17 * 12 + 6 + 6 + 4 + 6 + 5)
         for name, alpha in frames:
             with self.subTest(frame=name):
                 self.assertEqual(cut_pixels(alpha), 0, "drawn on the outermost %d-pixel ring" % RING)
