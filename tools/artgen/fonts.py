@@ -92,9 +92,34 @@ def render_charmap(w, h, first, top, bot, outline):
     return gfx.finish(img, w * n, h)
 
 
+# The "+" in front of a gold amount (a coin's number, the number rising at the gold box): the
+# char-map fonts start at '0' and cannot hold it, so it is a picture of its own in the style and
+# colours of "shuziziti.png", as tall as that font's cells and drawn as a child of the label.
+PLUS = ("NumPlus.png", 30, 54, "shuziziti.png")
+
+
+def render_sign(w, h, top, bot, outline):
+    """A bold plus sign with the digits' outline, shade and light edge, in a w x h picture."""
+    ss = gfx.SS
+    img = gfx.canvas(w, h)
+    ow = max(2 * ss, h * ss * OUTLINE)
+    cx, cy = w * ss / 2, h * ss / 2
+    arm, bar = min(w * ss / 2 - ow - ss, h * ss * 0.26), h * ss * 0.085
+    m = gfx.union(gfx.rrect_mask(img.size, (cx - arm, cy - bar, cx + arm, cy + bar), int(bar * 0.5)),
+                  gfx.rrect_mask(img.size, (cx - bar, cy - arm, cx + bar, cy + arm), int(bar * 0.5)))
+    gfx.paint(img, gfx.grow(m, ow), gfx.rgba(outline))
+    x0, y0, x1, y1 = gfx.bbox_of(m)
+    gfx.paint(img, m, gfx.vgrad(img.size, [(0, gfx.rgba(top)), (0.45, gfx.rgba(top)), (1, gfx.rgba(bot))], y0, y1))
+    gfx.paint(img, gfx.subtract(m, gfx.shift(m, 0, max(1, h * ss * 0.05))), (255, 255, 255, 255), 0.55)
+    return gfx.finish(img, w, h)
+
+
 def build(out):
     for name, w, h, first, top, bot, outline in CHARMAPS:
         out[name] = render_charmap(w, h, first, top, bot, outline)
+    name, w, h, like = PLUS
+    _, _, _, _, top, bot, outline = next(c for c in CHARMAPS if c[0] == like)
+    out[name] = render_sign(w, h, top, bot, outline)
 
 
 def install_caption_font():
