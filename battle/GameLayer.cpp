@@ -22,6 +22,7 @@
 #include "engine/scene/Director.h"
 #include "engine/store/SettingsStore.h"
 #include "hud/GameUI.h"
+#include "hud/GiftPill.h"
 #include "hud/RenWu.h"
 #include "screens/ChooseLevelScene.h"
 #include "screens/QianDaoLayer.h"
@@ -106,6 +107,7 @@ void GameLayer::InitUI() {
                              460.8f, 5);
     giftTimeLabel->setScale(0.35f);
     giftTimeLabel->setVisible(giftReadyTime >= nowTime);
+    AddGiftPill(*giftTimeLabel);
 
     beiShuLabel = addLabel(this, formatInt("0%d", BeiShu), "HeiNum.png", 48, 67, '0', 391.92f, 38.4f, 5);
     beiShuLabel->setScale(0.5f);
@@ -201,6 +203,7 @@ void GameLayer::update(float) {
     } else {
         giftTimeLabel->setVisible(false);
     }
+    gameUI->ShowGiftReady(nowTime >= giftReadyTime);
 
     if (GameStat == "jixu") {
         levelEndTime = getTime() + pausedRemaining;

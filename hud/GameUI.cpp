@@ -13,6 +13,8 @@ namespace {
 // Centre of gun slot i, from 681.6 on the left in steps of 80.
 float slotX(int i) { return static_cast<float>(80.0 * i + 681.6); }
 
+constexpr float kGlowSeconds = 0.7f;  // each half of the ready chest's pulse
+
 }  // namespace
 
 Ptr<GameUI> GameUI::create() { return createNode<GameUI>(); }
@@ -57,7 +59,15 @@ void GameUI::InitUI() {
     gunFrame->runAction(RepeatForever::create(RotateBy::create(0.5f, 90)));
     add("Game_UI_Box_WpnCost.png", 568, 0)->setAnchorPoint({0.5f, 0});
     add("ui_gun_beishu.png", 568, 25.6f);
-    add("Game_UI_Btn_TakeGold.png", 56.8f, 384, 9);
+    auto chest = add("Game_UI_Btn_TakeGold.png", 56.8f, 384, 9);
+    giftGlow = Sprite::create("TakeGoldGlow.png");
+    Size chestSize = chest->getContentSize();
+    giftGlow->setPosition(chestSize.width / 2, chestSize.height / 2);
+    giftGlow->setVisible(false);
+    chest->addChild(giftGlow, -1);
+    giftGlow->runAction(RepeatForever::create(Sequence::create(
+        {Spawn::create({ScaleTo::create(kGlowSeconds, 1.1f), FadeTo::create(kGlowSeconds, 255)}),
+         Spawn::create({ScaleTo::create(kGlowSeconds, 0.92f), FadeTo::create(kGlowSeconds, 140)})})));
     add("zidanbag.png", 1079.2f, 268.8f, 10);
     add("giftbag.png", 1079.2f, 416, 11);
     add("Game_UI_Box_Level.png", 181.76f, 576);
@@ -92,3 +102,5 @@ void GameUI::SetGunFG(int index) {
 void GameUI::SetDengJI(int level) { levelLabel->setString(formatInt(level <= 9 ? "0%d" : "%d", level)); }
 
 void GameUI::SetJingYan(float percent) { expBar->setPercentage(percent); }
+
+void GameUI::ShowGiftReady(bool ready) { giftGlow->setVisible(ready); }

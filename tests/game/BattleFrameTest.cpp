@@ -9,7 +9,9 @@
 #include "battle/GameStat.h"
 #include "battle/NPC.h"
 #include "engine/input/Touch.h"
+#include "engine/scene/Sprite.h"
 #include "engine/store/SettingsStore.h"
+#include "hud/GameUI.h"
 #include "screens/StartLayer.h"
 
 using namespace engine;
@@ -77,6 +79,39 @@ TEST_F(BattleFrameTest, EveryOtherModeLeavesTheFrameIdleButTheGiftCountsDown) {
     }
     EXPECT_TRUE(battle->giftTimeLabel->isVisible());
     EXPECT_EQ(battle->giftTimeLabel->getString(), "01/30");
+}
+
+// The countdown stands on the chest in a pill of its own (shown and hidden with it), and the
+// chest glows exactly while its gift can be taken, whatever mode the battle is in.
+TEST_F(BattleFrameTest, TheChestGlowsWhileItsGiftIsReadyAndItsCountdownStandsInItsOwnPill) {
+    const auto& countdown = battle->giftTimeLabel;
+    ASSERT_EQ(countdown->getChildren().size(), 1u);
+    auto* pill = dynamic_cast<Sprite*>(countdown->getChildren()[0].get());
+    ASSERT_TRUE(pill);
+    EXPECT_EQ(pill->pictureName(), "GiftTimePill.png");
+    EXPECT_LT(pill->getLocalZOrder(), 0) << "the pill is drawn under the digits";
+    Rect plate = pill->getBoundingBox();
+    Size digits = countdown->getContentSize();
+    EXPECT_TRUE(plate.containsPoint({0, 0}) && plate.containsPoint({digits.width, digits.height}))
+        << "the pill holds the whole countdown";
+    Sprite* chest = battle->gameUI->btnList[9].get();
+    ASSERT_EQ(chest->getTag(), 9);
+    Vec2 strapEnd = pill->convertToWorldSpace({pill->getContentSize().width / 2, 0});
+    EXPECT_TRUE(chest->getBoundingBox().containsPoint(strapEnd)) << "its strap reaches the chest";
+
+    const Node& glow = *battle->gameUI->giftGlow;
+    EXPECT_EQ(glow.getParent(), chest);
+    EXPECT_LT(glow.getLocalZOrder(), 0) << "the glow is drawn behind the chest";
+    battle->giftReadyTime = getTime() + 2;
+    ticks(1);
+    EXPECT_FALSE(glow.isVisible());
+    EXPECT_TRUE(countdown->isVisible());
+    GameStat = "pause";  // it follows the gift under a dialog too
+    advanceClock(2);
+    ticks(1);
+    EXPECT_TRUE(glow.isVisible());
+    EXPECT_FALSE(countdown->isVisible());
+    EXPECT_EQ(glow.getNumberOfRunningActions(), 1) << "and it pulses";
 }
 
 TEST_F(BattleFrameTest, TheFrameReadsGoldAndAmmunitionBackFromTheSavedKeys) {

@@ -509,6 +509,57 @@ def skill_base():
     return widgets.round_button(84, ((90, 80, 150), (40, 30, 80)))
 
 
+# The gift countdown ("shuzuziti1.png" at 0.35, 63 x 19 units for "04/57") stands 77 units
+# above the chest's centre, 31 above its lid. Its pill is a child of the label, drawn behind
+# the digits at the label's scale: these pictures are in the label's units (1 / 0.35 of the
+# screen's), the pill on top and a strap below it that reaches down to the lid.
+GIFT_PILL_SCALE = 0.35
+GIFT_PILL, GIFT_STRAP = (236, 80), 56
+
+
+def gift_pill():
+    """GiftTimePill.png: the chest's own countdown plate, a wine-red pill with a gold rim, tied
+    to the chest by a strap, so the countdown reads as the gift's and not as a second clock."""
+    (w, ph), sh = GIFT_PILL, GIFT_STRAP
+    h = ph + sh
+    img = gfx.canvas(w, h)
+    s = SS
+    cx = w * s / 2
+    strap = gfx.rrect_mask(img.size, (cx - 13 * s, (ph - 20) * s, cx + 13 * s, (h - 2) * s), 6 * s)
+    gfx.paint(img, gfx.grow(strap, 4 * s), rgba(INK))
+    gfx.paint(img, strap, gfx.hgrad(img.size, [(0, PAL["gold_lo"]), (0.5, PAL["gold_hi"]), (1, PAL["gold_lo"])],
+                                    cx - 13 * s, cx + 13 * s))
+    pill = gfx.rrect_mask(img.size, (6 * s, 6 * s, (w - 6) * s, (ph - 6) * s), int((ph - 12) * s / 2))
+    gfx.drop_shadow(img, pill, 0, 4 * s, 4 * s)
+    gfx.paint(img, gfx.grow(pill, 5 * s), rgba(INK))
+    gfx.paint(img, pill, rgba(PAL["gold"]))
+    inner = gfx.shrink(pill, 6 * s)
+    gfx.paint(img, inner, gfx.vgrad(img.size, [(0, (150, 40, 80)), (1, (70, 14, 40))], 6 * s, (ph - 6) * s))
+    gloss = gfx.intersect(inner, gfx.rrect_mask(img.size, (14 * s, 12 * s, (w - 14) * s, (ph / 2) * s), int(ph * s * 0.2)))
+    gfx.paint(img, gloss, (255, 255, 255, 255), 0.12)
+    return gfx.finish(img, w, h)
+
+
+def chest_glow():
+    """TakeGoldGlow.png: the golden halo with soft rays behind the chest while its gift is ready."""
+    d = 150
+    img = gfx.canvas(d, d)
+    s = SS
+    c = d * s / 2
+    rays = gfx.mask(img.size)
+    dr = ImageDraw.Draw(rays)
+    for k in range(12):
+        a0, a1 = math.radians(k * 30 - 6), math.radians(k * 30 + 6)
+        dr.polygon([(c, c), (c + math.cos(a0) * c * 0.92, c + math.sin(a0) * c * 0.92),
+                    (c + math.cos(a1) * c * 0.92, c + math.sin(a1) * c * 0.92)], fill=255)
+    fade = gfx.rgrad(img.size, (c, c), c * 0.92, [(0, (255, 255, 255, 255)), (0.55, (255, 255, 255, 200)),
+                                                  (1, (255, 255, 255, 0))]).getchannel("A")
+    gfx.paint(img, gfx.blur(gfx.intersect(rays, fade), 2 * s), (255, 224, 110, 255), 0.7)
+    halo = gfx.ellipse_mask(img.size, (c - 52 * s, c - 52 * s, c + 52 * s, c + 52 * s))
+    gfx.paint(img, gfx.blur(halo, 9 * s), (255, 236, 140, 255), 0.75)
+    return gfx.finish_clean(img, d, d)
+
+
 def skill_icon(kind, d=60):
     img = gfx.canvas(d, d)
     s = d * SS
@@ -616,6 +667,8 @@ def build(out, sub):
     out["lv.png"] = lv_tag()
     out["wuxian.png"] = infinity()
     out["skillDi.png"] = skill_base()
+    out["GiftTimePill.png"] = gift_pill()
+    out["TakeGoldGlow.png"] = chest_glow()
     out["CCSkill.png"] = skill_icon(0)
     out["SDSkill.png"] = skill_icon(1)
     out["JRSkill.png"] = skill_icon(2)
