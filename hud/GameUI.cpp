@@ -13,6 +13,9 @@ namespace {
 // Centre of gun slot i, from 681.6 on the left in steps of 80.
 float slotX(int i) { return static_cast<float>(80.0 * i + 681.6); }
 
+// A skill's charge count stands at its button's lower right (the battle's label, 22.72 right of
+// and 38.4 below the button's centre); its badge there is part of the button.
+constexpr float kBadgeDX = 22.72f, kBadgeDY = -38.4f;
 constexpr float kGlowSeconds = 0.7f;  // each half of the ready chest's pulse
 
 }  // namespace
@@ -44,6 +47,9 @@ void GameUI::InitUI() {
         Size size = base->getContentSize();
         icon->setPosition(size.width / 2, size.height / 2);
         base->addChild(icon);
+        auto badge = Sprite::create("skillBadge.png");
+        badge->setPosition(size.width / 2 + kBadgeDX, size.height / 2 + kBadgeDY);
+        base->addChild(badge);
     };
 
     add("uidi.png", 568, 320);

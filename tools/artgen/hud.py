@@ -509,6 +509,26 @@ def skill_base():
     return widgets.round_button(84, ((90, 80, 150), (40, 30, 80)))
 
 
+# A skill's charges stand on a badge of its button: the battle draws the count (the digits font
+# at 0.3, up to two digits 22 units wide and 16 high) at the button's lower right, 22.72 right of
+# and 38.4 below its centre, and the badge (a child of the button) lies under it there.
+SKILL_BADGE = (40, 26)
+
+
+def skill_badge():
+    """skillBadge.png: a small dark pill with a gold rim, the plate of a skill's charge count."""
+    w, h = SKILL_BADGE
+    img = gfx.canvas(w, h)
+    s = SS
+    m = gfx.rrect_mask(img.size, (3 * s, 3 * s, (w - 3) * s, (h - 3) * s), int((h - 6) * s / 2))
+    gfx.drop_shadow(img, m, 0, s, s * 1.5)
+    gfx.paint(img, gfx.grow(m, 1.5 * s), rgba(INK))
+    gfx.paint(img, m, rgba(PAL["gold"]))
+    inner = gfx.shrink(m, 2 * s)
+    gfx.paint(img, inner, gfx.vgrad(img.size, [(0, (70, 52, 130)), (1, (30, 20, 64))], 3 * s, (h - 3) * s))
+    return gfx.finish(img, w, h)
+
+
 # The gift countdown ("shuzuziti1.png" at 0.35, 63 x 19 units for "04/57") stands 77 units
 # above the chest's centre, 31 above its lid. Its pill is a child of the label, drawn behind
 # the digits at the label's scale: these pictures are in the label's units (1 / 0.35 of the
@@ -667,6 +687,7 @@ def build(out, sub):
     out["lv.png"] = lv_tag()
     out["wuxian.png"] = infinity()
     out["skillDi.png"] = skill_base()
+    out["skillBadge.png"] = skill_badge()
     out["GiftTimePill.png"] = gift_pill()
     out["TakeGoldGlow.png"] = chest_glow()
     out["CCSkill.png"] = skill_icon(0)
