@@ -7,6 +7,7 @@
 #include "app/danli.h"
 #include "engine/input/Keys.h"
 #include "battle/GameLayer.h"
+#include "battle/GameTables.h"
 #include "engine/actions/Action.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
@@ -21,6 +22,12 @@ using namespace engine;
 namespace {
 
 constexpr float kGlowSeconds = 0.8f;  // each half of the next stop's pulse
+constexpr int kStarsPerLevel = 3;
+// The header: its plate at the top left (clear of stop 1's stars and the castle); the count and
+// the total in the digits font at each side of the slash drawn on the plate.
+constexpr float kHeaderX = 330, kHeaderY = 598;
+constexpr float kCountDX = 28, kTotalDX = 46, kHeaderDigitScale = 0.6f;
+constexpr float kRibbonX = 560, kRibbonY = 470;  // over the lake, under the castle
 
 struct Stop {
     float x, y;
@@ -56,7 +63,11 @@ void ChooseLevelScene::InitUI() {
         levelPosY[i] = kStops[i].y;
     }
     int maxLevel = settings().getInt("MaxLevel");
-    int nextLevel = std::min(maxLevel, 7);  // a damaged negative value opens no stop: no glow
+    // A damaged negative value opens no stop, and once the last level is won ("MaxLevel" 8)
+    // there is no level to play next: no glow either way.
+    const bool complete = maxLevel >= kLevels;
+    int nextLevel = complete ? -1 : maxLevel;
+    int starsWon = 0;
     for (int i = 0; i < 8; ++i) {
         float x = levelPosX[i], y = levelPosY[i];
         if (i == nextLevel) AddNextLevelGlow(x, y);
@@ -68,7 +79,9 @@ void ChooseLevelScene::InitUI() {
         stop->setPressSoundEnabled(maxLevel >= i);  // a locked stop does nothing, not even a click
         addChild(stop);
 
-        if (auto stars = XingJi::CreateXing(settings().getInt("Level" + std::to_string(i)))) {
+        const int best = settings().getInt("Level" + std::to_string(i));
+        starsWon += std::clamp(best, 0, kStarsPerLevel);
+        if (auto stars = XingJi::CreateXing(best)) {
             stars->setPosition(x, y + 80);
             addChild(stars);
         }
@@ -84,6 +97,8 @@ void ChooseLevelScene::InitUI() {
         lock->setVisible(true);
         if (maxLevel >= i) lock->setVisible(false);
     }
+    AddStarsHeader(starsWon);
+    if (complete) AddCompleteRibbon();
 
     JieKou::getIntener()->LoadQuanPingGG();
     JieKou::getIntener()->ShowQuanPingGG();
@@ -106,6 +121,28 @@ void ChooseLevelScene::AddNextLevelGlow(float x, float y) {
     nextGlow->runAction(RepeatForever::create(Sequence::create(
         {Spawn::create({ScaleTo::create(kGlowSeconds, 1.12f), FadeTo::create(kGlowSeconds, 255)}),
          Spawn::create({ScaleTo::create(kGlowSeconds, 0.92f), FadeTo::create(kGlowSeconds, 150)})})));
+}
+
+void ChooseLevelScene::AddStarsHeader(int stars) {
+    auto plate = Sprite::create("MapStars.png");
+    plate->setPosition(kHeaderX, kHeaderY);
+    addChild(plate);
+    starsLabel = CharMapLabel::create(std::to_string(stars), "HeiNum.png", 48, 67, '0');
+    starsLabel->setAnchorPoint({1, 0.5f});
+    starsLabel->setScale(kHeaderDigitScale);
+    starsLabel->setPosition(kHeaderX + kCountDX, kHeaderY);
+    addChild(starsLabel);
+    auto total = CharMapLabel::create(std::to_string(kLevels * kStarsPerLevel), "HeiNum.png", 48, 67, '0');
+    total->setAnchorPoint({0, 0.5f});
+    total->setScale(kHeaderDigitScale);
+    total->setPosition(kHeaderX + kTotalDX, kHeaderY);
+    addChild(total);
+}
+
+void ChooseLevelScene::AddCompleteRibbon() {
+    completeRibbon = Sprite::create("MapComplete.png");
+    completeRibbon->setPosition(kRibbonX, kRibbonY);
+    addChild(completeRibbon);
 }
 
 void ChooseLevelScene::BtnCallBack(Node* sender, ui::TouchEventType type) {
