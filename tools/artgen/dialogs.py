@@ -32,16 +32,25 @@ def backdrop_half():
     return img
 
 
-def hanging_panel(w=560, h=440):
+# The pause dialog hangs its board from the top edge (the picture's top at y 640) and stands its
+# title at 416, its bat at 448 and its buttons at 288: the board starts 130 below the top edge,
+# so that the title and the bat fill its top and nothing of it stands empty above them.
+PAUSE_BOARD_TOP = 130
+
+
+def hanging_panel(w=560, h=440, board_top=PAUSE_BOARD_TOP):
     """Pause_Bj.png: a board hanging from the top edge on two ropes."""
     img = gfx.canvas(w, h)
     s = SS
     for x in (90, w - 90):
-        rope = gfx.thick_line_mask(img.size, [(x * s, 0), (x * s, 80 * s)], 6 * s)
+        rope = gfx.thick_line_mask(img.size, [(x * s, 0), (x * s, (board_top + 30) * s)], 6 * s)
         gfx.paint(img, gfx.grow(rope, 2 * s), rgba(INK))
         gfx.paint(img, rope, (200, 160, 110, 255))
-    board = widgets.panel(w, h - 50)
-    img.alpha_composite(board.resize((board.width * s, board.height * s), gfx.Image.LANCZOS), (0, 50 * s))
+        ring = gfx.ellipse_mask(img.size, ((x - 9) * s, (board_top - 2) * s, (x + 9) * s, (board_top + 16) * s))
+        gfx.paint(img, gfx.grow(ring, 2 * s), rgba(INK))
+        gfx.paint(img, ring, rgba(PAL["gold"]))
+    board = widgets.panel(w, h - board_top)
+    img.alpha_composite(board.resize((board.width * s, board.height * s), gfx.Image.LANCZOS), (0, board_top * s))
     return gfx.finish(img, w, h)
 
 
