@@ -13,6 +13,7 @@ constexpr int kTagClose = 5;
 constexpr int kGuns = 5;  // guns 1..5 use ammunition; buy button tag = gun - 1
 constexpr int kRoundsPerBuy = 150;
 constexpr int kUnlimited = -1;
+constexpr float kOfferDX = 30, kOfferDY = 49.4f;  // from a buy button to its tile's "x150"
 
 std::string ammoKey(int gun) { return "gunButtle" + std::to_string(gun); }
 }  // namespace
@@ -35,8 +36,21 @@ void ButtleShop::InitUI() {
     AddButton("BtnBuy.png", 624.8f, 265.6f, 2);
     AddButton("BtnBuy.png", 340.8f, 92.8f, 3);
     AddButton("BtnBuy.png", 568, 92.8f, 4);
+    MarkUnlimitedGuns();
 
     ShowAdvert();
+}
+
+// A gun whose ammunition is unlimited needs none: its tile says it is owned, over its buy button
+// (which stays, and does nothing when touched) and over the tile's "x150".
+void ButtleShop::MarkUnlimitedGuns() {
+    for (const auto& button : btnList) {
+        const int tag = button->getTag();
+        if (tag < 0 || tag >= kGuns || CanPress(tag)) continue;
+        Vec2 at = button->getPosition();
+        AddPicture("AmmoOwned.png", at.x, at.y);
+        AddPicture("AmmoUnlimited.png", at.x + kOfferDX, at.y + kOfferDY);
+    }
 }
 
 void ButtleShop::AddButtle(GameLayer& battle, int gun, int amount) {

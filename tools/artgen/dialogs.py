@@ -648,6 +648,36 @@ def ammo_offers():
     return gfx.finish(img, w, h)
 
 
+def owned_plate(w=126, h=56):
+    """AmmoOwned.png: over the buy button of a gun whose ammunition is unlimited: a sunken grey
+    plate with a check and "Owned", so the tile offers no buy."""
+    img = gfx.canvas(w, h)
+    s = SS
+    m = 3 * s
+    face = widgets.raised(img, (m, m, w * s - m, h * s - m), int((h * s - 2 * m) * 0.42),
+                          ((120, 128, 150), (70, 74, 96)), lip=2 * s, gloss=0.15)
+    fx0, fy0, fx1, fy1 = face
+    icon_check(img, fx0 + 22 * s, (fy0 + fy1) / 2, 13 * s)
+    gfx.caption(img, "Owned", (fx0 + fx1) / 2 + 14 * s, (fy0 + fy1) / 2 - s, int((fy1 - fy0) * 0.56),
+                (255, 255, 255), (220, 230, 240), max_w=(fx1 - fx0) * 0.62)
+    return gfx.finish(img, w, h)
+
+
+# The offer's "x150" stands 30 right of and 49.4 above its buy button's centre.
+OWNED_COVER_OFFSET = (30, 49.4)
+
+
+def unlimited_cover(w=84, h=40):
+    """AmmoUnlimited.png: the tile's colour over its "x150", with the infinity sign."""
+    img = gfx.canvas(w, h)
+    s = SS
+    m = gfx.rrect_mask(img.size, (2 * s, 2 * s, (w - 2) * s, (h - 2) * s), 10 * s)
+    gfx.paint(img, m, gfx.vgrad(img.size, [(0, (74, 57, 136)), (1, (62, 46, 120))]))
+    sign = hud.infinity().resize((51 * s, 30 * s), gfx.Image.LANCZOS)
+    img.alpha_composite(sign, (int((w * s - sign.width) / 2), int((h * s - sign.height) / 2)))
+    return gfx.finish(img, w, h)
+
+
 def gold_offer(amount, coins, shift=0):
     """A gold card, 200 x 180; shift > 0 widens the picture on the right, so that the card stands
     that many units left of the picture's centre (over its buy button)."""
@@ -716,6 +746,8 @@ def build(out):
     out["SkillBT.png"] = hanging_ribbon(320, 76, "Skills", ((190, 140, 255), (96, 50, 180)), 26)
     out["QiandaoBiaoTi.png"] = widgets.ribbon(320, 64, "Daily Reward", colour=((255, 130, 110), (180, 40, 60)))
     out["zidan.png"] = ammo_offers()
+    out["AmmoOwned.png"] = owned_plate()
+    out["AmmoUnlimited.png"] = unlimited_cover()
     out["Gold1.png"] = gold_offer("500", 4)
     # drawn at x 590.72 over the buy button at x 568: the card stands 22.72 left of its centre
     out["Gold2.png"] = gold_offer("1500", 9, shift=22.72)
