@@ -35,6 +35,8 @@ constexpr std::array<Reward, QianDaoLayer::kDays> kRewards{{
 
 constexpr float kPressSeconds = 0.1f;
 constexpr float kPressScale = 1.1f;
+constexpr float kGlowSeconds = 0.6f;              // each half of today's glow
+constexpr float kTodayTagX = 98, kTodayTagY = 94;  // on the card, clear of its "Day N" tag
 
 }  // namespace
 
@@ -70,6 +72,7 @@ void QianDaoLayer::InitUI() {
         mark->setVisible(i < signedDays);
         day->addChild(mark);
         markList.push_back(mark);
+        if (i == signedDays) MarkToday(*day);
     }
 
     qianDaoBtn = AddPicture("BtnQianDao.png", 403.28f, 96);
@@ -82,6 +85,20 @@ void QianDaoLayer::InitUI() {
     AddPicture("zhizhu.png", 869.04f, 384);
 
     ShowAdvert();
+}
+
+// Today's card (the day the button signs in for): a warm glow behind it and a "Today" tag at its
+// top right, beside its "Day N" tag.
+void QianDaoLayer::MarkToday(Sprite& day) {
+    Size size = day.getContentSize();
+    auto glow = Sprite::create("QiandaoGlow.png");
+    glow->setPosition(size.width / 2, size.height / 2);
+    day.addChild(glow, -1);
+    glow->runAction(RepeatForever::create(Sequence::create(
+        {FadeTo::create(kGlowSeconds, 150), FadeTo::create(kGlowSeconds, 255)})));
+    auto tag = Sprite::create("QiandaoToday.png");
+    tag->setPosition(kTodayTagX, kTodayTagY);
+    day.addChild(tag);
 }
 
 void QianDaoLayer::InitTouchInfo() {

@@ -1,5 +1,6 @@
 // The daily sign-in calendar over the first battle of a day (z-order 7): seven day pictures,
-// the marks of the days already signed in this cycle, and one button. Touching the button signs
+// the marks of the days already signed in this cycle, today's card glowing with a "Today" tag,
+// and one button. Touching the button signs
 // in for today (date and count saved at once), then 0.2 s later pays the day's reward, writes
 // "qiantime", answers the battle with "jixu" and closes. There is no other way out.
 //
@@ -24,6 +25,7 @@ public:
 
     void InitUI();         // Pictures, the marks of "lianqian", the advertisement
     void InitTouchInfo();  // Swallowing, touch-began only (SignInTouch)
+    void MarkToday(engine::Sprite& day);  // The glow and the "Today" tag of today's card
 
     // Touch-began on the dialog: a touch on the button signs in (once: later touches before the
     // reward do nothing); every touch is claimed.

@@ -15,6 +15,7 @@
 #include "battle/GameStat.h"
 #include "battle/NPC.h"
 #include "engine/input/Touch.h"
+#include "engine/scene/Sprite.h"
 #include "engine/store/SettingsStore.h"
 #include "screens/QianDaoLayer.h"
 #include "screens/StartLayer.h"
@@ -108,6 +109,25 @@ protected:
         int n = 0;
         for (const auto& mark : layer->markList) n += mark->isVisible() ? 1 : 0;
         return n;
+    }
+    // The day (0..6) whose card is marked as today: a glow drawn behind it and a "Today" tag on
+    // it. -1 when none is, -2 when a card has one of the two without the other or two cards are.
+    static int todayCard(const QianDaoLayer* layer) {
+        int found = -1;
+        for (const auto& child : layer->getChildren()) {
+            auto* card = dynamic_cast<const Sprite*>(child.get());
+            if (!card || card->pictureName().rfind("QiandaoItem", 0) != 0) continue;
+            bool glow = false, tag = false;
+            for (const auto& part : card->getChildren()) {
+                auto* sprite = dynamic_cast<const Sprite*>(part.get());
+                if (!sprite) continue;
+                glow = glow || (sprite->pictureName() == "QiandaoGlow.png" && sprite->getLocalZOrder() < 0);
+                tag = tag || sprite->pictureName() == "QiandaoToday.png";
+            }
+            if (glow != tag || (glow && found != -1)) return -2;
+            if (glow) found = card->pictureName()[11] - '0';
+        }
+        return found;
     }
 
     Ptr<Scene> scene;
@@ -315,6 +335,7 @@ TEST_F(SignInTest, ASevenDayStreakWrapsAndAMissedDayStartsOver) {
         QianDaoLayer* layer = startBattle();
         ASSERT_NE(layer, nullptr) << day;
         EXPECT_EQ(visibleMarks(layer), day == 8 ? 0 : day - 1) << day;
+        EXPECT_EQ(todayCard(layer), day == 8 ? 0 : day - 1) << day << ": today's card, after the days taken";
         tap(kButton);
         ticks(12);
         counts.push_back(settings().getInt("lianqian"));
@@ -327,6 +348,7 @@ TEST_F(SignInTest, ASevenDayStreakWrapsAndAMissedDayStartsOver) {
     QianDaoLayer* layer = startBattle();
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(visibleMarks(layer), 0);
+    EXPECT_EQ(todayCard(layer), 0);
     tap(kButton);
     ticks(12);
     EXPECT_EQ(settings().getInt("lianqian"), 1);

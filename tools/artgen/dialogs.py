@@ -678,6 +678,33 @@ def unlimited_cover(w=84, h=40):
     return gfx.finish(img, w, h)
 
 
+# The sign-in marks today's card: a glow behind it (a child drawn under the card, centred) and a
+# "Today" tag at its top right (the "Day N" tag holds the top left), centred at TODAY_TAG in the
+# card's own units from its bottom left.
+TODAY_TAG = (98, 94)
+
+
+def day_glow(w=130, h=112, pad=22):
+    """QiandaoGlow.png: a warm halo in the shape of a day card, larger than it."""
+    img = gfx.canvas(w + 2 * pad, h + 2 * pad)
+    s = SS
+    card = gfx.rrect_mask(img.size, (pad * s, pad * s, (w + pad) * s, (h + pad) * s), 18 * s)
+    gfx.paint(img, gfx.blur(gfx.grow(card, 9 * s), 9 * s), (255, 214, 90, 255))
+    gfx.paint(img, gfx.blur(gfx.grow(card, 4 * s), 3 * s), (255, 246, 190, 255))
+    return gfx.finish_clean(img, w + 2 * pad, h + 2 * pad)
+
+
+def today_tag(w=56, h=28):
+    img = gfx.canvas(w, h)
+    s = SS
+    tag = gfx.rrect_mask(img.size, (2 * s, 2 * s, (w - 2) * s, (h - 2) * s), 10 * s)
+    gfx.paint(img, gfx.grow(tag, 2 * s), rgba(INK))
+    gfx.paint(img, tag, gfx.vgrad(img.size, [(0, (255, 236, 120)), (1, (255, 170, 30))]))
+    gfx.caption(img, "Today", w * s / 2, h * s / 2, 17 * s, (255, 255, 255), (255, 246, 220), outline=INK,
+                max_w=(w - 10) * s, shadow=False)
+    return gfx.finish(img, w, h)
+
+
 def gold_offer(amount, coins, shift=0):
     """A gold card, 200 x 180; shift > 0 widens the picture on the right, so that the card stands
     that many units left of the picture's centre (over its buy button)."""
@@ -748,6 +775,8 @@ def build(out):
     out["zidan.png"] = ammo_offers()
     out["AmmoOwned.png"] = owned_plate()
     out["AmmoUnlimited.png"] = unlimited_cover()
+    out["QiandaoGlow.png"] = day_glow()
+    out["QiandaoToday.png"] = today_tag()
     out["Gold1.png"] = gold_offer("500", 4)
     # drawn at x 590.72 over the buy button at x 568: the card stands 22.72 left of its centre
     out["Gold2.png"] = gold_offer("1500", 9, shift=22.72)
