@@ -1,6 +1,6 @@
 #include "battle/MyButtle.h"
 
-#include "battle/GameTables.h"
+#include "app/model/GameTables.h"
 
 using namespace engine;
 

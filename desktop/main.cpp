@@ -13,7 +13,7 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
-#include "engine/base/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/driver/Driver.h"
 #include "engine/driver/ScriptParse.h"
 #include "engine/platform/Platform.h"

@@ -4,9 +4,7 @@
 // button answers "jixu".
 #pragma once
 
-#include "dialogs/DialogLayer.h"
-
-class GameLayer;
+#include "widgets/DialogLayer.h"
 
 class ButtleShop : public DialogLayer {
 public:
@@ -17,12 +15,7 @@ public:
     void InitUI();  // Pictures and buttons, then the advertisement
     void MarkUnlimitedGuns();  // "Owned" over the tile of every gun with unlimited ammunition
 
-    // Adds rounds to gun 1..5 of a battle: its count, its read-out and "gunButtle<gun>"
-    // together. A gun with unlimited ammunition (-1) is left exactly as it is.
-    static void AddButtle(GameLayer& battle, int gun, int amount);
-
 protected:
     bool CanPress(int tag) override;  // false for the buy button of an unlimited gun
     void OnButton(int tag) override;  // 0..4 buy for gun tag + 1, 5 close
-    int KeyButton(Command command) const override;  // Escape: close
 };

@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/Format.h"
+#include "app/model/Format.h"
 #include "engine/actions/Action.h"
 
 using namespace engine;
@@ -36,7 +36,7 @@ void GameUI::InitUI() {
         addChild(sprite);
         if (tag != kInvalidTag) {
             sprite->setTag(tag);
-            btnList.push_back(sprite);
+            btnList.add(sprite, tag);
         }
         return sprite;
     };
@@ -56,16 +56,16 @@ void GameUI::InitUI() {
     add("TopBg.png", 568, 640)->setAnchorPoint({0.5f, 1});
     selectedGun = 0;
     add("Game_UI_Box_Gold.png", 113.6f, 38.4f);
-    add("addGold.png", 249.92f, 38.4f, 0);
-    add("Game_UI_Btn_Pause.png", 1079.2f, 595.2f, 1);
-    add("Game_UI_Btn_Double.png", 414.64f, 38.4f, 8);
-    for (int i = 0; i < 6; ++i) add("Game_UI_Box_Weapon_Unselect.png", slotX(i), 44.8f, i + 2);
+    add("addGold.png", 249.92f, 38.4f, kTagGoldShop);
+    add("Game_UI_Btn_Pause.png", 1079.2f, 595.2f, kTagPause);
+    add("Game_UI_Btn_Double.png", 414.64f, 38.4f, kTagBeiShu);
+    for (int i = 0; i < 6; ++i) add("Game_UI_Box_Weapon_Unselect.png", slotX(i), 44.8f, kTagFirstGun + i);
     for (int i = 0; i < 6; ++i) add(formatInt("littlegun%d.png", i + 1), slotX(i), 44.8f);
     gunFrame = add("Game_UI_Box_Weapon_Selected.png", slotX(0), 44.8f);
     gunFrame->runAction(RepeatForever::create(RotateBy::create(0.5f, 90)));
     add("Game_UI_Box_WpnCost.png", 568, 0)->setAnchorPoint({0.5f, 0});
     add("ui_gun_beishu.png", 568, 25.6f);
-    auto chest = add("Game_UI_Btn_TakeGold.png", 56.8f, 384, 9);
+    auto chest = add("Game_UI_Btn_TakeGold.png", 56.8f, 384, kTagGift);
     giftGlow = Sprite::create("TakeGoldGlow.png");
     Size chestSize = chest->getContentSize();
     giftGlow->setPosition(chestSize.width / 2, chestSize.height / 2);
@@ -74,8 +74,8 @@ void GameUI::InitUI() {
     giftGlow->runAction(RepeatForever::create(Sequence::create(
         {Spawn::create({ScaleTo::create(kGlowSeconds, 1.1f), FadeTo::create(kGlowSeconds, 255)}),
          Spawn::create({ScaleTo::create(kGlowSeconds, 0.92f), FadeTo::create(kGlowSeconds, 140)})})));
-    add("zidanbag.png", 1079.2f, 268.8f, 10);
-    add("giftbag.png", 1079.2f, 416, 11);
+    add("zidanbag.png", 1079.2f, 268.8f, kTagAmmoShop);
+    add("giftbag.png", 1079.2f, 416, kTagGiftPack);
     add("Game_UI_Box_Level.png", 181.76f, 576);
     add("Game_UI_Box_Level22.png", 181.76f, 576);
 
@@ -93,11 +93,20 @@ void GameUI::InitUI() {
     levelLabel->setPosition(34.08f, 576);
     addChild(levelLabel);
 
-    addSkill("CCSkill.png", 886.08f, 12);
-    addSkill("SDSkill.png", 976.96f, 13);
-    addSkill("JRSkill.png", 1067.84f, 14);
-    add("BtnBuySkill.png", 56.8f, 268.8f, 15);
+    addSkill("CCSkill.png", 886.08f, kTagSkill1);
+    addSkill("SDSkill.png", 976.96f, kTagSkill1 + 1);
+    addSkill("JRSkill.png", 1067.84f, kTagSkill1 + 2);
+    add("BtnBuySkill.png", 56.8f, 268.8f, kTagSkillShop);
     add("lv.png", 22.72f, 576);
+
+    // The keys that stand for the buttons; Space (a shot at the pointer) and the controller's
+    // shoulders (the gun beside the chosen one) are the battle's own.
+    btnList.bindKey(Command::Back, kTagPause);
+    btnList.bindKey(Command::Pause, kTagPause);
+    for (int gun = 0; gun < 6; ++gun) btnList.bindKey(Control{Command::Gun, gun}, kTagFirstGun + gun);
+    btnList.bindKey(Command::Bet, kTagBeiShu);
+    for (int skill = 0; skill < 3; ++skill) btnList.bindKey(Control{Command::Skill, skill}, kTagSkill1 + skill);
+    btnList.bindKey(Command::Gift, kTagGift);
 }
 
 void GameUI::SetGunFG(int index) {

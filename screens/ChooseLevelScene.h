@@ -10,6 +10,7 @@
 #include "engine/scene/Sprite.h"
 #include "engine/text/Labels.h"
 #include "engine/ui/Button.h"
+#include "widgets/Buttons.h"
 
 class ChooseLevelScene : public engine::Layer {
 public:
@@ -19,7 +20,8 @@ public:
     bool init() override;
 
     void InitUI();                                                            // Build the map
-    void BtnCallBack(engine::Node* sender, engine::ui::TouchEventType type);  // Every button
+    void BtnCallBack(engine::Node* sender, engine::ui::TouchEventType type);  // Every button's touches: a release inside presses
+    void OnButton(int tag);                                                   // Back (tag 0), or the stop of level tag - 1
     void BackMenu();                                                          // Back to the title
     void AddNextLevelGlow(float x, float y);  // The pulsing glow under the stop to play next
     void AddStarsHeader(int stars);           // The stars won, of the 24 there are
@@ -29,6 +31,7 @@ public:
     engine::Ptr<engine::Sprite> completeRibbon;  // "MapComplete.png" once every level is won
     engine::Ptr<engine::CharMapLabel> starsLabel;  // the header's count of stars won
 
+    Buttons btnList;  // the back button (tag 0), then the stops (tags 1..8)
     engine::Ptr<engine::ui::Button> backBtn;
     std::array<float, 8> levelPosX{};
     std::array<float, 8> levelPosY{};

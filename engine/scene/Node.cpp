@@ -76,16 +76,6 @@ void Node::removeFromParent() {
     if (parent_) parent_->removeChild(this);
 }
 
-void Node::removeAllChildren() {
-    std::vector<NodePtr> old;
-    old.swap(children_);
-    for (auto& child : old) {
-        if (child->running_) child->onExit();
-        child->cleanupTree();
-        child->parent_ = nullptr;
-    }
-}
-
 void Node::cleanupTree() {
     stopAllActions();
     unscheduleUpdate();

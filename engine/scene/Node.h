@@ -36,7 +36,6 @@ public:
     void addChild(const NodePtr& child, int z, int tag);  // At a z-order with a tag
     void removeFromParent();                          // Detach; stops actions and update
     void removeChild(Node* child);                    // Detach one child (stops its actions)
-    void removeAllChildren();                         // Detach every child
     Node* getParent() const { return parent_; }       // The parent, or nullptr
     const std::vector<NodePtr>& getChildren() const;  // Children in drawing order
     Node* getChildByTag(int tag) const;               // First child with the tag, or nullptr

@@ -69,15 +69,15 @@ TEST_F(SaveNoticePlaceTest, ItLeavesTheBattlesReadOutsAndButtonsAlone) {
     GameLayer* battle = runBattle(scene);
     const Rect notice = noticeOver(scene);
     ASSERT_GT(notice.size.width, 0);
-    expectClear(notice, *battle->levelTimeLabel, "the level clock");
-    for (const auto& child : battle->gameUI->getChildren()) {  // every button and plate of the display
+    expectClear(notice, *stateOf(battle).levelTimeLabel, "the level clock");
+    for (const auto& child : stateOf(battle).gameUI->getChildren()) {  // every button and plate of the display
         auto* sprite = dynamic_cast<const Sprite*>(child.get());
         if (sprite && sprite->pictureName() == "uidi.png") continue;  // its base, across the whole screen
         expectClear(notice, *child, std::string("the display's ") + child->typeName());
     }
-    for (const auto& renWu : battle->renWus)
+    for (const auto& renWu : stateOf(battle).renWus)
         for (const auto& part : renWu->getChildren()) expectClear(notice, *part, "a task");
-    expectClear(notice, *battle->giftTimeLabel, "the gift countdown");
+    expectClear(notice, *stateOf(battle).giftTimeLabel, "the gift countdown");
 }
 
 TEST_F(SaveNoticePlaceTest, ItLeavesTheTitlesButtonsAndTheMapsStopsAlone) {
@@ -85,10 +85,8 @@ TEST_F(SaveNoticePlaceTest, ItLeavesTheTitlesButtonsAndTheMapsStopsAlone) {
     const Rect onTitle = noticeOver(title);
     auto* start = dynamic_cast<StartLayer*>(title->getLayer());
     ASSERT_NE(start, nullptr);
-    for (const Node* button : {static_cast<Node*>(start->startBtn.get()), static_cast<Node*>(start->musicBtn.get()),
-                               static_cast<Node*>(start->helpBtn.get()), static_cast<Node*>(start->aboutBtn.get()),
-                               static_cast<Node*>(start->settingsBtn.get())})
-        expectClear(onTitle, *button, "a title button");
+    ASSERT_EQ(start->btnList.size(), 5u) << "start, sound, help, about, settings";
+    for (size_t i = 0; i < start->btnList.size(); ++i) expectClear(onTitle, *start->btnList[i], "a title button");
 
     settings().setInt("MaxLevel", 7);
     Ptr<Scene> map = ChooseLevelScene::CreateScene();

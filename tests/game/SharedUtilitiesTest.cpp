@@ -1,10 +1,13 @@
 // The shared utility object: countdown text, random draws, level data; and the star row.
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameFixture.h"
-#include "app/GameTime.h"
-#include "app/danli.h"
+#include "app/model/GameStat.h"
+#include "app/model/GameTime.h"
+#include "app/model/danli.h"
 #include "engine/scene/Sprite.h"
 #include "hud/XingJi.h"
 
@@ -20,6 +23,26 @@ TEST_F(GameTest, TimeStringShowsMinutesSlashSeconds) {
         int now = getTime();
         EXPECT_EQ(d->GetTimeString(now, now + c.secondsLeft), c.text) << c.secondsLeft;
         EXPECT_EQ(d->GetTimeString(0, now + c.secondsLeft), c.text) << "the first argument is not read";
+    }
+}
+
+// The words are what the driver's stat prints and what saved notes and tools quote: each mode
+// keeps the word it always had, letter for letter.
+TEST_F(GameTest, EveryModePrintsTheWordItHasAlwaysHad) {
+    const std::pair<GameMode, const char*> words[] = {
+        {GameMode::startLayer, "startLayer"}, {GameMode::Gameing, "Gameing"},
+        {GameMode::qiandao, "qiandao"},       {GameMode::pause, "pause"},
+        {GameMode::BuyMeney, "BuyMeney"},     {GameMode::BuyButtle, "BuyButtle"},
+        {GameMode::ChaoZhiLibao, "ChaoZhiLibao"}, {GameMode::buyskill, "buyskill"},
+        {GameMode::jixu, "jixu"},             {GameMode::backChooseMap, "backChooseMap"},
+        {GameMode::shengji, "shengji"},       {GameMode::TimeOver, "TimeOver"},
+        {GameMode::shengli, "shengli"},
+    };
+    for (const auto& [mode, word] : words) {
+        EXPECT_STREQ(modeWord(mode), word);
+        std::ostringstream printed;
+        printed << mode;
+        EXPECT_EQ(printed.str(), word);
     }
 }
 

@@ -9,15 +9,15 @@
 #include <vector>
 
 #include "GameFixture.h"
-#include "app/GameTime.h"
-#include "app/danli.h"
+#include "app/model/GameStat.h"
+#include "app/model/GameTime.h"
+#include "app/model/danli.h"
 #include "battle/GameLayer.h"
-#include "battle/GameStat.h"
 #include "battle/NPC.h"
+#include "dialogs/QianDaoLayer.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Sprite.h"
 #include "engine/store/SettingsStore.h"
-#include "screens/QianDaoLayer.h"
 #include "screens/StartLayer.h"
 
 using namespace engine;
@@ -207,17 +207,17 @@ TEST_F(SignInTest, FirstBattleOpensThePausedCalendarAndSigningResumesWithTheSame
     QianDaoLayer* layer = startBattle();
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->getLocalZOrder(), 7);
-    EXPECT_EQ(GameStat, "qiandao");
-    EXPECT_EQ(battle->pausedRemaining, 300);
-    ASSERT_FALSE(battle->npcs.empty());
-    EXPECT_TRUE(battle->npcs.front()->isPaused());
+    EXPECT_EQ(GameStat, GameMode::qiandao);
+    EXPECT_EQ(stateOf(battle).pausedRemaining, 300);
+    ASSERT_FALSE(stateOf(battle).npcs.empty());
+    EXPECT_TRUE(stateOf(battle).npcs.front()->isPaused());
     EXPECT_EQ(visibleMarks(layer), 0);
 
     // A minute at the calendar: the battle stands still.
     clock::setVirtual(clock::nowMicros() + 60 * kSecond);
     ticks(30);
-    EXPECT_EQ(GameStat, "qiandao");
-    EXPECT_EQ(battle->levelTimeLabel->getString(), "05/00");
+    EXPECT_EQ(GameStat, GameMode::qiandao);
+    EXPECT_EQ(stateOf(battle).levelTimeLabel->getString(), "05/00");
 
     tap(kButton);
     // The date and the count are saved at the touch; the reward waits for the press.
@@ -229,19 +229,19 @@ TEST_F(SignInTest, FirstBattleOpensThePausedCalendarAndSigningResumesWithTheSame
     ticks(11);
     EXPECT_EQ(settings().getInt("Meney"), 1000);
     EXPECT_FLOAT_EQ(layer->qianDaoBtn->getScale(), 1.1f);  // the press stays grown
-    EXPECT_EQ(GameStat, "qiandao");
+    EXPECT_EQ(GameStat, GameMode::qiandao);
 
     ticks(1);  // 0.2 s after the touch
     EXPECT_EQ(settings().getInt("Meney"), 6000);
     EXPECT_EQ(settings().getInt("qiantime"), getTime());
     EXPECT_EQ(calendar(), nullptr);
-    EXPECT_EQ(GameStat, "Gameing");
-    EXPECT_EQ(battle->levelEndTime, getTime() + 300);
-    EXPECT_FALSE(battle->npcs.front()->isPaused());
+    EXPECT_EQ(GameStat, GameMode::Gameing);
+    EXPECT_EQ(stateOf(battle).levelEndTime, getTime() + 300);
+    EXPECT_FALSE(stateOf(battle).npcs.front()->isPaused());
 
     // A second battle the same day opens no calendar.
     EXPECT_EQ(startBattle(), nullptr);
-    EXPECT_EQ(GameStat, "Gameing");
+    EXPECT_EQ(GameStat, GameMode::Gameing);
 }
 
 TEST_F(SignInTest, OnlyTheFirstTouchOnTheButtonCounts) {
@@ -260,7 +260,7 @@ TEST_F(SignInTest, OnlyTheFirstTouchOnTheButtonCounts) {
     EXPECT_EQ(settings().getInt("lianqian"), 4);
     EXPECT_EQ(settings().getInt("gunButtle3"), 200);  // one reward: day 4's 50 of gun 3
     EXPECT_EQ(settings().getInt("gunButtle4"), 150);
-    EXPECT_EQ(GameStat, "Gameing");
+    EXPECT_EQ(GameStat, GameMode::Gameing);
 }
 
 TEST_F(SignInTest, ATouchOffTheButtonDoesNothingAndNeverReachesTheBattle) {
@@ -272,11 +272,11 @@ TEST_F(SignInTest, ATouchOffTheButtonDoesNothingAndNeverReachesTheBattle) {
         ticks(15);
     }
     EXPECT_EQ(calendar(), layer);
-    EXPECT_EQ(GameStat, "qiandao");
+    EXPECT_EQ(GameStat, GameMode::qiandao);
     EXPECT_EQ(settings().getInt("lianqian"), 0);
     EXPECT_EQ(settings().getInt("qianyear"), 0);
     EXPECT_EQ(settings().getInt("Meney"), 1000);
-    EXPECT_TRUE(battle->bullets.empty());
+    EXPECT_TRUE(stateOf(battle).bullets.empty());
     // The button still works afterwards, and its listener goes with the calendar.
     tap(kButton);
     ticks(12);
@@ -323,7 +323,7 @@ TEST_F(SignInTest, EachDayOfTheCyclePaysItsOwnRewardAndNothingElse) {
         ticks(12);
         EXPECT_EQ(settings().getInt("lianqian"), c.countAfter);
         EXPECT_EQ(rewardKeys(), expected);
-        EXPECT_EQ(GameStat, "Gameing");
+        EXPECT_EQ(GameStat, GameMode::Gameing);
         settings().setInt(c.key, 150);
     }
 }
