@@ -175,6 +175,17 @@ void GameLayer::InitButtlesData() {
     }
 }
 
+// The read-out follows the count it shows: a gun that became permanent during the battle shows
+// the unlimited sign instead of "-1" (the label still reads the number, hidden), and one that
+// stopped being permanent shows its count again.
+void GameLayer::ShowAmmo(size_t slot) {
+    if (slot >= ammoLabels.size() || !ammoLabels[slot]) return;
+    const bool unlimited = ammo[slot] == SavedInt::kUnlimited;
+    ammoLabels[slot]->setString(std::to_string(ammo[slot]));
+    ammoLabels[slot]->setVisible(!unlimited);
+    if (slot < unlimitedSigns.size() && unlimitedSigns[slot]) unlimitedSigns[slot]->setVisible(unlimited);
+}
+
 void GameLayer::InitTouchInfo() {
     auto listener = TouchListener::create();
     listener->setSwallowTouches(true);
@@ -249,7 +260,7 @@ void GameLayer::ActiveFrame() {
     goldLabel->setString(std::to_string(gold));
     for (size_t i = 0; i < 5; ++i) {
         ammo[i] = progress::ammo(static_cast<int>(i) + 1).get();  // slot i is gun i + 1
-        ammoLabels[i]->setString(std::to_string(ammo[i]));
+        ShowAmmo(i);
     }
 
     Buttleupdate();

@@ -127,6 +127,37 @@ TEST_F(BattleFrameTest, TheFrameReadsGoldAndAmmunitionBackFromTheSavedKeys) {
     EXPECT_EQ(stateOf(battle).ammoLabels[2]->getString(), "77");
 }
 
+// A gun can turn permanent, or stop being so, while a battle runs (the saved count is the
+// truth, read every frame): its read-out follows, so the player sees the unlimited sign and
+// never "-1", and a count again once it has one.
+TEST_F(BattleFrameTest, AGunThatTurnsPermanentDuringTheBattleShowsTheUnlimitedSignAndBack) {
+    const Node& label = *stateOf(battle).ammoLabels[2];  // gun 3
+    const Node& sign = *stateOf(battle).unlimitedSigns[2];
+    struct Case {
+        int saved;
+        bool labelShown, signShown;
+        const char* text;  // what the label reads, shown or not
+    } cases[] = {{-1, false, true, "-1"}, {40, true, false, "40"}, {-1, false, true, "-1"}, {0, true, false, "0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved);
+        settings().setInt("gunButtle3", c.saved);
+        ticks(1);
+        EXPECT_EQ(label.isVisible(), c.labelShown);
+        EXPECT_EQ(sign.isVisible(), c.signShown);
+        EXPECT_EQ(stateOf(battle).ammoLabels[2]->getString(), c.text);
+    }
+
+    // Permanent again: a shot with it costs gold only, and the read-out stays the sign.
+    settings().setInt("gunButtle3", -1);
+    ticks(1);
+    battle->ButtonAction(kTagFirstGun + 3);
+    tap({568, 400});
+    ticks(1);
+    EXPECT_EQ(settings().getInt("gunButtle3"), -1);
+    EXPECT_FALSE(label.isVisible());
+    EXPECT_TRUE(sign.isVisible());
+}
+
 TEST_F(BattleFrameTest, LeavingRemovesTheBattlesListenerThenShowsTheMap) {
     EXPECT_EQ(touch::listenerCount(battle), 1);
     GameStat = GameMode::backChooseMap;
