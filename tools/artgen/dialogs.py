@@ -443,8 +443,14 @@ def coin_pile(img, cx, cy, r, n=6):
         widgets.coin(img, cx + dx * r, cy + dy * r, r * 0.42)
 
 
+# The day cards, 130 x 112; day 7, the week's prize, is the big card. Its centre stays where the
+# calendar puts it, and at this size it keeps clear of day 6 beside it (8 units), days 3 and 4
+# above it (9) and the sign-in button below (10).
+DAY_CARD, BIG_DAY_CARD = (130, 112), (148, 126)
+
+
 def signin_day(i):
-    w, h = 130, 112
+    w, h = DAY_CARD if i < 6 else BIG_DAY_CARD
     rewards = ["5000", "x50", "x50", "x50", "x50", "x50", "x500"]
     colour = ((120, 90, 210), (60, 40, 130)) if i < 6 else ((255, 170, 60), (200, 90, 20))
 
@@ -678,10 +684,10 @@ def unlimited_cover(w=84, h=40):
     return gfx.finish(img, w, h)
 
 
-# The sign-in marks today's card: a glow behind it (a child drawn under the card, centred) and a
-# "Today" tag at its top right (the "Day N" tag holds the top left), centred at TODAY_TAG in the
-# card's own units from its bottom left.
-TODAY_TAG = (98, 94)
+# The sign-in marks today's card: a glow behind it (a child drawn under the card, centred, and
+# stretched to the big card's size) and a "Today" tag at its top right (the "Day N" tag holds the
+# top left), centred TODAY_TAG units left of and below the card's top right corner.
+TODAY_TAG = (32, 18)
 
 
 def day_glow(w=130, h=112, pad=22):
