@@ -23,6 +23,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/input/Touch.h"
 #include "hud/GameUI.h"
+#include "hud/GiftPill.h"
 #include "hud/RenWu.h"
 
 using namespace engine;
@@ -105,6 +106,7 @@ void GameLayer::InitUI() {
                              460.8f, 5);
     giftTimeLabel->setScale(0.35f);
     giftTimeLabel->setVisible(giftReadyTime >= nowTime);
+    AddGiftPill(*giftTimeLabel);
 
     beiShuLabel = addLabel(this, formatInt("0%d", BeiShu), "HeiNum.png", 48, 67, '0', 391.92f, 38.4f, 5);
     beiShuLabel->setScale(0.5f);
@@ -173,6 +175,17 @@ void GameLayer::InitButtlesData() {
     }
 }
 
+// The read-out follows the count it shows: a gun that became permanent during the battle shows
+// the unlimited sign instead of "-1" (the label still reads the number, hidden), and one that
+// stopped being permanent shows its count again.
+void GameLayer::ShowAmmo(size_t slot) {
+    if (slot >= ammoLabels.size() || !ammoLabels[slot]) return;
+    const bool unlimited = ammo[slot] == SavedInt::kUnlimited;
+    ammoLabels[slot]->setString(std::to_string(ammo[slot]));
+    ammoLabels[slot]->setVisible(!unlimited);
+    if (slot < unlimitedSigns.size() && unlimitedSigns[slot]) unlimitedSigns[slot]->setVisible(unlimited);
+}
+
 void GameLayer::InitTouchInfo() {
     auto listener = TouchListener::create();
     listener->setSwallowTouches(true);
@@ -199,6 +212,7 @@ void GameLayer::update(float) {
     } else {
         giftTimeLabel->setVisible(false);
     }
+    gameUI->ShowGiftReady(nowTime >= giftReadyTime);
 
     if (GameStat == GameMode::jixu) {
         levelEndTime = getTime() + pausedRemaining;
@@ -246,7 +260,7 @@ void GameLayer::ActiveFrame() {
     goldLabel->setString(std::to_string(gold));
     for (size_t i = 0; i < 5; ++i) {
         ammo[i] = progress::ammo(static_cast<int>(i) + 1).get();  // slot i is gun i + 1
-        ammoLabels[i]->setString(std::to_string(ammo[i]));
+        ShowAmmo(i);
     }
 
     Buttleupdate();

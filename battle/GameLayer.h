@@ -121,6 +121,7 @@ private:
     void AddGold(int amount);                          // Gold
     void AddAmmo(int gun, int amount);                 // Rounds of gun 1..5; a permanent gun stays as it is
     void AddSkillCharges(int skill, int amount);       // Charges of skill 1..3
+    void ShowAmmo(size_t slot);                        // Gun slot + 1's read-out: its count, or the unlimited sign
 
     // Scratch of the hit pass (GameLayerCapture.cpp), kept so that no frame allocates it anew.
     std::vector<engine::Rect> bulletBoxes_;

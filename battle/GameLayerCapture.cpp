@@ -145,6 +145,7 @@ void GameLayer::GoldUpdate() {
 void GameLayer::CreateAddNum(int amount) {
     auto number = AddNum::CreateAddNum(amount);
     if (!number) return;
+    number->StandClearOf(addNums);
     addChild(number, kEffectZ);
     addNums.push_back(number);
 }

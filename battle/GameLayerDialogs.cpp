@@ -37,7 +37,7 @@ void GameLayer::AddAmmo(int gun, int amount) {
     auto slot = static_cast<size_t>(gun - 1);
     if (ammo[slot] == SavedInt::kUnlimited) return;  // a permanent gun is left exactly as it is
     ammo[slot] = progress::ammo(gun).add(amount);
-    if (slot < ammoLabels.size() && ammoLabels[slot]) ammoLabels[slot]->setString(std::to_string(ammo[slot]));
+    ShowAmmo(slot);
 }
 
 void GameLayer::AddSkillCharges(int skill, int amount) {

@@ -79,7 +79,7 @@ bool GameLayer::TouchBegan(Vec2 location) {
                 return true;
             }
             ammo[slot] = progress::ammo(gunIndex).add(-1);
-            ammoLabels[slot]->setString(formatInt("%d", ammo[slot]));
+            ShowAmmo(slot);
         }
     }
     player->SetPlayerAngle(location);

@@ -11,6 +11,7 @@ namespace {
 constexpr int kTagClose = 5;
 constexpr int kGuns = progress::kAmmoGuns;  // buy button tag = gun - 1
 constexpr int kRoundsPerBuy = 150;
+constexpr float kOfferDX = 30, kOfferDY = 49.4f;  // from a buy button to its tile's "x150"
 }  // namespace
 
 Ptr<ButtleShop> ButtleShop::create() { return createNode<ButtleShop>(); }
@@ -31,9 +32,22 @@ void ButtleShop::InitUI() {
     AddButton("BtnBuy.png", 624.8f, 265.6f, 2);
     AddButton("BtnBuy.png", 340.8f, 92.8f, 3);
     AddButton("BtnBuy.png", 568, 92.8f, 4);
+    MarkUnlimitedGuns();
 
     btnList.bindKey(Command::Back, kTagClose);
     ShowAdvert();
+}
+
+// A gun whose ammunition is unlimited needs none: its tile says it is owned, over its buy button
+// (which stays, and does nothing when touched) and over the tile's "x150".
+void ButtleShop::MarkUnlimitedGuns() {
+    for (int tag = 0; tag < kGuns; ++tag) {
+        Node* button = btnList.find(tag);
+        if (!button || CanPress(tag)) continue;
+        Vec2 at = button->getPosition();
+        AddPicture("AmmoOwned.png", at.x, at.y);
+        AddPicture("AmmoUnlimited.png", at.x + kOfferDX, at.y + kOfferDY);
+    }
 }
 
 bool ButtleShop::CanPress(int tag) {

@@ -7,6 +7,7 @@
 #include "app/model/Progress.h"
 #include "app/model/UiSound.h"
 #include "dialogs/BattleAnswers.h"
+#include "engine/actions/Action.h"
 #include "engine/base/Clock.h"
 #include "engine/base/Log.h"
 
@@ -29,6 +30,11 @@ const std::array<Reward, QianDaoLayer::kDays> kRewards{{
     {&progress::ammo(4), 50},
     {&progress::ammo(5), 50},
 }};
+
+constexpr float kGlowSeconds = 0.6f;  // each half of today's glow
+constexpr float kGlowPad = 22;        // how far the glow reaches past a card on each side
+// The "Today" tag's centre, left of and below the card's top right corner: clear of its "Day N".
+constexpr float kTodayTagInX = 32, kTodayTagInY = 18;
 
 constexpr int kTagSignIn = kInvalidTag;  // the calendar's one button has never carried a tag
 
@@ -75,6 +81,7 @@ void QianDaoLayer::InitUI() {
         mark->setVisible(i < signedDays);
         day->addChild(mark);
         markList.push_back(mark);
+        if (i == signedDays) MarkToday(*day);
     }
 
     qianDaoBtn = AddPicture("BtnQianDao.png", 403.28f, 96);
@@ -89,6 +96,26 @@ void QianDaoLayer::InitUI() {
     AddPicture("zhizhu.png", 869.04f, 384);
 
     ShowAdvert();
+}
+
+// Today's card (the day the button signs in for): a warm glow behind it and a "Today" tag at its
+// top right, beside its "Day N" tag. The glow is drawn for a day card of days 1 to 6 and
+// stretched to day 7's big card.
+void QianDaoLayer::MarkToday(Sprite& day) {
+    Size size = day.getContentSize();
+    auto glow = Sprite::create("QiandaoGlow.png");
+    glow->setPosition(size.width / 2, size.height / 2);
+    Size glowSize = glow->getContentSize();
+    if (glowSize.width > 0 && glowSize.height > 0) {
+        glow->setScaleX((size.width + 2 * kGlowPad) / glowSize.width);
+        glow->setScaleY((size.height + 2 * kGlowPad) / glowSize.height);
+    }
+    day.addChild(glow, -1);
+    glow->runAction(RepeatForever::create(Sequence::create(
+        {FadeTo::create(kGlowSeconds, 150), FadeTo::create(kGlowSeconds, 255)})));
+    auto tag = Sprite::create("QiandaoToday.png");
+    tag->setPosition(size.width - kTodayTagInX, size.height - kTodayTagInY);
+    day.addChild(tag);
 }
 
 bool QianDaoLayer::CanPress(int) { return !signedIn; }

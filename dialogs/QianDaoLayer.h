@@ -1,7 +1,8 @@
 // The daily sign-in calendar over the first battle of a day (z-order 7): seven day pictures,
-// the marks of the days already signed in this cycle, and one button. Touching the button signs
-// in for today (date and count saved at once), then 0.2 s later pays the day's reward, writes
-// "qiantime", answers the battle with "jixu" and closes. There is no other way out.
+// the marks of the days already signed in this cycle, today's card glowing with a "Today" tag,
+// and one button. Touching the button signs in for today (date and count saved at once), then
+// 0.2 s later pays the day's reward, writes "qiantime", answers the battle with "jixu" and
+// closes. There is no other way out.
 //
 // pan() is the check the battle runs while it is built: whether the sign-in is due today, and
 // whether the streak survived since the last sign-in (it resets "lianqian" when it did not).
@@ -23,6 +24,7 @@ public:
     bool init() override;
 
     void InitUI();         // Pictures, the marks of "lianqian", the button, the advertisement
+    void MarkToday(engine::Sprite& day);  // The glow and the "Today" tag of today's card
 
     // The button's press, as it begins: signs in for today (date and count saved at once). Only
     // the first press counts: a second one before the reward would advance and save the count

@@ -13,6 +13,11 @@ namespace {
 // Centre of gun slot i, from 681.6 on the left in steps of 80.
 float slotX(int i) { return static_cast<float>(80.0 * i + 681.6); }
 
+// A skill's charge count stands at its button's lower right (the battle's label, 22.72 right of
+// and 38.4 below the button's centre); its badge there is part of the button.
+constexpr float kBadgeDX = 22.72f, kBadgeDY = -38.4f;
+constexpr float kGlowSeconds = 0.7f;  // each half of the ready chest's pulse
+
 }  // namespace
 
 Ptr<GameUI> GameUI::create() { return createNode<GameUI>(); }
@@ -42,6 +47,9 @@ void GameUI::InitUI() {
         Size size = base->getContentSize();
         icon->setPosition(size.width / 2, size.height / 2);
         base->addChild(icon);
+        auto badge = Sprite::create("skillBadge.png");
+        badge->setPosition(size.width / 2 + kBadgeDX, size.height / 2 + kBadgeDY);
+        base->addChild(badge);
     };
 
     add("uidi.png", 568, 320);
@@ -57,7 +65,15 @@ void GameUI::InitUI() {
     gunFrame->runAction(RepeatForever::create(RotateBy::create(0.5f, 90)));
     add("Game_UI_Box_WpnCost.png", 568, 0)->setAnchorPoint({0.5f, 0});
     add("ui_gun_beishu.png", 568, 25.6f);
-    add("Game_UI_Btn_TakeGold.png", 56.8f, 384, kTagGift);
+    auto chest = add("Game_UI_Btn_TakeGold.png", 56.8f, 384, kTagGift);
+    giftGlow = Sprite::create("TakeGoldGlow.png");
+    Size chestSize = chest->getContentSize();
+    giftGlow->setPosition(chestSize.width / 2, chestSize.height / 2);
+    giftGlow->setVisible(false);
+    chest->addChild(giftGlow, -1);
+    giftGlow->runAction(RepeatForever::create(Sequence::create(
+        {Spawn::create({ScaleTo::create(kGlowSeconds, 1.1f), FadeTo::create(kGlowSeconds, 255)}),
+         Spawn::create({ScaleTo::create(kGlowSeconds, 0.92f), FadeTo::create(kGlowSeconds, 140)})})));
     add("zidanbag.png", 1079.2f, 268.8f, kTagAmmoShop);
     add("giftbag.png", 1079.2f, 416, kTagGiftPack);
     add("Game_UI_Box_Level.png", 181.76f, 576);
@@ -101,3 +117,5 @@ void GameUI::SetGunFG(int index) {
 void GameUI::SetDengJI(int level) { levelLabel->setString(formatInt(level <= 9 ? "0%d" : "%d", level)); }
 
 void GameUI::SetJingYan(float percent) { expBar->setPercentage(percent); }
+
+void GameUI::ShowGiftReady(bool ready) { giftGlow->setVisible(ready); }

@@ -34,6 +34,7 @@ public:
     void SetGunFG(int index);             // Mark a gun slot
     void SetDengJI(int level);            // Show the player's level ("01", "12", ...)
     void SetJingYan(float percent);       // Fill the experience bar
+    void ShowGiftReady(bool ready);       // The chest glows while its gift can be taken
 
     // Pressed with a click and no pulse, the action at once; the battle sets its onButton.
     Buttons btnList;
@@ -41,4 +42,5 @@ public:
     int selectedGun = 0;
     engine::Ptr<engine::ProgressTimer> expBar;
     engine::Ptr<engine::CharMapLabel> levelLabel;
+    engine::Ptr<engine::Sprite> giftGlow;  // behind the chest, shown while the gift is ready
 };

@@ -18,6 +18,12 @@ using namespace engine;
 namespace {
 
 constexpr float kGlowSeconds = 0.8f;  // each half of the next stop's pulse
+constexpr int kStarsPerLevel = 3;
+// The header: its plate at the top left (clear of stop 1's stars and the castle); the count and
+// the total in the digits font at each side of the slash drawn on the plate.
+constexpr float kHeaderX = 330, kHeaderY = 598;
+constexpr float kCountDX = 28, kTotalDX = 46, kHeaderDigitScale = 0.6f;
+constexpr float kRibbonX = 560, kRibbonY = 470;  // over the lake, under the castle
 constexpr int kTagBack = 0;           // the level stops are tags 1..8
 
 // The map's buttons are the engine's widgets: they take their own touches (acting on release,
@@ -65,7 +71,11 @@ void ChooseLevelScene::InitUI() {
         levelPosY[i] = kStops[i].y;
     }
     int maxLevel = progress::maxLevel.get();
-    int nextLevel = std::min(maxLevel, 7);  // a damaged negative value opens no stop: no glow
+    // A damaged negative value opens no stop, and once the last level is won (the highest open
+    // level 8) there is no level to play next: no glow either way.
+    const bool complete = maxLevel >= progress::kLevels;
+    int nextLevel = complete ? -1 : maxLevel;
+    int starsWon = 0;
     for (int i = 0; i < 8; ++i) {
         float x = levelPosX[i], y = levelPosY[i];
         if (i == nextLevel) AddNextLevelGlow(x, y);
@@ -78,7 +88,9 @@ void ChooseLevelScene::InitUI() {
         addChild(stop);
         btnList.add(stop, i + 1, widgetStyle());
 
-        if (auto stars = XingJi::CreateXing(progress::stars(i).get())) {
+        const int best = progress::stars(i).get();
+        starsWon += std::clamp(best, 0, kStarsPerLevel);
+        if (auto stars = XingJi::CreateXing(best)) {
             stars->setPosition(x, y + 80);
             addChild(stars);
         }
@@ -94,6 +106,8 @@ void ChooseLevelScene::InitUI() {
         lock->setVisible(true);
         if (maxLevel >= i) lock->setVisible(false);
     }
+    AddStarsHeader(starsWon);
+    if (complete) AddCompleteRibbon();
 
     JieKou::getIntener()->LoadQuanPingGG();
     JieKou::getIntener()->ShowQuanPingGG();
@@ -113,6 +127,28 @@ void ChooseLevelScene::AddNextLevelGlow(float x, float y) {
     nextGlow->runAction(RepeatForever::create(Sequence::create(
         {Spawn::create({ScaleTo::create(kGlowSeconds, 1.12f), FadeTo::create(kGlowSeconds, 255)}),
          Spawn::create({ScaleTo::create(kGlowSeconds, 0.92f), FadeTo::create(kGlowSeconds, 150)})})));
+}
+
+void ChooseLevelScene::AddStarsHeader(int stars) {
+    auto plate = Sprite::create("MapStars.png");
+    plate->setPosition(kHeaderX, kHeaderY);
+    addChild(plate);
+    starsLabel = CharMapLabel::create(std::to_string(stars), "HeiNum.png", 48, 67, '0');
+    starsLabel->setAnchorPoint({1, 0.5f});
+    starsLabel->setScale(kHeaderDigitScale);
+    starsLabel->setPosition(kHeaderX + kCountDX, kHeaderY);
+    addChild(starsLabel);
+    auto total = CharMapLabel::create(std::to_string(progress::kLevels * kStarsPerLevel), "HeiNum.png", 48, 67, '0');
+    total->setAnchorPoint({0, 0.5f});
+    total->setScale(kHeaderDigitScale);
+    total->setPosition(kHeaderX + kTotalDX, kHeaderY);
+    addChild(total);
+}
+
+void ChooseLevelScene::AddCompleteRibbon() {
+    completeRibbon = Sprite::create("MapComplete.png");
+    completeRibbon->setPosition(kRibbonX, kRibbonY);
+    addChild(completeRibbon);
 }
 
 void ChooseLevelScene::BtnCallBack(Node* sender, ui::TouchEventType type) {

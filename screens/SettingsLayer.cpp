@@ -21,7 +21,9 @@ enum Tag { kTagExit, kTagMusicDown, kTagMusicUp, kTagEffectsDown, kTagEffectsUp,
 // Layout, in design coordinates; the captions of the page picture stand on the same rows.
 constexpr float kRowY[] = {410, 340, 270, 200, 130};  // by SettingsLayer::Item, kMusic .. kStats
 constexpr float kPageX = 568, kPageY = 300;
-constexpr float kExitX = 815, kExitY = 490;
+// The close button sits on the page's top right corner as on every other panel (the shops' and
+// the help's), not inside it.
+constexpr float kExitX = 846, kExitY = 520;
 constexpr float kValueX = 440;
 constexpr float kValueScale = 1.25f;  // the number font is the display's small one
 constexpr float kMinusX = 500, kPlusX = 800, kCheckX = 800;

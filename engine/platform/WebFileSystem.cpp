@@ -34,18 +34,18 @@ class BrowserFileSystem final : public engine::store::FileSystem {
 public:
     explicit BrowserFileSystem(FileSystem& posix) : posix_(posix) {}
 
+    // Files
     int readFile(const std::string& path, std::size_t limit, std::string& out) override {
         return posix_.readFile(path, limit, out);
     }
-    int listFolder(const std::string& folder, std::vector<std::string>& names) override {
-        return posix_.listFolder(folder, names);
-    }
     int createFile(const std::string& path, int& handle) override {
         const int error = posix_.createFile(path, handle);
-        if (error == 0) {
-            paths_[handle] = path;
-            torqal_save_changed(path.c_str());
-        }
+        if (error == 0) opened(handle, path);
+        return error;
+    }
+    int openFile(const std::string& path, int& handle) override {
+        const int error = posix_.openFile(path, handle);
+        if (error == 0) opened(handle, path);
         return error;
     }
     int append(int handle, std::string_view data) override {
@@ -59,6 +59,7 @@ public:
     int reserve(int, std::size_t) override { return ENOTSUP; }
     char* map(int, std::size_t) override { return nullptr; }
     void unmap(char*, std::size_t) override {}
+    int flushMapping(char*, std::size_t) override { return ENOTSUP; }  // never mapped
     int sync(int handle) override {
         const int error = posix_.sync(handle);
         return error ? error : persist();
@@ -67,17 +68,42 @@ public:
         paths_.erase(handle);
         return posix_.close(handle);
     }
+    int isAt(int handle, const std::string& path) override { return posix_.isAt(handle, path); }
+
+    // Names. A name that goes away is a change too: IndexedDB forgets it at the next sync, or a
+    // removed generation (or a renamed file's old name) would be back at the next visit.
+    int listFolder(const std::string& folder, std::vector<std::string>& names) override {
+        return posix_.listFolder(folder, names);
+    }
     int renameNew(const std::string& from, const std::string& to) override {
         const int error = posix_.renameNew(from, to);
-        if (error == 0) torqal_save_changed(to.c_str());
+        if (error == 0) {
+            torqal_save_changed(from.c_str());
+            torqal_save_changed(to.c_str());
+        }
         return error;
     }
-    int remove(const std::string& path) override { return posix_.remove(path); }
-    int syncFolder(const std::string& folder) override { return persist(); }
+    int remove(const std::string& path) override {
+        const int error = posix_.remove(path);
+        if (error == 0) torqal_save_changed(path.c_str());
+        return error;
+    }
+    int makeFolder(const std::string& path) override { return posix_.makeFolder(path); }
+    int removeFolder(const std::string& path) override { return posix_.removeFolder(path); }
+    int syncFolder(const std::string&) override { return persist(); }
+
+    // One page, one game (the page itself keeps a second tab off the save): no locks.
+    int lockFolder(const std::string& folder, int& handle) override { return posix_.lockFolder(folder, handle); }
+    void unlockFolder(int handle) override { posix_.unlockFolder(handle); }
+
     int64_t steadyMicros() override { return posix_.steadyMicros(); }
     bool syncsInBackground() const override { return false; }  // no threads in the page
 
 private:
+    void opened(int handle, const std::string& path) {
+        paths_[handle] = path;
+        torqal_save_changed(path.c_str());
+    }
     int persist() {
         torqal_save_persist();
         return storageError();

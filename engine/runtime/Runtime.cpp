@@ -1,8 +1,5 @@
 #include "engine/runtime/Runtime.h"
 
-#include <sys/stat.h>
-
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 
@@ -15,23 +12,31 @@
 #include "engine/input/Keys.h"
 #include "engine/input/Pointer.h"
 #include "engine/input/Touch.h"
+#include "engine/platform/MessageBox.h"
 #include "engine/platform/Platform.h"
 #include "engine/runtime/Recorder.h"
 #include "engine/scene/Director.h"
+#include "engine/store/OldLayouts.h"
 #include "engine/store/SettingsStore.h"
 
 namespace engine::runtime {
 namespace {
 
-// mkdir -p
-bool makeFolders(const std::string& path) {
-    for (size_t at = 1; at <= path.size(); ++at) {
-        if (at < path.size() && path[at] != '/') continue;
-        std::string part = path.substr(0, at);
-        if (::mkdir(part.c_str(), 0755) != 0 && errno != EEXIST) return false;
+// Opens the saved progress in dataDir (the store makes the folder; one an earlier build kept
+// deeper in the user's folder is read from there). False when another game holds it: said on
+// standard error and, in a window, in a box, before anything of it was read or written.
+bool openSettings(const std::string& dataDir, bool userFolder, bool headless) {
+    if (dataDir.empty()) {
+        log::write("no data folder: progress is kept for this run only");
+        return true;
     }
-    struct stat st{};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    const std::string movedFrom = userFolder ? store::movedFolderOf(dataDir) : std::string();
+    if (settings().open(dataDir, movedFrom) != SettingsStore::Opened::InUse) return true;
+    const std::string message = "The saved progress in " + dataDir +
+                                " is in use by another TORQAL that is running. Close that one first.";
+    std::fprintf(stderr, "torqal: %s\n", message.c_str());
+    if (!headless) platform::showErrorBox("TORQAL", message);
+    return false;
 }
 
 // A recorded play sets the clock anew when it falls this far behind the system's (the loop
@@ -89,15 +94,14 @@ bool start(Application& app, const Options& options) {
     // A script's `log` shows every line from the start, the recovery of the saved progress included.
     if (options.headless) log::setCapture(true);
     files::setRoot(options.assetsDir);
-    std::string dataDir = options.dataDir.empty() ? platform::prefPath() : options.dataDir;
-    if (!dataDir.empty() && !makeFolders(dataDir)) {
-        log::writef("cannot create the data folder %s: progress is kept for this run only", dataDir.c_str());
-        dataDir.clear();
-    }
+    const std::string dataDir = options.dataDir.empty() ? platform::prefPath() : options.dataDir;
+    if (!openSettings(dataDir, options.dataDir.empty(), options.headless)) return false;
     if (!options.recordFile.empty() && !options.headless) {
         const int64_t now = clock::systemMicros();
         std::string error;
-        if (!recorder::start(options.recordFile, dataDir, now, error)) {
+        // The copy the replay starts from holds what the store read (an earlier build's folder, maybe).
+        const std::string saved = settings().isOpen() ? settings().loadedFrom() : dataDir;
+        if (!recorder::start(options.recordFile, saved, now, error)) {
             std::fprintf(stderr, "torqal: cannot record: %s\n", error.c_str());
             return false;
         }
@@ -105,11 +109,6 @@ bool start(Application& app, const Options& options) {
         input::setObserver([](const input::Event& e) { recorder::note(input::scriptLine(e)); });
     }
     if (!gWindowKeys) gWindowKeys = keys::addGlobalHandler(windowKey);
-    if (dataDir.empty()) {
-        log::write("no data folder: progress is kept for this run only");
-    } else {
-        settings().open(dataDir);
-    }
     platform::setNextWindowSize(settings().getInt(kWindowWidthKey), settings().getInt(kWindowHeightKey));
     if (options.headless) {
         clock::useVirtual(options.clockMicros ? *options.clockMicros : clock::nowMicros());

@@ -9,7 +9,9 @@
 #include "battle/GameLayer.h"
 #include "battle/NPC.h"
 #include "engine/input/Touch.h"
+#include "engine/scene/Sprite.h"
 #include "engine/store/SettingsStore.h"
+#include "hud/GameUI.h"
 #include "screens/StartLayer.h"
 
 using namespace engine;
@@ -81,6 +83,40 @@ TEST_F(BattleFrameTest, EveryOtherModeLeavesTheFrameIdleButTheGiftCountsDown) {
     EXPECT_EQ(stateOf(battle).giftTimeLabel->getString(), "01/30");
 }
 
+// The countdown stands on the chest in a pill of its own (shown and hidden with it), and the
+// chest glows exactly while its gift can be taken, whatever mode the battle is in.
+TEST_F(BattleFrameTest, TheChestGlowsWhileItsGiftIsReadyAndItsCountdownStandsInItsOwnPill) {
+    const auto& countdown = stateOf(battle).giftTimeLabel;
+    ASSERT_EQ(countdown->getChildren().size(), 1u);
+    auto* pill = dynamic_cast<Sprite*>(countdown->getChildren()[0].get());
+    ASSERT_TRUE(pill);
+    EXPECT_EQ(pill->pictureName(), "GiftTimePill.png");
+    EXPECT_LT(pill->getLocalZOrder(), 0) << "the pill is drawn under the digits";
+    Rect plate = pill->getBoundingBox();
+    Size digits = countdown->getContentSize();
+    EXPECT_TRUE(plate.containsPoint({0, 0}) && plate.containsPoint({digits.width, digits.height}))
+        << "the pill holds the whole countdown";
+    auto* chest = dynamic_cast<Sprite*>(stateOf(battle).gameUI->btnList.find(kTagGift));
+    ASSERT_TRUE(chest);
+    ASSERT_EQ(chest->pictureName(), "Game_UI_Btn_TakeGold.png");
+    Vec2 strapEnd = pill->convertToWorldSpace({pill->getContentSize().width / 2, 0});
+    EXPECT_TRUE(chest->getBoundingBox().containsPoint(strapEnd)) << "its strap reaches the chest";
+
+    const Node& glow = *stateOf(battle).gameUI->giftGlow;
+    EXPECT_EQ(glow.getParent(), chest);
+    EXPECT_LT(glow.getLocalZOrder(), 0) << "the glow is drawn behind the chest";
+    stateOf(battle).giftReadyTime = getTime() + 2;
+    ticks(1);
+    EXPECT_FALSE(glow.isVisible());
+    EXPECT_TRUE(countdown->isVisible());
+    GameStat = GameMode::pause;  // it follows the gift under a dialog too
+    advanceClock(2);
+    ticks(1);
+    EXPECT_TRUE(glow.isVisible());
+    EXPECT_FALSE(countdown->isVisible());
+    EXPECT_EQ(glow.getNumberOfRunningActions(), 1) << "and it pulses";
+}
+
 TEST_F(BattleFrameTest, TheFrameReadsGoldAndAmmunitionBackFromTheSavedKeys) {
     settings().setInt("Meney", 4321);
     settings().setInt("gunButtle3", 77);
@@ -89,6 +125,37 @@ TEST_F(BattleFrameTest, TheFrameReadsGoldAndAmmunitionBackFromTheSavedKeys) {
     EXPECT_EQ(stateOf(battle).goldLabel->getString(), "4321");
     EXPECT_EQ(stateOf(battle).ammo[2], 77);
     EXPECT_EQ(stateOf(battle).ammoLabels[2]->getString(), "77");
+}
+
+// A gun can turn permanent, or stop being so, while a battle runs (the saved count is the
+// truth, read every frame): its read-out follows, so the player sees the unlimited sign and
+// never "-1", and a count again once it has one.
+TEST_F(BattleFrameTest, AGunThatTurnsPermanentDuringTheBattleShowsTheUnlimitedSignAndBack) {
+    const Node& label = *stateOf(battle).ammoLabels[2];  // gun 3
+    const Node& sign = *stateOf(battle).unlimitedSigns[2];
+    struct Case {
+        int saved;
+        bool labelShown, signShown;
+        const char* text;  // what the label reads, shown or not
+    } cases[] = {{-1, false, true, "-1"}, {40, true, false, "40"}, {-1, false, true, "-1"}, {0, true, false, "0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved);
+        settings().setInt("gunButtle3", c.saved);
+        ticks(1);
+        EXPECT_EQ(label.isVisible(), c.labelShown);
+        EXPECT_EQ(sign.isVisible(), c.signShown);
+        EXPECT_EQ(stateOf(battle).ammoLabels[2]->getString(), c.text);
+    }
+
+    // Permanent again: a shot with it costs gold only, and the read-out stays the sign.
+    settings().setInt("gunButtle3", -1);
+    ticks(1);
+    battle->ButtonAction(kTagFirstGun + 3);
+    tap({568, 400});
+    ticks(1);
+    EXPECT_EQ(settings().getInt("gunButtle3"), -1);
+    EXPECT_FALSE(label.isVisible());
+    EXPECT_TRUE(sign.isVisible());
 }
 
 TEST_F(BattleFrameTest, LeavingRemovesTheBattlesListenerThenShowsTheMap) {

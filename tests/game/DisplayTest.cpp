@@ -48,15 +48,21 @@ TEST_F(GameTest, TappablePicturesAreListedInHitTestOrderWithTheirTags) {
         EXPECT_FLOAT_EQ(list[i]->getPositionY(), expected[i].at.y);
         EXPECT_EQ(list[i]->getParent(), ui.get());
     }
-    // Each skill button carries its own picture centred on its base.
+    // Each skill button carries its own picture centred on its base, and the badge its charge
+    // count stands on, where the battle puts that count: (1136 x (0.8 + 0.08 i), 102.4).
     const char* skills[] = {"CCSkill.png", "SDSkill.png", "JRSkill.png"};
     for (size_t s = 0; s < 3; ++s) {
         const auto& base = list[12 + s];
-        ASSERT_EQ(base->getChildren().size(), 1u);
+        ASSERT_EQ(base->getChildren().size(), 2u);
         auto* icon = dynamic_cast<Sprite*>(base->getChildren()[0].get());
-        ASSERT_TRUE(icon);
+        auto* badge = dynamic_cast<Sprite*>(base->getChildren()[1].get());
+        ASSERT_TRUE(icon && badge);
         EXPECT_EQ(icon->pictureName(), skills[s]);
         EXPECT_EQ(icon->convertToWorldSpace(icon->getAnchorPointInPoints()), base->getPosition());
+        EXPECT_EQ(badge->pictureName(), "skillBadge.png");
+        Vec2 at = badge->convertToWorldSpace(badge->getAnchorPointInPoints());
+        EXPECT_NEAR(at.x, 1136.0 * (0.8 + 0.08 * static_cast<double>(s)), 1e-3);
+        EXPECT_NEAR(at.y, 102.4, 1e-3);
     }
 }
 

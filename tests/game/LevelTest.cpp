@@ -9,6 +9,7 @@
 #include "app/model/GameTime.h"
 #include "app/model/danli.h"
 #include "battle/GameLayer.h"
+#include "battle/Gold.h"
 #include "battle/MyButtle.h"
 #include "battle/NPC.h"
 #include "dialogs/GameOver.h"
@@ -188,6 +189,11 @@ TEST_F(LevelTest, TheBannerPlaysOverTheRunningBattleThenTheBonusIsPaid) {
     EXPECT_EQ(notice->amountLabel->getPosition(), (Vec2{120, 10}));
     EXPECT_EQ(notice->amountLabel->getAnchorPoint(), (Vec2{0, 0.5f}));
     EXPECT_FLOAT_EQ(notice->amountLabel->getScale(), 0.4f);
+    // Added at z-order 0 but drawn over the display and over a coin flying past it to the box.
+    battle->CreateGold({120, 90}, 8);
+    EXPECT_GT(notice->drawOrderKey(), stateOf(battle).golds.back()->drawOrderKey());
+    EXPECT_GT(notice->drawOrderKey(), stateOf(battle).gameUI->drawOrderKey());
+    EXPECT_GT(notice->drawOrderKey(), stateOf(battle).goldLabel->drawOrderKey());
 
     ticks(1);
     EXPECT_EQ(stateOf(battle).levelTimeLabel->getString(), "00/10");

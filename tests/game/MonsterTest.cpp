@@ -21,6 +21,8 @@
 #include "engine/base/Clock.h"
 #include "engine/scene/Director.h"
 #include "engine/store/SettingsStore.h"
+#include "hud/GameUI.h"
+#include "hud/RenWu.h"
 #include "screens/StartLayer.h"
 
 using namespace engine;
@@ -546,6 +548,71 @@ TEST_F(MonsterTest, ACoinRestsAHundredFramesFliesAQuarterSecondThenPaysWithARisi
     battle->AddNumUpdate();
     EXPECT_TRUE(stateOf(battle).addNums.empty());
     EXPECT_EQ(number->getParent(), nullptr);
+}
+
+// The giant and a scatter shot capture several monsters in one frame: their coins arrive
+// together, and each number must still read on its own at the gold box.
+TEST_F(MonsterTest, CoinsArrivingTogetherShowTheirNumbersOneAboveTheOther) {
+    const std::vector<int> amounts = {8, 30, 1200, 40};
+    for (size_t i = 0; i < amounts.size(); ++i) battle->CreateGold({300.0f + 100 * i, 200}, amounts[i]);
+    for (int f = 1; f <= 100; ++f) {
+        battle->GoldUpdate();
+        actionTicks(1);
+    }
+    actionTicks(15);
+    battle->GoldUpdate();  // all four arrive in this pass
+    ASSERT_EQ(stateOf(battle).addNums.size(), amounts.size());
+    std::vector<Rect> boxes;
+    for (const Ptr<AddNum>& number : stateOf(battle).addNums) {
+        EXPECT_EQ(number->numLabel->getPosition(), Vec2(70, 70)) << "the label keeps its place in its node";
+        Rect box = number->numLabel->getBoundingBox();
+        boxes.push_back({box.minX(), box.minY() + number->getPositionY(), box.size.width, box.size.height});
+    }
+    EXPECT_EQ(stateOf(battle).addNums[0]->getPositionY(), 0) << "a number arriving alone starts at the gold box";
+    for (size_t a = 0; a < boxes.size(); ++a)
+        for (size_t b = a + 1; b < boxes.size(); ++b)
+            EXPECT_FALSE(boxes[a].intersectsRect(boxes[b])) << "numbers " << a << " and " << b << " overlap";
+
+    // A number arriving while the others rise starts clear of them too, and as soon as the
+    // gold box is free again the next one starts there.
+    battle->AddNumUpdate();
+    battle->CreateAddNum(5);
+    Ptr<AddNum> late = stateOf(battle).addNums.back();
+    Rect lateBox = late->numLabel->getBoundingBox();
+    lateBox.origin.y += late->getPositionY();
+    for (size_t i = 0; i + 1 < stateOf(battle).addNums.size(); ++i) {
+        Rect box = stateOf(battle).addNums[i]->numLabel->getBoundingBox();
+        box.origin.y += stateOf(battle).addNums[i]->getPositionY();
+        EXPECT_FALSE(lateBox.intersectsRect(box)) << "the late number overlaps number " << i;
+    }
+    for (int f = 0; f < AddNum::kRiseFrames; ++f) battle->AddNumUpdate();
+    ASSERT_TRUE(stateOf(battle).addNums.empty());
+    battle->CreateAddNum(7);
+    EXPECT_EQ(stateOf(battle).addNums.back()->getPositionY(), 0);
+}
+
+// Coins and their numbers are added under the display (z-order 4) and drawn over it, every
+// button and read-out included; a dialog opened afterwards still covers them.
+TEST_F(MonsterTest, CoinsAndTheirNumbersAreDrawnOverTheDisplayAndUnderADialog) {
+    battle->CreateGold({1079.2f, 268.8f}, 30);  // resting on the ammunition shop's button
+    battle->CreateAddNum(30);
+    Ptr<Gold> coin = stateOf(battle).golds.back();
+    Ptr<AddNum> number = stateOf(battle).addNums.back();
+    EXPECT_EQ(coin->getLocalZOrder(), 4);
+    EXPECT_EQ(number->getLocalZOrder(), 4);
+    std::vector<Node*> display = {stateOf(battle).gameUI.get(), stateOf(battle).goldLabel.get(), stateOf(battle).costLabel.get(),
+                                  stateOf(battle).beiShuLabel.get(), stateOf(battle).giftTimeLabel.get()};
+    for (auto& label : stateOf(battle).skillCountLabels) display.push_back(label.get());
+    for (auto& label : stateOf(battle).skillCdLabels) display.push_back(label.get());
+    for (auto& renWu : stateOf(battle).renWus) display.push_back(renWu.get());
+    for (Node* node : display) {
+        EXPECT_GT(coin->drawOrderKey(), node->drawOrderKey()) << node->typeName();
+        EXPECT_GT(number->drawOrderKey(), node->drawOrderKey()) << node->typeName();
+    }
+    auto dialog = Node::create();
+    battle->addChild(dialog, 6);  // the pause dialog's z-order, the lowest of the dialogs
+    EXPECT_LT(coin->drawOrderKey(), dialog->drawOrderKey());
+    EXPECT_LT(number->drawOrderKey(), dialog->drawOrderKey());
 }
 
 TEST_F(MonsterTest, ANetOpensInSixFramesOfATenthAndEveryFinishedNetGoesInTheNextPass) {

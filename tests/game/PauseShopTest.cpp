@@ -15,6 +15,7 @@
 #include "dialogs/PauseLayer.h"
 #include "engine/base/Clock.h"
 #include "engine/input/Touch.h"
+#include "engine/scene/Sprite.h"
 #include "engine/store/SettingsStore.h"
 #include "screens/StartLayer.h"
 
@@ -334,6 +335,21 @@ TEST_F(PauseShopTest, TheBuyButtonOfAnUnlimitedGunNeitherPressesNorGrants) {
     Node* button = shop->ButtonAt(kAmmoBuy[2]);
     ASSERT_TRUE(button);
     ASSERT_EQ(button->getTag(), 2);
+
+    // Its tile says the gun is owned, over the buy button and over the "x150"; the others
+    // still offer their rounds.
+    std::vector<Sprite*> owned, unlimited;
+    for (const auto& child : shop->getChildren()) {
+        auto* sprite = dynamic_cast<Sprite*>(child.get());
+        if (sprite && sprite->pictureName() == "AmmoOwned.png") owned.push_back(sprite);
+        if (sprite && sprite->pictureName() == "AmmoUnlimited.png") unlimited.push_back(sprite);
+    }
+    ASSERT_EQ(owned.size(), 1u);
+    ASSERT_EQ(unlimited.size(), 1u);
+    EXPECT_EQ(owned[0]->getPosition(), button->getPosition());
+    EXPECT_GT(owned[0]->drawOrderKey(), button->drawOrderKey()) << "drawn over the buy button";
+    EXPECT_TRUE(owned[0]->getBoundingBox().containsPoint(button->getBoundingBox().origin));
+    EXPECT_EQ(unlimited[0]->getPosition(), button->getPosition() + Vec2(30, 49.4f));
 
     tap(kAmmoBuy[2]);
     EXPECT_EQ(button->getNumberOfRunningActions(), 0);

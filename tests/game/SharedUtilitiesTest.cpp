@@ -2,11 +2,13 @@
 #include <sstream>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "GameFixture.h"
 #include "app/model/GameStat.h"
 #include "app/model/GameTime.h"
 #include "app/model/danli.h"
+#include "engine/scene/Sprite.h"
 #include "hud/XingJi.h"
 
 using namespace engine;
@@ -88,7 +90,9 @@ TEST_F(GameTest, LevelDataStaysInsideTheTable) {
     EXPECT_EQ(d->getGuanKaData(8), d->getGuanKaData(7));  // after the last level is won
 }
 
-TEST_F(GameTest, StarRowFillsFromTheLeft) {
+// The stars fill the row from the left; under them, three empty sockets centred on the row's
+// origin make a row read as n of 3.
+TEST_F(GameTest, StarRowFillsFromTheLeftOverThreeSockets) {
     struct Case {
         int stars;
         std::vector<float> xs;
@@ -97,11 +101,22 @@ TEST_F(GameTest, StarRowFillsFromTheLeft) {
         auto row = XingJi::CreateXing(c.stars);
         ASSERT_TRUE(row);
         EXPECT_EQ(row->starCount, c.stars);
-        const auto& kids = row->getChildren();
-        ASSERT_EQ(kids.size(), c.xs.size()) << c.stars;
-        for (size_t i = 0; i < kids.size(); ++i) {
-            EXPECT_EQ(kids[i]->getPositionX(), c.xs[i]);
-            EXPECT_EQ(kids[i]->getPositionY(), 0);
+        std::vector<Node*> stars, sockets;
+        for (const auto& kid : row->getChildren()) {
+            auto* sprite = dynamic_cast<Sprite*>(kid.get());
+            ASSERT_TRUE(sprite);
+            EXPECT_TRUE(stars.empty() || sprite->pictureName() == "xing1.png") << "a socket over a star";
+            (sprite->pictureName() == "xing1.png" ? stars : sockets).push_back(sprite);
+        }
+        ASSERT_EQ(stars.size(), c.xs.size()) << c.stars;
+        for (size_t i = 0; i < stars.size(); ++i) {
+            EXPECT_EQ(stars[i]->getPositionX(), c.xs[i]);
+            EXPECT_EQ(stars[i]->getPositionY(), 0);
+        }
+        ASSERT_EQ(sockets.size(), 3u) << c.stars;
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(static_cast<Sprite*>(sockets[i])->pictureName(), "xing0.png");
+            EXPECT_EQ(sockets[i]->getPosition(), Vec2(55.0f * (static_cast<float>(i) - 1), 0));
         }
     }
 }

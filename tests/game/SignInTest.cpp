@@ -16,6 +16,7 @@
 #include "battle/NPC.h"
 #include "dialogs/QianDaoLayer.h"
 #include "engine/input/Touch.h"
+#include "engine/scene/Sprite.h"
 #include "engine/store/SettingsStore.h"
 #include "screens/StartLayer.h"
 
@@ -108,6 +109,25 @@ protected:
         int n = 0;
         for (const auto& mark : layer->markList) n += mark->isVisible() ? 1 : 0;
         return n;
+    }
+    // The day (0..6) whose card is marked as today: a glow drawn behind it and a "Today" tag on
+    // it. -1 when none is, -2 when a card has one of the two without the other or two cards are.
+    static int todayCard(const QianDaoLayer* layer) {
+        int found = -1;
+        for (const auto& child : layer->getChildren()) {
+            auto* card = dynamic_cast<const Sprite*>(child.get());
+            if (!card || card->pictureName().rfind("QiandaoItem", 0) != 0) continue;
+            bool glow = false, tag = false;
+            for (const auto& part : card->getChildren()) {
+                auto* sprite = dynamic_cast<const Sprite*>(part.get());
+                if (!sprite) continue;
+                glow = glow || (sprite->pictureName() == "QiandaoGlow.png" && sprite->getLocalZOrder() < 0);
+                tag = tag || sprite->pictureName() == "QiandaoToday.png";
+            }
+            if (glow != tag || (glow && found != -1)) return -2;
+            if (glow) found = card->pictureName()[11] - '0';
+        }
+        return found;
     }
 
     Ptr<Scene> scene;
@@ -308,6 +328,60 @@ TEST_F(SignInTest, EachDayOfTheCyclePaysItsOwnRewardAndNothingElse) {
     }
 }
 
+// Day 7, the week's prize, is the big card of the calendar: larger than every other day, at its
+// own place, and clear of its neighbours and the button. Whichever card is today, its glow
+// surrounds it and its "Today" tag stands inside its top right.
+TEST_F(SignInTest, DaySevenIsTheBigCardAndTodaysMarksFitWhicheverCardIsToday) {
+    for (int count = 0; count < QianDaoLayer::kDays; ++count) {
+        SCOPED_TRACE("days taken: " + std::to_string(count));
+        today({2026, 5, 15});
+        saveSignIn({2026, 5, 14}, count);
+        QianDaoLayer* layer = startBattle();
+        ASSERT_NE(layer, nullptr);
+        std::vector<const Sprite*> cards(QianDaoLayer::kDays, nullptr);
+        for (const auto& child : layer->getChildren()) {
+            auto* card = dynamic_cast<const Sprite*>(child.get());
+            if (card && card->pictureName().rfind("QiandaoItem", 0) == 0)
+                cards[static_cast<size_t>(card->pictureName()[11] - '0')] = card;
+        }
+        for (const Sprite* card : cards) ASSERT_NE(card, nullptr);
+
+        const Sprite& big = *cards[6];
+        EXPECT_EQ(big.getPosition(), (Vec2{550.96f, 204.8f}));
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_GT(big.getContentSize().width, cards[static_cast<size_t>(i)]->getContentSize().width) << "day " << i + 1;
+            EXPECT_GT(big.getContentSize().height, cards[static_cast<size_t>(i)]->getContentSize().height) << "day " << i + 1;
+        }
+        std::vector<Rect> boxes;
+        for (const Sprite* card : cards) boxes.push_back(card->getBoundingBox());
+        boxes.push_back(layer->qianDaoBtn->getBoundingBox());
+        for (size_t a = 0; a < boxes.size(); ++a)
+            for (size_t b = a + 1; b < boxes.size(); ++b)
+                EXPECT_FALSE(boxes[a].intersectsRect(boxes[b])) << "cards " << a + 1 << " and " << b + 1 << " (8: the button)";
+
+        ASSERT_EQ(todayCard(layer), count);
+        const Sprite& card = *cards[static_cast<size_t>(count)];
+        const Size size = card.getContentSize();
+        const Rect own{0, 0, size.width, size.height};
+        for (const auto& part : card.getChildren()) {
+            auto* sprite = dynamic_cast<const Sprite*>(part.get());
+            if (!sprite) continue;
+            Rect box = sprite->getBoundingBox();  // in the card's own units
+            if (sprite->pictureName() == "QiandaoGlow.png") {
+                EXPECT_TRUE(box.containsPoint({0, 0}) && box.containsPoint({size.width, size.height}))
+                    << "the glow surrounds the card";
+                EXPECT_LT(box.minX(), -10);
+                EXPECT_GT(box.maxY(), size.height + 10);
+            } else if (sprite->pictureName() == "QiandaoToday.png") {
+                EXPECT_TRUE(own.containsPoint({box.minX(), box.minY()}) && own.containsPoint({box.maxX(), box.maxY()}))
+                    << "the tag stands inside the card";
+                EXPECT_GT(box.minX(), size.width / 2) << "at its right";
+                EXPECT_GT(box.minY(), size.height / 2) << "at its top";
+            }
+        }
+    }
+}
+
 TEST_F(SignInTest, ASevenDayStreakWrapsAndAMissedDayStartsOver) {
     std::vector<int> counts;
     for (int day = 1; day <= 8; ++day) {
@@ -315,6 +389,7 @@ TEST_F(SignInTest, ASevenDayStreakWrapsAndAMissedDayStartsOver) {
         QianDaoLayer* layer = startBattle();
         ASSERT_NE(layer, nullptr) << day;
         EXPECT_EQ(visibleMarks(layer), day == 8 ? 0 : day - 1) << day;
+        EXPECT_EQ(todayCard(layer), day == 8 ? 0 : day - 1) << day << ": today's card, after the days taken";
         tap(kButton);
         ticks(12);
         counts.push_back(settings().getInt("lianqian"));
@@ -327,6 +402,7 @@ TEST_F(SignInTest, ASevenDayStreakWrapsAndAMissedDayStartsOver) {
     QianDaoLayer* layer = startBattle();
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(visibleMarks(layer), 0);
+    EXPECT_EQ(todayCard(layer), 0);
     tap(kButton);
     ticks(12);
     EXPECT_EQ(settings().getInt("lianqian"), 1);

@@ -689,6 +689,47 @@ async function crashedTab(env) {
   }
 }
 
+// The browser keeps the folder's names as they are, not as they were: a snapshot's fresh name
+// renamed into place and the generations the store removes are gone from IndexedDB too, or they
+// would come back at each visit and pile up. Three visits with a shot each, each folding the
+// values into a new generation; after each one's save the database holds the folder's names.
+async function savedNamesFollowTheFolder(env) {
+  const player = await newPlayer(env);
+  let page = player.page;
+  const names = () => page.evaluate(async () => {
+    Module._torqal_flush();
+    await Module.torqalSave.idle();
+    const folder = FS.readdir(Module.torqalSave.dir).filter((n) => n !== '.' && n !== '..').sort();
+    const db = Module.torqalSave.db;
+    const stored = await new Promise((resolve, reject) => {
+      const r = db.transaction([Module.torqal.saveStore], 'readonly').objectStore(Module.torqal.saveStore).getAllKeys();
+      r.onsuccess = () => resolve(r.result.map(String).sort());
+      r.onerror = () => reject(r.error);
+    });
+    return {folder, stored};
+  });
+  const seen = [];
+  try {
+    for (let visit = 1; visit <= 3; ++visit) {
+      if (visit > 1) {
+        await page.reload();
+        await waitForReady(page);
+      }
+      const before = await savedKey(page, 'Meney');
+      await enterBattle(page);
+      await press(page, kField);
+      await waitFor('the shot to be paid', async () => ((await savedKey(page, 'Meney')) !== before ? true : null));
+      const {folder, stored} = await names();
+      check(JSON.stringify(folder) === JSON.stringify(stored),
+            `visit ${visit}: the folder holds ${folder.join(' ')}, IndexedDB ${stored.join(' ')}`);
+      seen.push(stored.length);
+    }
+  } finally {
+    await player.context.close();
+  }
+  return `IndexedDB held the folder's names after each of 3 visits (${seen.join(', ')} files)`;
+}
+
 // Each case with the group it runs in (a test of the test command of its own: run.mjs).
 export function pageCases() {
   return [
@@ -703,5 +744,6 @@ export function pageCases() {
     {name: 'play.fullscreen_and_second_tab', group: 'play', test: fullscreenAndSecondTab},
     {name: 'play.storage_fails', group: 'storage', test: storageFails},
     {name: 'play.crashed_tab', group: 'storage', test: crashedTab},
+    {name: 'play.saved_names_follow_the_folder', group: 'storage', test: savedNamesFollowTheFolder},
   ];
 }
