@@ -148,8 +148,13 @@ bool openWindow(const std::string& title, const std::string& iconPath) {
     }
     int w = 0, h = 0;
     initialWindowSize(w, h);
-    s.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h,
-                                SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI);
+    Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
+#ifdef __EMSCRIPTEN__
+    // web: the only accelerated renderer is OpenGL ES (WebGL); a window made without the flag is
+    // made again by the renderer, which costs the start a second canvas set-up.
+    flags |= SDL_WINDOW_OPENGL;
+#endif
+    s.window = SDL_CreateWindow(title.c_str(), SDL_WINDOWPOS_CENTERED, SDL_WINDOWPOS_CENTERED, w, h, flags);
     if (!s.window) {
         log::writef("platform: cannot open a window: %s", SDL_GetError());
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
