@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
+#include "engine/audio/Audio.h"
 #include "engine/base/Runtime.h"
 #include "engine/driver/Driver.h"
 #include "engine/driver/ScriptParse.h"
@@ -203,6 +204,9 @@ int main(int argc, char** argv) {
         engine::runtime::shutdown();
         return 1;
     }
+    if (!options.headless && !engine::audio::hasDevice())
+        std::cerr << "torqal: no sound device: the game runs without sound"
+                  << (options.verbose ? "" : " (run with --verbose for details)") << "\n";
     int status = 0;
     if (options.headless) {
         std::istream& in = script == "-" ? std::cin : file;
