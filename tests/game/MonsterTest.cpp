@@ -81,6 +81,8 @@ protected:
         GameTest::TearDown();
     }
 
+    // Every monster, bullet, net, coin and rising number off the field, so that each try of a
+    // loop starts from the same field (and a long loop does not pile up thousands of coins).
     void clearField() {
         for (auto& npc : battle->npcs) npc->removeFromParent();
         battle->npcs.clear();
@@ -88,6 +90,10 @@ protected:
         battle->bullets.clear();
         for (auto& n : battle->hitEffects) n->removeFromParent();
         battle->hitEffects.clear();
+        for (auto& coin : battle->golds) coin->removeFromParent();
+        battle->golds.clear();
+        for (auto& number : battle->addNums) number->removeFromParent();
+        battle->addNums.clear();
     }
 
     NPC* placeMonster(int kind, int fromLeft, float x, float y) {
