@@ -18,6 +18,13 @@ if ! (cd "$work" && "$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$wor
 fi
 deb=$(ls "$work"/out/*.deb)
 
+# lintian takes longest: it looks at the package while the checks below run.
+lintian_pid=
+if command -v lintian >/dev/null; then
+  lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 &
+  lintian_pid=$!
+fi
+
 # --- what the package says about itself ---------------------------------------------------
 control=$(dpkg-deb --field "$deb")
 for field in "Package: torqal" "Section: games" "Depends: .*libsdl2-2.0-0" "Depends: .*libsdl2-mixer" \
@@ -52,10 +59,6 @@ for p in sorted(glob.glob("usr/share/icons/hicolor/*/apps/torqal.png")):
   done <<<"$sizes"
 fi
 
-if command -v lintian >/dev/null; then
-  lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 ||
-    fail "lintian reports errors:"$'\n'"$(cat "$work/lintian.log")"
-fi
 
 # --- the unpacked game finds its own assets ----------------------------------------------
 root=$work/root
@@ -74,6 +77,10 @@ rm "$root/usr/share/torqal/assets/StartBtn.png"
 out=$(play $'frames 1\nlog')
 grep -qF 'missing picture: StartBtn.png' <<<"$out" ||
   fail "the unpacked game read its assets from elsewhere than its own tree:"$'\n'"$out"
+
+if [[ -n $lintian_pid ]] && ! wait "$lintian_pid"; then
+  fail "lintian reports errors:"$'\n'"$(cat "$work/lintian.log")"
+fi
 
 if [[ $failures -ne 0 ]]; then exit 1; fi
 echo "package: all checks passed"
