@@ -62,7 +62,7 @@ printf 'get probe\nget probe.copy\nlog\n' > "$work/check.script"
 
 # One worker: its own data folder, runs FIRST..LAST in order. Prints one line per problem.
 worker() {
-  local first=$1 last=$2 dir="$work/data.$1" killed=0 k previous=0
+  local first=$1 last=$2 dir="$work/data.$1" killed=0 k previous=0 estimate=$duration
   mkdir -p "$dir"
   RANDOM=$((seed * 7919 + first))
   for ((k = first; k <= last; k++)); do
@@ -71,13 +71,32 @@ worker() {
     # sanitizers must be told to accept).
     ASAN_OPTIONS=${ASAN_OPTIONS:+$ASAN_OPTIONS:}verify_asan_link_order=0 stdbuf -oL "$torqal" --headless --script "$dir/run.script" --data-dir "$dir" --clock 1767225600 \
       > "$dir/run.out" 2> "$dir/run.err" &
-    local pid=$!
+    local pid=$! began=$EPOCHREALTIME pause sleeper ended elapsed ran_out=0
     # A random moment within the run (or just after its start, or just after its end).
-    sleep "$(awk -v r=$RANDOM -v d="$duration" 'BEGIN { printf "%.4f", (r / 32767) * d * 1.05 }')"
-    kill -KILL "$pid" 2>/dev/null && killed=$((killed + 1))
-    wait "$pid" 2>/dev/null
+    pause=$(awk -v r=$RANDOM -v d="$estimate" 'BEGIN { printf "%.4f", (r / 32767) * d * 1.05 }')
+    sleep "$pause" &
+    sleeper=$!
+    wait -n -p ended "$pid" "$sleeper" 2>/dev/null
+    elapsed=$(awk -v a="$began" -v b="$EPOCHREALTIME" 'BEGIN { printf "%.3f", b - a }')
+    if [[ $ended == "$pid" ]]; then
+      ran_out=1
+      kill "$sleeper" 2>/dev/null
+      wait "$sleeper" 2>/dev/null
+    else
+      kill -KILL "$pid" 2>/dev/null && killed=$((killed + 1))
+      wait "$pid" 2>/dev/null
+    fi
     local seen
     seen=$(grep -o '^saved [0-9]*$' "$dir/run.out" | tail -1 | cut -d' ' -f2)
+    # A run takes as long as the machine's load lets it, which changes while the shards run: a
+    # run that ended before its kill says how long runs take now, one killed on its way by how
+    # far it got (900 numbers in all), and one that got nowhere by the time it should have
+    # ended that the estimate is far too short.
+    estimate=$(awk -v e="$elapsed" -v d="$estimate" -v out="$ran_out" -v n="${seen:-0}" -v k="$k" 'BEGIN {
+      got = n - k * 1000
+      if (got < 0) got = 0
+      if (out) d = e; else if (got >= 180) d = e * 900 / got; else if (e >= d) d = e * 900 / (got < 90 ? 90 : got)
+      printf "%.3f", d }')
     [[ -z $seen ]] && seen=$previous
     local out probe copy next
     out=$("$torqal" --headless --script "$work/check.script" --data-dir "$dir" --clock 1767225600 2>&1)
@@ -153,5 +172,5 @@ wait
 problems=$(cat "$work"/problems.* | wc -l)
 killed=$(cat "$work"/data.*/killed | awk '{ n += $2 } END { print n + 0 }')
 cat "$work"/problems.* | head -20
-echo "random kills: runs $shard_first to $shard_last of ${duration} s each, $killed killed while running, $problems problems"
+echo "random kills: runs $shard_first to $shard_last (a whole run took ${duration} s when measured), $killed killed while running, $problems problems"
 [[ $problems -eq 0 && $killed -gt $((shard_runs / 3)) ]]
