@@ -3,6 +3,7 @@
 #
 #   source tools/steps.sh; steps_begin NAME LOG
 #   step "building"; quiet "building" make ...     # prints "building... 1 min 12 s"
+#   run_step "checking" ./check                    # the same for a step of one command
 #   steps_end                                      # ends the last step (before printing more)
 
 steps_begin() {  # steps_begin NAME LOG: NAME prefixes the messages, LOG is emptied
@@ -51,4 +52,9 @@ quiet() {  # quiet WHAT COMMAND...: run COMMAND with its output in the log only
   shift
   echo "+ $*" >>"$steps_log"
   "$@" >>"$steps_log" 2>&1 || { steps_break; tail -n 40 "$steps_log" >&2; steps_fail "$what"; }
+}
+
+run_step() {  # run_step NAME COMMAND...: a step of one command, its output in the log
+  step "$1"
+  quiet "$@"
 }
