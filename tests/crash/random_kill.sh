@@ -12,7 +12,8 @@
 #
 # The test command runs a few hundred in shards side by side (--shard I/N runs the I-th of N
 # equal blocks of the RUNS runs), with the time of a whole run measured once beforehand
-# (--measure FILE writes it, --duration FILE reads it). For a longer sweep, try thousands:
+# (--measure FILE writes it, --duration FILE reads it) and then followed run by run as the
+# machine's load changes. For a longer sweep, try thousands (or tests/sweep.sh):
 #   tests/crash/random_kill.sh build/test/torqal 3000 8
 set -uo pipefail
 shard=1/1
