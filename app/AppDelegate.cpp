@@ -1,19 +1,18 @@
 #include "app/AppDelegate.h"
 
-#include "app/GameTime.h"
-#include "app/PlayerOptions.h"
-#include "app/SavedKeys.h"
-#include "app/UiSound.h"
 #include "app/SoundSwitch.h"
+#include "app/model/GameStat.h"
+#include "app/model/GameTime.h"
+#include "app/model/PlayerOptions.h"
+#include "app/model/Progress.h"
+#include "app/model/UiSound.h"
+#include "app/model/danli.h"
 #include "battle/GameLayer.h"
-#include "engine/input/Keys.h"
-#include "app/danli.h"
-#include "battle/GameStat.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/base/Log.h"
+#include "engine/input/Keys.h"
 #include "engine/scene/Director.h"
 #include "engine/scene/SaveNotice.h"
-#include "engine/store/SettingsStore.h"
 #include "screens/StartLayer.h"
 
 using namespace engine;
@@ -62,32 +61,24 @@ bool AppDelegate::applicationToggleFullscreen() {
 }
 
 void AppDelegate::InitUSERDate() {
-    SettingsStore& store = settings();
-    int first = store.getInt("first");
-    int qiantime = store.getInt("qiantime");
-    int64_t now = getTime();
-    if (first != 0) {
+    const int qiantime = progress::rewardTime.get();
+    const int64_t now = getTime();
+    if (progress::first.get() != 0) {
         if (now < qiantime) {
             // The clock went back (battery, network correction, a manual fix): keep the
             // player's progress and only move the sign-in reference to now.
             log::writef("clock reads %lld, before the last sign-in at %d: progress kept",
                         static_cast<long long>(now), qiantime);
-            store.setInt("qiantime", savedTime(now));
+            progress::rewardTime.setTime(now);
         }
         return;
     }
-    for (const SavedKey& k : savedKeys()) store.setInt(k.key, k.isCurrentTime ? savedTime(now) : k.firstRunValue);
+    progress::WriteFirstRun(now);
 }
 
 std::vector<std::pair<std::string, std::string>> AppDelegate::describeState() const {
     danli* d = danli::getInter();
-    std::string mode = "\"";
-    for (char c : GameStat) {
-        if (c == '"' || c == '\\') mode += '\\';
-        mode += c;
-    }
-    mode += '"';
-    return {{"GameStat", mode},
+    return {{"GameStat", std::string("\"") + modeWord(GameStat) + "\""},
             {"BeiShu", std::to_string(BeiShu)},
             {"npcSpeedFactor", std::to_string(d->npcSpeedFactor)},
             {"musicOn", std::to_string(d->musicOn)},

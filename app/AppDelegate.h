@@ -2,7 +2,7 @@
 // title screen; stops and starts the animation around the background.
 #pragma once
 
-#include "engine/base/Application.h"
+#include "engine/runtime/Application.h"
 
 class AppDelegate : public engine::Application {
 public:

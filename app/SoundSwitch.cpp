@@ -1,8 +1,8 @@
 #include "app/SoundSwitch.h"
 
-#include "app/Controls.h"
-#include "app/PlayerOptions.h"
-#include "app/danli.h"
+#include "app/model/Controls.h"
+#include "app/model/PlayerOptions.h"
+#include "app/model/danli.h"
 #include "battle/GameLayer.h"
 #include "engine/audio/Audio.h"
 #include "engine/scene/Director.h"
@@ -24,7 +24,7 @@ void ToggleSound() {
     danli* d = danli::getInter();
     Node* layer = runningLayer();
     if (auto* title = dynamic_cast<StartLayer*>(layer); title && title->musicBtn) {
-        title->BtnCallBack(title->musicBtn.get(), ui::TouchEventType::ENDED);  // the button's own tap
+        title->btnList.press(StartLayer::kTagMusic);  // as a tap on the button, without its click
     } else {
         options::SwitchSound();
     }

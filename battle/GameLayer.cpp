@@ -3,12 +3,14 @@
 #include <cstdio>
 #include <string>
 
-#include "app/Format.h"
-#include "app/GameTime.h"
-#include "app/danli.h"
+#include "app/model/Format.h"
+#include "app/model/GameStat.h"
+#include "app/model/GameTables.h"
+#include "app/model/GameTime.h"
+#include "app/model/Navigation.h"
+#include "app/model/Progress.h"
+#include "app/model/danli.h"
 #include "battle/AddNum.h"
-#include "battle/GameStat.h"
-#include "battle/GameTables.h"
 #include "battle/Gold.h"
 #include "battle/HitEffect.h"
 #include "battle/MyButtle.h"
@@ -16,15 +18,13 @@
 #include "battle/PaoHuo.h"
 #include "battle/Player.h"
 #include "dialogs/GameOver.h"
+#include "dialogs/QianDaoLayer.h"
 #include "dialogs/ShiBai.h"
 #include "engine/audio/Audio.h"
 #include "engine/input/Touch.h"
-#include "engine/scene/Director.h"
-#include "engine/store/SettingsStore.h"
 #include "hud/GameUI.h"
+#include "hud/GiftPill.h"
 #include "hud/RenWu.h"
-#include "screens/ChooseLevelScene.h"
-#include "screens/QianDaoLayer.h"
 
 using namespace engine;
 
@@ -68,13 +68,12 @@ bool GameLayer::init() {
 
 void GameLayer::InitUI() {
     danli* d = danli::getInter();
-    SettingsStore& store = settings();
     if (d->musicOn) StartMusic();
-    GameStat = "Gameing";
+    GameStat = GameMode::Gameing;
     npcKindCount = d->GetCurrLevelRandom(d->currentLevel);
     BeiShu = 1;
     gunIndex = 0;
-    gold = store.getInt("Meney");
+    gold = progress::gold.get();
 
     auto background = Sprite::create(formatInt("map%d.png", d->currentLevel));
     background->setPosition(568, 320);
@@ -86,6 +85,7 @@ void GameLayer::InitUI() {
     addChild(player, 0);
     gameUI = GameUI::create();
     gameUI->setPosition(0, 0);
+    gameUI->btnList.onButton = [this](int tag) { ButtonAction(tag); };
     addChild(gameUI, 5);
 
     goldLabel = addLabel(this, std::to_string(gold), "GYShuzi.png", 17, 30, '0', 79.52f, 32, 5);
@@ -98,7 +98,7 @@ void GameLayer::InitUI() {
     levelTimeLabel = addLabel(this, d->GetTimeString(levelNowTime, levelEndTime), "timenumm.png", 25, 33, '/',
                               568, 608, 6);
 
-    int saved = store.getInt("LQTime");
+    int saved = progress::giftTime.get();
     giftReadyTime = saved == 0 ? getTime() : saved;
     nowTime = getTime();
     specialWaveTime = nowTime + kSpecialWaveSeconds;
@@ -106,6 +106,7 @@ void GameLayer::InitUI() {
                              460.8f, 5);
     giftTimeLabel->setScale(0.35f);
     giftTimeLabel->setVisible(giftReadyTime >= nowTime);
+    AddGiftPill(*giftTimeLabel);
 
     beiShuLabel = addLabel(this, formatInt("0%d", BeiShu), "HeiNum.png", 48, 67, '0', 391.92f, 38.4f, 5);
     beiShuLabel->setScale(0.5f);
@@ -118,14 +119,14 @@ void GameLayer::InitUI() {
     InitButtlesData();
     specialWavePhase = 0;
 
-    playerLevel = store.getInt("Level");
-    experience = store.getInt("jingyan");
+    playerLevel = progress::playerLevel.get();
+    experience = progress::experience.get();
     experienceNeeded = experienceToLevelUp(playerLevel);
     gameUI->SetDengJI(playerLevel);
     gameUI->SetJingYan(static_cast<float>(experience) / static_cast<float>(experienceNeeded) * 100.0f);
 
     // The daily sign-in: the first battle of a day opens the calendar over the paused battle.
-    if (NodePtr qianDao = QianDaoIfDue()) OpenDialog("qiandao", qianDao, 7);
+    if (NodePtr qianDao = QianDaoIfDue()) OpenDialog(GameMode::qiandao, qianDao, 7);
 
     for (int i = 0; i < 3; ++i) {
         auto bar = ProgressTimer::create(Sprite::create("CDSprite.png"));
@@ -135,7 +136,7 @@ void GameLayer::InitUI() {
         bar->setPosition(skillX(0.78, i), 128);
         addChild(bar, 5);
         skillTimers.push_back(bar);
-        skillCount[static_cast<size_t>(i)] = store.getInt(formatInt("skill%dnum", i + 1));
+        skillCount[static_cast<size_t>(i)] = progress::skillCharges(i + 1).get();
         auto count = addLabel(this, std::to_string(skillCount[static_cast<size_t>(i)]), "shuziziti.png", 36, 54,
                               '0', skillX(0.8, i), 102.4f, 5);
         count->setScale(0.3f);
@@ -146,20 +147,19 @@ void GameLayer::InitUI() {
         skillCd[static_cast<size_t>(i)] = 0;
     }
 
-    LevelTasks row = d->getGuanKaData(store.getInt("MaxLevel"));
+    LevelTasks row = d->getGuanKaData(progress::maxLevel.get());
     for (int k = 1; k <= 3; ++k) {
         int kind = row[static_cast<size_t>(2 * (k - 1))];
         taskTarget[static_cast<size_t>(k)] = row[static_cast<size_t>(2 * (k - 1) + 1)];
         taskRemaining[static_cast<size_t>(k)] =
-            taskTarget[static_cast<size_t>(k)] - store.getInt(formatInt("RenWu%d", k));
+            taskTarget[static_cast<size_t>(k)] - progress::taskCount(k).get();
         if (kind != -1) CreateRenWuSp(k - 1, kind, taskRemaining[static_cast<size_t>(k)]);
     }
 }
 
 void GameLayer::InitButtlesData() {
-    SettingsStore& store = settings();
     for (int i = 0; i < 5; ++i) {
-        ammo[static_cast<size_t>(i)] = store.getInt(guns()[static_cast<size_t>(i) + 1].ammoKey);
+        ammo[static_cast<size_t>(i)] = progress::ammo(i + 1).get();
         auto sign = Sprite::create("wuxian.png");
         sign->setPosition(80.0f * i + 738.88f, 60.8f);
         addChild(sign, 6);
@@ -173,6 +173,17 @@ void GameLayer::InitButtlesData() {
         unlimitedSigns.push_back(sign);
         ammoLabels.push_back(label);
     }
+}
+
+// The read-out follows the count it shows: a gun that became permanent during the battle shows
+// the unlimited sign instead of "-1" (the label still reads the number, hidden), and one that
+// stopped being permanent shows its count again.
+void GameLayer::ShowAmmo(size_t slot) {
+    if (slot >= ammoLabels.size() || !ammoLabels[slot]) return;
+    const bool unlimited = ammo[slot] == SavedInt::kUnlimited;
+    ammoLabels[slot]->setString(std::to_string(ammo[slot]));
+    ammoLabels[slot]->setVisible(!unlimited);
+    if (slot < unlimitedSigns.size() && unlimitedSigns[slot]) unlimitedSigns[slot]->setVisible(unlimited);
 }
 
 void GameLayer::InitTouchInfo() {
@@ -201,19 +212,20 @@ void GameLayer::update(float) {
     } else {
         giftTimeLabel->setVisible(false);
     }
+    gameUI->ShowGiftReady(nowTime >= giftReadyTime);
 
-    if (GameStat == "jixu") {
+    if (GameStat == GameMode::jixu) {
         levelEndTime = getTime() + pausedRemaining;
-        GameStat = "Gameing";
+        GameStat = GameMode::Gameing;
         GameHuifu();
-    } else if (GameStat == "backChooseMap") {
+    } else if (GameStat == GameMode::backChooseMap) {
         touch::removeListenersForTarget(this);
         BackStartLayer();
-    } else if (GameStat == "Gameing") {
+    } else if (GameStat == GameMode::Gameing) {
         ActiveFrame();
-    } else if (GameStat == "shengji") {
+    } else if (GameStat == GameMode::shengji) {
         levelEndTime = getTime() + pausedRemaining;
-        GameStat = "Gameing";
+        GameStat = GameMode::Gameing;
         GameHuifu();
         LevelUpBonus();
         if (pauseAfterBanner) PauseIfRunning();
@@ -223,10 +235,9 @@ void GameLayer::update(float) {
 
 void GameLayer::ActiveFrame() {
     danli* d = danli::getInter();
-    SettingsStore& store = settings();
     levelNowTime = getTime();
     if (levelNowTime >= levelEndTime) {
-        GameStat = "TimeOver";
+        GameStat = GameMode::TimeOver;
         int stars = BackPingFen();
         if (stars >= 1) {
             d->levelStars = stars;
@@ -245,11 +256,11 @@ void GameLayer::ActiveFrame() {
         d->npcSpeedFactor = 3;
     }
 
-    gold = store.getInt("Meney");
+    gold = progress::gold.get();
     goldLabel->setString(std::to_string(gold));
     for (size_t i = 0; i < 5; ++i) {
-        ammo[i] = store.getInt(guns()[i + 1].ammoKey);  // slot i is gun i + 1
-        ammoLabels[i]->setString(std::to_string(ammo[i]));
+        ammo[i] = progress::ammo(static_cast<int>(i) + 1).get();  // slot i is gun i + 1
+        ShowAmmo(i);
     }
 
     Buttleupdate();
@@ -290,7 +301,7 @@ void GameLayer::GameHuifu() {
     for (auto& fire : paoHuos) fire->resume();
 }
 
-void GameLayer::OpenDialog(const char* mode, const NodePtr& dialog, int z) {
+void GameLayer::OpenDialog(GameMode mode, const NodePtr& dialog, int z) {
     GameStat = mode;
     pausedRemaining = levelEndTime - nowTime;
     GamePause();
@@ -299,5 +310,5 @@ void GameLayer::OpenDialog(const char* mode, const NodePtr& dialog, int z) {
 
 void GameLayer::BackStartLayer() {
     if (danli::getInter()->musicOn) audio::stopMusic(false);
-    director::replaceScene(ChooseLevelScene::CreateScene());
+    navigation::ToLevelMap();
 }

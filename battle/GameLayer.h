@@ -10,31 +10,21 @@
 //   GameLayerTasks.cpp     the level tasks, victory and the star count
 //   GameLayerLevels.cpp    player levels: the level-up, its banner and gold bonus
 //   GameLayerSkills.cpp    the three skills and their cooldowns
-//   GameLayerPauseShops.cpp  opening the pause dialog, the ammunition and skill shops
-//   GameLayerGoldShops.cpp   opening the gold shop and the gift pack
+//   GameLayerDialogs.cpp   opening the dialogs over the battle, and their answers (BattleAnswers)
+//
+// Its state record (BattleRecord.h) is a private base: only the battle's own code reads it.
 #pragma once
 
-#include <array>
 #include <cstdint>
 #include <vector>
 
+#include "app/model/GameStat.h"
+#include "battle/BattleRecord.h"
+#include "dialogs/BattleAnswers.h"
 #include "engine/input/Keys.h"
 #include "engine/scene/Scene.h"
-#include "engine/scene/Sprite.h"
-#include "engine/text/Labels.h"
-#include "engine/ui/ProgressTimer.h"
 
-class AddNum;
-class GameUI;
-class Gold;
-class HitEffect;
-class MyButtle;
-class NPC;
-class PaoHuo;
-class Player;
-class RenWu;
-
-class GameLayer : public engine::Layer {
+class GameLayer : public engine::Layer, public BattleAnswers, private BattleRecord {
 public:
     GameLayer();
     ~GameLayer() override;
@@ -52,7 +42,7 @@ public:
     void GamePause();                    // Hold monsters, nets and muzzle fires
     void GameHuifu();                    // Let them go on
     void BackStartLayer();               // Leave for the level map
-    void OpenDialog(const char* mode, const engine::NodePtr& dialog, int z);  // Mode, saved time, pause, add
+    void OpenDialog(GameMode mode, const engine::NodePtr& dialog, int z);  // Mode, saved time, pause, add
 
     // --- Input, cannon, bullets (GameLayerInput.cpp) ---------------------------------------
     bool TouchBegan(engine::Vec2 location);            // The battle's touch dispatch (always claims)
@@ -68,8 +58,7 @@ public:
     void HoldToFire();                                 // Each frame: every 10th a tap where the held touch is
     void StartMusic();                                 // The battle's music (sound switched on)
     void onExit() override;                            // The pointer is an arrow again
-    void ButtonAction(int tag);                        // What a display button does
-    void PressButton(int tag);                         // A display button pressed (a tap on it, or its key): the click, then its action
+    void ButtonAction(int tag);                        // What a display button does (a tap on it or its key presses it first)
     void CreateButtle(engine::Vec2 target);            // One shot toward a point
     int BackZDHaveNPC(MyButtle* bullet, NPC* npc);     // 1 when the bullet already netted this monster
     void GunMucis();                                   // The shot sound of the chosen gun
@@ -101,12 +90,20 @@ public:
     void UseSkill(int skill);                          // A skill button (0 pierce, 1 scatter, 2 giant)
     void UpdateCD();                                   // Cooldowns of the skills
 
-    // --- Dialogs over the battle (GameLayerPauseShops.cpp, GameLayerGoldShops.cpp) -----------
+    // --- Dialogs over the battle (GameLayerDialogs.cpp) ------------------------------------
     void OpenPause();                                  // The pause dialog
     void OpenGoldShop();                               // The gold shop
     void OpenAmmoShop();                               // The ammunition shop
     void OpenSkillShop();                              // The skill shop
     void OpenGiftPack();                               // The gift pack
+
+    // --- What the dialogs may ask (BattleAnswers; GameLayerDialogs.cpp, GameLayerLevels.cpp) ---
+    void Continue() override;                          // "jixu"
+    void Leave() override;                             // "backChooseMap"
+    void Restart() override;                           // A fresh battle of the same level, now
+    void ExitToMap() override;                         // The level map, now
+    void Give(const Goods& goods) override;            // Saved (saturating) and shown at once
+    void LevelUpShown() override;                      // "shengji", or the level's gold now when the battle has ended
 
     // --- Tasks, victory, stars (GameLayerTasks.cpp) ---------------------------------------
     void CreateRenWuSp(int task, int kind, int remaining);  // One task read-out
@@ -115,57 +112,17 @@ public:
     void GoShengLi();                                  // Win with three stars
     int BackPingFen();                                 // Finished tasks: the stars at the end of the time
 
-    // --- The state record -----------------------------------------------------------------
-    engine::Ptr<Player> player;
-    std::vector<engine::Ptr<MyButtle>> bullets;
-    engine::Ptr<GameUI> gameUI;
-    std::vector<engine::Ptr<NPC>> npcs;
-    int spawnTicks = 0;
-    engine::Ptr<engine::Layer> npcLayer;
-    std::vector<engine::Ptr<Gold>> golds;
-    std::vector<engine::Ptr<AddNum>> addNums;
-    std::vector<engine::Ptr<HitEffect>> hitEffects;
-    engine::Ptr<engine::Layer> fireLayer;
-    std::vector<engine::Ptr<PaoHuo>> paoHuos;
-    int gunIndex = 0;
-    int gold = 0;
-    engine::Ptr<engine::CharMapLabel> goldLabel;
-    engine::Ptr<engine::CharMapLabel> costLabel;
-    engine::Ptr<engine::CharMapLabel> giftTimeLabel;
-    engine::Ptr<engine::CharMapLabel> beiShuLabel;
-    int64_t nowTime = 0;
-    int64_t giftReadyTime = 0;
-    std::array<int, 5> ammo{};
-    std::vector<engine::Ptr<engine::CharMapLabel>> ammoLabels;
-    std::vector<engine::Ptr<engine::Sprite>> unlimitedSigns;
-    int64_t specialWaveTime = 0;
-    int64_t pausedRemaining = 0;
-    int specialWavePhase = 0;
-    int playerLevel = 0;
-    int experience = 0;
-    int experienceNeeded = 0;
-    std::vector<engine::Ptr<engine::ProgressTimer>> skillTimers;
-    std::vector<engine::Ptr<engine::CharMapLabel>> skillCountLabels;
-    std::vector<engine::Ptr<engine::CharMapLabel>> skillCdLabels;
-    std::array<int, 3> skillCd{};
-    std::array<int, 3> skillCount{};
-    engine::NodePtr giant;
-    engine::Ptr<engine::CharMapLabel> levelTimeLabel;
-    int64_t levelNowTime = 0;
-    int64_t levelEndTime = 0;
-    std::vector<engine::Ptr<RenWu>> renWus;
-    std::array<int, 4> taskRemaining{};  // index 1..3 = task 1..3
-    std::array<int, 4> taskTarget{};     // index 1..3 = task 1..3
-    int npcKindCount = 0;
-    int heldTouch = -1;                  // the touch that holds fire, -1 for none
-    bool pauseAfterBanner = false;       // the focus was lost under the level-up banner: pause when it goes
-    engine::Vec2 heldLocation;           // where it is now
-    int heldFrames = 0;                  // frames since it began
-
     static constexpr int kHoldRepeatFrames = 10;
     static constexpr const char* kMusic = "changjing2.mp3";
 
 private:
+    friend struct BattleProbe;  // the tests' one way into the state record
+
+    void AddGold(int amount);                          // Gold
+    void AddAmmo(int gun, int amount);                 // Rounds of gun 1..5; a permanent gun stays as it is
+    void AddSkillCharges(int skill, int amount);       // Charges of skill 1..3
+    void ShowAmmo(size_t slot);                        // Gun slot + 1's read-out: its count, or the unlimited sign
+
     // Scratch of the hit pass (GameLayerCapture.cpp), kept so that no frame allocates it anew.
     std::vector<engine::Rect> bulletBoxes_;
     std::vector<uint32_t> bulletsByLeft_;

@@ -4,18 +4,18 @@
 #include <cstdio>
 #include <string>
 
-#include "app/UiSound.h"
-#include "app/Amounts.h"
-#include "app/danli.h"
+#include "app/model/Amounts.h"
+#include "app/model/GameStat.h"
+#include "app/model/Progress.h"
+#include "app/model/UiSound.h"
+#include "app/model/danli.h"
 #include "battle/AddNum.h"
 #include "battle/GameLayer.h"
-#include "battle/GameStat.h"
 #include "battle/Gold.h"
 #include "battle/HitEffect.h"
 #include "battle/MyButtle.h"
 #include "battle/NPC.h"
 #include "engine/audio/Audio.h"
-#include "engine/store/SettingsStore.h"
 #include "hud/GameUI.h"
 
 using namespace engine;
@@ -137,8 +137,7 @@ void GameLayer::GoldUpdate() {
         if (!coin->arrived) continue;
         uisound::Play(uisound::kCoin);
         CreateAddNum(coin->amount);
-        gold = addAmount(gold, coin->amount);
-        settings().setInt("Meney", gold);
+        gold = progress::gold.add(coin->amount);
         eraseAt(golds, i);
     }
 }
@@ -146,6 +145,7 @@ void GameLayer::GoldUpdate() {
 void GameLayer::CreateAddNum(int amount) {
     auto number = AddNum::CreateAddNum(amount);
     if (!number) return;
+    number->StandClearOf(addNums);
     addChild(number, kEffectZ);
     addNums.push_back(number);
 }
@@ -161,5 +161,5 @@ void GameLayer::AddExperience(int amount) {
     experience = addAmount(experience, amount);
     if (experience >= experienceNeeded) LevelUp();  // at most one level a capture
     gameUI->SetJingYan(static_cast<float>(experience) / static_cast<float>(experienceNeeded) * 100.0f);
-    settings().setInt("jingyan", experience);
+    progress::experience.set(experience);
 }

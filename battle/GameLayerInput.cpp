@@ -7,25 +7,24 @@
 #include <cstdio>
 #include <string>
 
-#include "app/Format.h"
-#include "app/GameTime.h"
-#include "app/UiSound.h"
-#include "app/danli.h"
+#include "app/model/Controls.h"
+#include "app/model/Format.h"
+#include "app/model/GameStat.h"
+#include "app/model/GameTables.h"
+#include "app/model/GameTime.h"
+#include "app/model/Progress.h"
+#include "app/model/danli.h"
 #include "battle/GameLayer.h"
-#include "battle/GameStat.h"
-#include "battle/GameTables.h"
 #include "battle/MyButtle.h"
 #include "battle/NPC.h"
 #include "battle/PaoHuo.h"
 #include "battle/Player.h"
-#include "app/Controls.h"
-#include "dialogs/DialogLayer.h"
 #include "engine/audio/Audio.h"
 #include "engine/input/Keys.h"
 #include "engine/input/Pointer.h"
 #include "engine/input/Touch.h"
-#include "engine/store/SettingsStore.h"
 #include "hud/GameUI.h"
+#include "widgets/DialogLayer.h"
 
 using namespace engine;
 
@@ -37,21 +36,6 @@ constexpr int kMaxBeiShu = 6;
 constexpr int kGiftSeconds = 300;
 constexpr int kGiftGold = 100;
 constexpr float kGiftDropBelow = 50;
-
-// Button tags of the display (the list and its pictures are GameUI's).
-enum Tag {
-    kTagGoldShop = 0,
-    kTagPause = 1,
-    kTagFirstGun = 2,
-    kTagLastGun = 7,
-    kTagBeiShu = 8,
-    kTagGift = 9,
-    kTagAmmoShop = 10,
-    kTagGiftPack = 11,
-    kTagSkill1 = 12,
-    kTagSkill3 = 14,
-    kTagSkillShop = 15,
-};
 
 constexpr int kGunCount = kTagLastGun - kTagFirstGun + 1;
 constexpr int kKeyTapTouch = 7;     // the touch of Space's tap at the pointer
@@ -79,14 +63,7 @@ float rotationOf(Vec2 v) { return 90.0f - std::atan2(v.y, v.x) * kRadToDeg; }
 // Touch dispatch
 
 bool GameLayer::TouchBegan(Vec2 location) {
-    if (gameUI) {
-        for (const auto& button : gameUI->getBtnList()) {
-            if (button->getBoundingBox().containsPoint(location)) {
-                PressButton(button->getTag());
-                return true;
-            }
-        }
-    }
+    if (gameUI && gameUI->btnList.pressAt(location)) return true;
     if (!(location.y > player->getPositionY())) return true;  // at or below the cannon
 
     int cost = ShotCost() * BeiShu;
@@ -101,21 +78,14 @@ bool GameLayer::TouchBegan(Vec2 location) {
                 OpenAmmoShop();
                 return true;
             }
-            ammo[slot] -= 1;
-            ammoLabels[slot]->setString(formatInt("%d", ammo[slot]));
-            settings().setInt(guns()[static_cast<size_t>(gunIndex)].ammoKey, ammo[slot]);
+            ammo[slot] = progress::ammo(gunIndex).add(-1);
+            ShowAmmo(slot);
         }
     }
     player->SetPlayerAngle(location);
     CreateButtle(location);
-    gold -= cost;
-    settings().setInt("Meney", gold);
+    gold = progress::gold.add(-cost);
     return true;
-}
-
-void GameLayer::PressButton(int tag) {
-    uisound::Click();
-    ButtonAction(tag);
 }
 
 void GameLayer::ButtonAction(int tag) {
@@ -135,12 +105,10 @@ void GameLayer::ButtonAction(int tag) {
     case kTagGift: {
         if (nowTime < giftReadyTime) break;
         giftReadyTime = getTime() + kGiftSeconds;
-        settings().setInt("LQTime", savedTime(giftReadyTime));
+        progress::giftTime.setTime(giftReadyTime);
         giftTimeLabel->setVisible(true);
-        const auto& list = gameUI->getBtnList();
-        auto button = std::find_if(list.begin(), list.end(), [](const auto& b) { return b->getTag() == kTagGift; });
-        if (button != list.end()) {
-            Vec2 at = (*button)->getPosition();
+        if (Node* button = gameUI->btnList.find(kTagGift)) {
+            Vec2 at = button->getPosition();
             CreateGold({at.x, at.y - kGiftDropBelow}, kGiftGold);
         }
         break;
@@ -178,38 +146,22 @@ void GameLayer::InitKeyInfo() {
 bool GameLayer::KeyPressed(const KeyEvent& key) {
     const Control control = controlFor(key);
     switch (control.command) {
-    case Command::Back:
-    case Command::Pause:
-        PressButton(kTagPause);
-        return true;
     case Command::Fire:
         tapAt(kKeyTapTouch, pointer::position());
-        return true;
-    case Command::Gun:
-        PressButton(kTagFirstGun + control.index);
         return true;
     case Command::PrevGun:
     case Command::NextGun: {
         const int step = control.command == Command::NextGun ? 1 : kGunCount - 1;
-        PressButton(kTagFirstGun + (gunIndex + step) % kGunCount);
+        gameUI->btnList.press(kTagFirstGun + (gunIndex + step) % kGunCount);
         return true;
     }
-    case Command::Bet:
-        PressButton(kTagBeiShu);
-        return true;
-    case Command::Skill:
-        PressButton(kTagSkill1 + control.index);
-        return true;
-    case Command::Gift:
-        PressButton(kTagGift);
-        return true;
     default:
-        return false;
+        return gameUI->btnList.pressFor(key);  // the display's buttons, as the display binds them
     }
 }
 
 void GameLayer::PauseIfRunning() {
-    if (GameStat != "Gameing") return;
+    if (GameStat != GameMode::Gameing) return;
     for (const NodePtr& child : getChildren()) {
         if (dynamic_cast<DialogLayer*>(child.get())) {
             // The level-up banner is over the battle: it goes by itself and the battle would run
@@ -229,16 +181,13 @@ void GameLayer::FocusBack() { pauseAfterBanner = false; }
 
 bool GameLayer::OnField(Vec2 location) const {
     if (!player || !(location.y > player->getPositionY())) return false;
-    if (gameUI)
-        for (const auto& button : gameUI->getBtnList())
-            if (button->getBoundingBox().containsPoint(location)) return false;
-    return true;
+    return !(gameUI && gameUI->btnList.at(location));
 }
 
 void GameLayer::HoldBegan(int touchId, Vec2 location) {
     if (touchId == kRepeatTapTouch) return;  // a repeated shot is no new hold
     // Only a shot holds: a display button, a press under the cannon or an opened shop does not.
-    if (!OnField(location) || GameStat != "Gameing") return;
+    if (!OnField(location) || GameStat != GameMode::Gameing) return;
     heldTouch = touchId;
     heldLocation = location;
     heldFrames = 0;
@@ -253,7 +202,7 @@ void GameLayer::HoldEnded(int touchId) {
 }
 
 void GameLayer::HoldToFire() {
-    const bool running = GameStat == "Gameing";
+    const bool running = GameStat == GameMode::Gameing;
     pointer::setShape(running && OnField(pointer::position()) ? pointer::Shape::Crosshair : pointer::Shape::Arrow);
     if (heldTouch < 0) return;
     if (!running) {  // a shop opened (the purse or the gun ran empty), the pause, the end
@@ -263,7 +212,7 @@ void GameLayer::HoldToFire() {
     if (++heldFrames % kHoldRepeatFrames != 0 || !OnField(heldLocation)) return;
     NodePtr keep = self();  // the tap may open a dialog or end the battle
     tapAt(kRepeatTapTouch, heldLocation);
-    if (GameStat != "Gameing") heldTouch = -1;
+    if (GameStat != GameMode::Gameing) heldTouch = -1;
 }
 
 void GameLayer::StartMusic() { audio::playMusic(kMusic, true); }

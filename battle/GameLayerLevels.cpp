@@ -1,9 +1,9 @@
 // Player levels: the level-up of a capture, its banner, and the gold paid when the banner ends.
-#include "app/Amounts.h"
+#include "app/model/Amounts.h"
+#include "app/model/GameTables.h"
+#include "app/model/Progress.h"
 #include "battle/GameLayer.h"
-#include "battle/GameTables.h"
 #include "dialogs/ShengJijiangli.h"
-#include "engine/store/SettingsStore.h"
 #include "hud/GameUI.h"
 #include "hud/LevelUpMeney.h"
 
@@ -23,7 +23,7 @@ void GameLayer::LevelUp() {
     gameUI->SetDengJI(playerLevel);
     pausedRemaining = levelEndTime - nowTime;
     experienceNeeded = experienceToLevelUp(playerLevel);
-    settings().setInt("Level", playerLevel);
+    progress::playerLevel.set(playerLevel);
     // GameStat stays as it is: the battle runs on under the banner.
     GamePause();
     if (auto banner = ShengJijiangli::create()) addChild(banner, kBannerZ);
@@ -31,11 +31,21 @@ void GameLayer::LevelUp() {
 
 // The frame has just resumed from "shengji": show and pay the gold of the level reached.
 void GameLayer::LevelUpBonus() {
-    int bonus = ShengJijiangli::Bonus(playerLevel);
+    int bonus = levelUpBonus(playerLevel);
     if (auto notice = LevelUpMeney::CreateMeney(bonus)) {
         notice->setPosition(kNoticePosition);
         addChild(notice, kNoticeZ);
     }
-    gold = addAmount(settings().getInt("Meney"), bonus);
-    settings().setInt("Meney", gold);
+    gold = progress::gold.add(bonus);
+}
+
+// While the battle runs, "shengji" has the next frame restore the clock and pay the gold. When
+// it ended under the banner (the last task done, or the time up), "shengji" would start it again
+// under its result dialog: the gold is paid now and the mode word left alone.
+void GameLayer::LevelUpShown() {
+    if (GameStat == GameMode::Gameing) {
+        GameStat = GameMode::shengji;
+        return;
+    }
+    AddGold(levelUpBonus(playerLevel));
 }

@@ -1,5 +1,5 @@
 // Spawning and walking monsters.
-#include "app/danli.h"
+#include "app/model/danli.h"
 #include "battle/GameLayer.h"
 #include "battle/NPC.h"
 

@@ -7,13 +7,13 @@
 #include <memory>
 #include <string>
 
-#include "app/Format.h"
-#include "app/danli.h"
+#include "app/model/Format.h"
+#include "app/model/Progress.h"
+#include "app/model/danli.h"
 #include "battle/GameLayer.h"
 #include "battle/NPC.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
-#include "engine/store/SettingsStore.h"
 #include "hud/GameJuRen.h"
 
 using namespace engine;
@@ -62,7 +62,7 @@ void GameLayer::UseSkill(int skill) {
     if (skillCd[i] != 0) return;  // active: the button is locked
 
     skillCount[i] -= 1;
-    settings().setInt(formatInt("skill%dnum", skill + 1), skillCount[i]);
+    progress::skillCharges(skill + 1).set(skillCount[i]);
     skillCountLabels[i]->setString(formatInt("%d", skillCount[i]));
     skillCd[i] = info.activeFrames;
     skillCdLabels[i]->setString(info.startText);

@@ -1,10 +1,10 @@
 #include <string>
 
-#include "app/danli.h"
+#include "app/model/GameStat.h"
+#include "app/model/Progress.h"
+#include "app/model/danli.h"
 #include "battle/GameLayer.h"
-#include "battle/GameStat.h"
 #include "dialogs/GameOver.h"
-#include "engine/store/SettingsStore.h"
 #include "hud/RenWu.h"
 
 using namespace engine;
@@ -21,16 +21,16 @@ void GameLayer::PanDuanIsRenWu(int kind) {
     // A battle already decided (won earlier in this frame, or its time just ran out) counts no
     // more: its result dialog has saved the result and may have cleared the task progress for
     // the next level, and a second result dialog must not open.
-    if (GameStat == "shengli" || GameStat == "TimeOver") return;
+    if (GameStat == GameMode::shengli || GameStat == GameMode::TimeOver) return;
     for (size_t i = 0; i < renWus.size(); ++i) {
         RenWu* task = renWus[i].get();
         if (task->taskKind != kind) continue;
         task->ChangeNum();
         // Captures counted so far; the count stops at 0, so this stops at the target.
-        settings().setInt("RenWu" + std::to_string(i + 1), taskTarget[i + 1] - task->remaining);
+        progress::taskCount(static_cast<int>(i) + 1).set(taskTarget[i + 1] - task->remaining);
     }
     if (IsWanCheng() == -1) {
-        GameStat = "shengli";
+        GameStat = GameMode::shengli;
         GoShengLi();
     }
 }

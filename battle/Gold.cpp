@@ -2,6 +2,7 @@
 
 #include <string>
 
+#include "battle/PlusSign.h"
 #include "engine/actions/Action.h"
 
 using namespace engine;
@@ -10,6 +11,7 @@ Ptr<Gold> Gold::CreateGold(float x, float y, int amount) { return createNode<Gol
 
 bool Gold::init(float x, float y, int value) {
     initWithSpriteFrameName("drop_gold_1.png");
+    setDrawOrder(kDrawOrder);
     arrived = false;
     amount = value;
     coinFrames.clear();
@@ -26,6 +28,7 @@ bool Gold::init(float x, float y, int value) {
     amountLabel->setScale(0.5f);
     Size s = getContentSize();
     amountLabel->setPosition(s.width / 2 + 20, s.height / 2);
+    AddPlusSign(*amountLabel);
     addChild(amountLabel);
     return true;
 }

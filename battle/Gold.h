@@ -17,6 +17,9 @@ public:
     static constexpr int kRestFrames = 100;          // active frames before the flight
     static constexpr float kFlightSeconds = 0.25f;
     static constexpr float kBoxX = 70, kBoxY = 70;   // beside the gold box
+    // The battle adds coins under its display (z-order 4); they are drawn over it, so that a coin
+    // resting by the right-hand buttons and its flight to the gold box stay in sight.
+    static constexpr int kDrawOrder = 5;
 
     std::vector<engine::Ptr<engine::SpriteFrame>> coinFrames;  // "drop_gold_1..4.png"
     engine::Ptr<engine::CharMapLabel> amountLabel;

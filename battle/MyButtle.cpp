@@ -1,12 +1,18 @@
 #include "battle/MyButtle.h"
 
-#include "battle/GameTables.h"
+#include "app/model/GameTables.h"
 
 using namespace engine;
 
 namespace {
 constexpr float kFieldW = 1136.0f;
 constexpr float kFieldH = 640.0f;
+
+// What a player sees of a bullet, drawn over its picture: its shell, larger for a stronger gun,
+// and the streak it leaves, longer for a stronger gun. The bullet's own picture stays its hit
+// box; the trail picture is centred on it and reaches past it.
+constexpr const char* kTrails[kGuns] = {"wdp_trail.png", "jgp_trail.png", "xrzc_trail.png",
+                                        "dmg_trail.png", "xgts_trail.png", "cgp_trail.png"};
 }  // namespace
 
 Ptr<MyButtle> MyButtle::CreateZD(int gun, Vec2 direction) {
@@ -20,6 +26,10 @@ Ptr<MyButtle> MyButtle::CreateZD(int gun, Vec2 direction) {
     bullet->velocityY = direction.y * kSpeed;
     bullet->power = g.power;
     bullet->setScale(0.3f);
+    auto trail = Sprite::create(kTrails[gun]);
+    Size size = bullet->getContentSize();
+    trail->setPosition(size.width / 2, size.height / 2);
+    bullet->addChild(trail);
     return bullet;
 }
 

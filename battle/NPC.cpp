@@ -2,8 +2,8 @@
 
 #include <cstdio>
 
-#include "app/danli.h"
-#include "battle/GameTables.h"
+#include "app/model/GameTables.h"
+#include "app/model/danli.h"
 #include "engine/actions/Action.h"
 
 using namespace engine;

@@ -2,7 +2,7 @@
 
 #include <cmath>
 
-#include "battle/GameTables.h"
+#include "app/model/GameTables.h"
 
 using namespace engine;
 

@@ -15,19 +15,20 @@
 #include <string>
 
 #include "BenchSupport.h"
+#include "app/model/GameStat.h"
+#include "app/model/danli.h"
 #include "battle/GameLayer.h"
-#include "battle/GameStat.h"
 #include "battle/MyButtle.h"
 #include "battle/NPC.h"
 #include "battle/Player.h"
-#include "hud/RenWu.h"
-#include "app/danli.h"
 #include "engine/assets/TextureCache.h"
 #include "engine/base/Clock.h"
 #include "engine/input/Touch.h"
 #include "engine/store/SettingsStore.h"
+#include "hud/RenWu.h"
 #include "screens/ChooseLevelScene.h"
 #include "screens/StartLayer.h"
+#include "tests/game/BattleProbe.h"
 
 using namespace engine;
 using namespace bench;
@@ -63,10 +64,10 @@ struct HeavyBattle {
         scene = GameLayer::CreateScene();
         battle = static_cast<GameLayer*>(scene->getLayer());
         director::runWithScene(scene);
-        while (battle->npcs.size() < 15 && tick < 3000) step();
+        while (stateOf(battle).npcs.size() < 15 && tick < 3000) step();
     }
     ~HeavyBattle() { director::end(); }
-    bool running() const { return GameStat == "Gameing"; }
+    bool running() const { return GameStat == GameMode::Gameing; }
 
     void step() {
         tapFor(tick++);
@@ -76,8 +77,8 @@ struct HeavyBattle {
     // For measurements longer than a level: the clock never runs out and the tasks never
     // finish, so the battle stays busy however many ticks a case takes.
     void stepEndless() {
-        battle->levelEndTime = battle->levelNowTime + 299;
-        for (auto& task : battle->renWus) task->remaining = 1 << 30;
+        stateOf(battle).levelEndTime = stateOf(battle).levelNowTime + 299;
+        for (auto& task : stateOf(battle).renWus) task->remaining = 1 << 30;
         step();
         if (running()) ++runningTicks;
         ++measuredTicks;
@@ -88,25 +89,25 @@ struct HeavyBattle {
     // Spawns monsters the way the level does until the field holds `count` (the level itself
     // stops at 15 and waits 30 ticks between two).
     void fillMonsters(size_t count) {
-        while (battle->npcs.size() < count) battle->CreateNPC();
+        while (stateOf(battle).npcs.size() < count) battle->CreateNPC();
     }
     // Extra bullets from the cannon, aimed over the walking band as a tap aims them, until
     // `count` fly. (Extra taps would do the same but also leave a muzzle fire each, and the
     // battle clears only one finished fire a frame, so at this rate they would pile up.)
     void fillBullets(size_t count) {
-        const Vec2 cannon = battle->player->getPosition();
-        while (battle->bullets.size() < count) {
+        const Vec2 cannon = stateOf(battle).player->getPosition();
+        while (stateOf(battle).bullets.size() < count) {
             ++extraBullets;
             const Vec2 target{120.0f + static_cast<float>((extraBullets * 37) % 900),
                               200.0f + static_cast<float>((extraBullets * 13) % 300)};
             const Vec2 to = target - cannon;
             const float length = std::sqrt(to.x * to.x + to.y * to.y);
-            auto bullet = MyButtle::CreateZD(battle->gunIndex, {to.x / length, to.y / length});
+            auto bullet = MyButtle::CreateZD(stateOf(battle).gunIndex, {to.x / length, to.y / length});
             if (!bullet) return;
             bullet->setPosition(cannon + Vec2{to.x / length, to.y / length} * 60.0f);
             bullet->setRotation(90.0f - std::atan2(to.y, to.x) * 57.29578f);
             battle->addChild(bullet, 2);
-            battle->bullets.push_back(bullet);
+            stateOf(battle).bullets.push_back(bullet);
         }
     }
     int64_t extraBullets = 0;
@@ -119,10 +120,10 @@ struct Load {
     int64_t ticks = 0;
 
     void sample(const GameLayer& b) {
-        minMonsters = std::min(minMonsters, b.npcs.size());
-        bullets += static_cast<double>(b.bullets.size());
-        nets += static_cast<double>(b.hitEffects.size());
-        coins += static_cast<double>(b.golds.size());
+        minMonsters = std::min(minMonsters, stateOf(b).npcs.size());
+        bullets += static_cast<double>(stateOf(b).bullets.size());
+        nets += static_cast<double>(stateOf(b).hitEffects.size());
+        coins += static_cast<double>(stateOf(b).golds.size());
         ++ticks;
     }
     void report(benchmark::State& state) const {
@@ -154,12 +155,12 @@ void BM_BattleTick(benchmark::State& state) {
     HeavyBattle run;
     if (!run.running()) return state.SkipWithError("the battle is not running");
     for (auto _ : state) run.stepEndless();
-    state.counters["monsters"] = static_cast<double>(run.battle->npcs.size());
-    state.counters["bullets"] = static_cast<double>(run.battle->bullets.size());
-    state.counters["coins"] = static_cast<double>(run.battle->golds.size());
-    state.counters["nets"] = static_cast<double>(run.battle->hitEffects.size());
+    state.counters["monsters"] = static_cast<double>(stateOf(run.battle).npcs.size());
+    state.counters["bullets"] = static_cast<double>(stateOf(run.battle).bullets.size());
+    state.counters["coins"] = static_cast<double>(stateOf(run.battle).golds.size());
+    state.counters["nets"] = static_cast<double>(stateOf(run.battle).hitEffects.size());
     state.counters["running"] = run.runningShare();
-    if (!run.running()) state.SetLabel("ended as " + GameStat);
+    if (!run.running()) state.SetLabel(std::string("ended as ") + modeWord(GameStat));
 }
 BENCHMARK(BM_BattleTick)->Apply(medianOfRepetitions);
 
@@ -171,22 +172,22 @@ void tickWithSkills(benchmark::State& state, bool full) {
     HeavyBattle run;
     if (!run.running()) return state.SkipWithError("the battle is not running");
     GameLayer& b = *run.battle;
-    for (int i = 0; i < 3; ++i) b.skillCount[static_cast<size_t>(i)] = 1000;
+    for (int i = 0; i < 3; ++i) stateOf(b).skillCount[static_cast<size_t>(i)] = 1000;
     b.UseSkill(1);
     b.UseSkill(2);
-    if (!b.giant) return state.SkipWithError("the giant did not come");
+    if (!stateOf(b).giant) return state.SkipWithError("the giant did not come");
     Load load;
     for (auto _ : state) {
-        b.skillCd[1] = 2000;  // scatter stays on
+        stateOf(b).skillCd[1] = 2000;  // scatter stays on
         if (full) run.fillMonsters(15);
-        const bool giantLeaving = b.skillCd[2] < 10;  // its walk is nearly over: send the next one
+        const bool giantLeaving = stateOf(b).skillCd[2] < 10;  // its walk is nearly over: send the next one
         run.stepEndless();
         if (giantLeaving) b.UseSkill(2);
         load.sample(b);
     }
-    state.counters["monsters"] = static_cast<double>(b.npcs.size());
-    state.counters["bullets"] = static_cast<double>(b.bullets.size());
-    state.counters["giant"] = b.giant ? 1 : 0;
+    state.counters["monsters"] = static_cast<double>(stateOf(b).npcs.size());
+    state.counters["bullets"] = static_cast<double>(stateOf(b).bullets.size());
+    state.counters["giant"] = stateOf(b).giant ? 1 : 0;
     state.counters["running"] = run.runningShare();
     if (!full) return;
     load.report(state);
@@ -249,7 +250,7 @@ void BM_BattleTickScale(benchmark::State& state) {
     load.report(state);
     state.counters["extra_bullets_per_tick"] =
         load.ticks ? static_cast<double>(run.extraBullets - bulletsBefore) / static_cast<double>(load.ticks) : 0;
-    state.counters["muzzle_fires"] = static_cast<double>(run.battle->paoHuos.size());
+    state.counters["muzzle_fires"] = static_cast<double>(stateOf(run.battle).paoHuos.size());
     state.counters["running"] = run.runningShare();
     // Bullets are counted after the tick's hits, so some of the topped-up ones are gone by then.
     if (std::string why = load.shortfall(monsters - 1, static_cast<double>(bullets) * 0.5); !why.empty())
@@ -354,7 +355,7 @@ void BM_BattleLevelRun(benchmark::State& state) {
     for (auto _ : state) {
         HeavyBattle run;
         while (run.tick < 301 * 60) run.step();
-        benchmark::DoNotOptimize(run.battle->gold);
+        benchmark::DoNotOptimize(stateOf(run.battle).gold);
     }
 }
 BENCHMARK(BM_BattleLevelRun)->Unit(benchmark::kMillisecond)->Repetitions(3)->ReportAggregatesOnly(true);

@@ -16,7 +16,8 @@
 #include <string>
 #include <vector>
 
-#include "battle/GameTables.h"
+#include "BenchSupport.h"
+#include "app/model/GameTables.h"
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/assets/FileUtils.h"
@@ -29,7 +30,6 @@
 #include "engine/scene/Sprite.h"
 #include "engine/text/Labels.h"
 #include "screens/StartLayer.h"
-#include "BenchSupport.h"
 
 using namespace engine;
 

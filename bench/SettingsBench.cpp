@@ -12,12 +12,13 @@
 #include <string>
 
 #include "BenchSupport.h"
+#include "app/model/GameStat.h"
 #include "battle/GameLayer.h"
-#include "battle/GameStat.h"
 #include "battle/NPC.h"
 #include "engine/base/Clock.h"
 #include "engine/input/Touch.h"
 #include "screens/StartLayer.h"
+#include "tests/game/BattleProbe.h"
 
 using namespace engine;
 
@@ -93,7 +94,7 @@ struct SavedBattle {
         director::tick();
     }
     void keepGoing() {  // the clock never runs out, so the battle stays busy
-        battle->levelEndTime = battle->levelNowTime + 299;
+        stateOf(battle).levelEndTime = stateOf(battle).levelNowTime + 299;
     }
 };
 
@@ -102,7 +103,7 @@ struct SavedBattle {
 void BM_SettingsTickSavingOverHeld(benchmark::State& state) {
     if (!bench::openEngine()) return state.SkipWithError("cannot open the headless screen");
     SavedBattle run;
-    while (run.battle->npcs.size() < 15 && run.tick < 3000) run.step();
+    while (stateOf(run.battle).npcs.size() < 15 && run.tick < 3000) run.step();
     auto block = [&](bool hold) {
         return [&run, hold] {
             settings().holdSaves(hold);
@@ -115,9 +116,9 @@ void BM_SettingsTickSavingOverHeld(benchmark::State& state) {
     bench::interleavedRatio(state, "saving_over_held", block(false), block(true));
     state.counters["a_us"] = state.counters["a_us"] / 60;  // per tick
     state.counters["b_us"] = state.counters["b_us"] / 60;
-    state.counters["monsters"] = static_cast<double>(run.battle->npcs.size());
+    state.counters["monsters"] = static_cast<double>(stateOf(run.battle).npcs.size());
     state.counters["records"] = static_cast<double>(settings().stats().records);
-    if (GameStat != "Gameing") state.SetLabel("ended as " + GameStat);
+    if (GameStat != GameMode::Gameing) state.SetLabel(std::string("ended as ") + modeWord(GameStat));
 }
 BENCHMARK(BM_SettingsTickSavingOverHeld)->Apply(bench::medianOfRepetitions);
 

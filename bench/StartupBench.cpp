@@ -19,7 +19,7 @@
 
 #include "BenchSupport.h"
 #include "app/AppDelegate.h"
-#include "engine/base/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 extern char** environ;
 

@@ -14,7 +14,7 @@
 
 #include "app/AppDelegate.h"
 #include "engine/audio/Audio.h"
-#include "engine/base/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/driver/Driver.h"
 #include "engine/driver/ScriptParse.h"
 #include "engine/platform/Platform.h"

@@ -1,11 +1,10 @@
 // The ammunition shop over the battle (z-order 8): five buy buttons, each giving 150 rounds to
 // one of guns 1 to 5 (tags 0 to 4), and a close button (tag 5). The buy button of a gun whose
-// saved ammunition is unlimited (-1) does not press. Every button answers "jixu".
+// saved ammunition is unlimited (-1) does not press, and its tile says the gun is owned. Every
+// button answers "jixu".
 #pragma once
 
-#include "dialogs/DialogLayer.h"
-
-class GameLayer;
+#include "widgets/DialogLayer.h"
 
 class ButtleShop : public DialogLayer {
 public:
@@ -14,13 +13,9 @@ public:
     bool init() override;
 
     void InitUI();  // Pictures and buttons, then the advertisement
-
-    // Adds rounds to gun 1..5 of a battle: its count, its read-out and "gunButtle<gun>"
-    // together. A gun with unlimited ammunition (-1) is left exactly as it is.
-    static void AddButtle(GameLayer& battle, int gun, int amount);
+    void MarkUnlimitedGuns();  // "Owned" over the tile of every gun with unlimited ammunition
 
 protected:
     bool CanPress(int tag) override;  // false for the buy button of an unlimited gun
     void OnButton(int tag) override;  // 0..4 buy for gun tag + 1, 5 close
-    int KeyButton(Command command) const override;  // Escape: close
 };

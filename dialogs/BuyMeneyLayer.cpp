@@ -2,9 +2,7 @@
 
 #include <string>
 
-#include "app/Amounts.h"
-#include "battle/GameLayer.h"
-#include "engine/store/SettingsStore.h"
+#include "dialogs/BattleAnswers.h"
 
 using namespace engine;
 
@@ -32,6 +30,7 @@ void BuyMeneyLayer::InitUI() {
     AddButton("BtnBuy.png", 318.08f, 128, kTagSmall);
     AddButton("BtnBuy.png", 568, 128, kTagLarge);
     AddButton("BtnClose.png", 738.4f, 448, kTagClose);
+    btnList.bindKey(Command::Back, kTagClose);
     AddPicture("xianshu.png", 908.8f, 640, Vec2{0.5f, 1});
     AddPicture("zhizhu.png", 869.04f, 352);
     AddPicture("Gold1.png", 318.08f, 275.2f);
@@ -42,20 +41,13 @@ void BuyMeneyLayer::InitUI() {
     ShowAdvert();
 }
 
-void BuyMeneyLayer::AddGold(GameLayer& battle, int amount) {
-    battle.gold = addAmount(battle.gold, amount);
-    if (battle.goldLabel) battle.goldLabel->setString(std::to_string(battle.gold));
-    settings().setInt("Meney", battle.gold);
-}
-
-int BuyMeneyLayer::KeyButton(Command command) const { return command == Command::Back ? kTagClose : -1; }
 
 void BuyMeneyLayer::OnButton(int tag) {
     if (tag == kTagSmall || tag == kTagLarge) {
-        if (auto* battle = dynamic_cast<GameLayer*>(getParent()))
-            AddGold(*battle, tag == kTagSmall ? kSmallGold : kLargeGold);
+        BattleUnder(*this).Give(Goods::Gold(tag == kTagSmall ? kSmallGold : kLargeGold));
     } else if (tag != kTagClose) {
         return;
     }
-    AnswerBattle("jixu");
+    BattleUnder(*this).Continue();
+    Close();
 }

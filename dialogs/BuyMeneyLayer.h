@@ -3,9 +3,7 @@
 // answers "jixu" and the battle resumes with the level time it had when the shop opened.
 #pragma once
 
-#include "dialogs/DialogLayer.h"
-
-class GameLayer;
+#include "widgets/DialogLayer.h"
 
 class BuyMeneyLayer : public DialogLayer {
 public:
@@ -15,10 +13,6 @@ public:
 
     void InitUI();  // Pictures and buttons, then the touch listener, then the advertisement
 
-    // Adds gold to the battle: its gold, the gold read-out and the saved "Meney" together.
-    static void AddGold(GameLayer& battle, int amount);
-
 protected:
     void OnButton(int tag) override;  // 0 +500, 1 +1500, 2 close
-    int KeyButton(Command command) const override;  // Escape: close
 };

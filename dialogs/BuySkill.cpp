@@ -3,15 +3,12 @@
 #include <iterator>
 #include <string>
 
-#include "app/Amounts.h"
-#include "battle/GameLayer.h"
-#include "engine/store/SettingsStore.h"
+#include "dialogs/BattleAnswers.h"
 
 using namespace engine;
 
 namespace {
 constexpr int kTagClose = 3;
-constexpr int kSkills = 3;
 
 struct Offer {
     int skill;    // 1 pierce, 2 scatter, 3 giant
@@ -43,26 +40,18 @@ void BuySkill::InitUI() {
     AddButton("BtnBuy.png", 761.12f, 140.8f, 2);
     AddButton("BtnClose.png", 840.64f, 454.4f, kTagClose);
 
+    btnList.bindKey(Command::Back, kTagClose);
     ShowAdvert();
 }
 
-void BuySkill::AddSkill(GameLayer& battle, int skill, int amount) {
-    if (skill < 1 || skill > kSkills) return;
-    auto slot = static_cast<size_t>(skill - 1);
-    battle.skillCount[slot] = addAmount(battle.skillCount[slot], amount);
-    settings().setInt("skill" + std::to_string(skill) + "num", battle.skillCount[slot]);
-    if (slot < battle.skillCountLabels.size())
-        battle.skillCountLabels[slot]->setString(std::to_string(battle.skillCount[slot]));
-}
-
-int BuySkill::KeyButton(Command command) const { return command == Command::Back ? kTagClose : -1; }
 
 void BuySkill::OnButton(int tag) {
     if (tag >= 0 && tag < static_cast<int>(std::size(kOffers))) {
         const Offer& offer = kOffers[tag];
-        if (auto* battle = dynamic_cast<GameLayer*>(getParent())) AddSkill(*battle, offer.skill, offer.charges);
+        BattleUnder(*this).Give(Goods::SkillCharges(offer.skill, offer.charges));
     } else if (tag != kTagClose) {
         return;
     }
-    AnswerBattle("jixu");
+    BattleUnder(*this).Continue();
+    Close();
 }

@@ -3,9 +3,7 @@
 // pierce, skill 1) and a close button (tag 3). Every button answers "jixu".
 #pragma once
 
-#include "dialogs/DialogLayer.h"
-
-class GameLayer;
+#include "widgets/DialogLayer.h"
 
 class BuySkill : public DialogLayer {
 public:
@@ -15,10 +13,6 @@ public:
 
     void InitUI();  // Pictures and buttons, then the advertisement
 
-    // Adds charges to skill 1..3 of a battle: its count, its read-out and "skill<k>num" together.
-    static void AddSkill(GameLayer& battle, int skill, int amount);
-
 protected:
     void OnButton(int tag) override;  // 0..2 buy, 3 close
-    int KeyButton(Command command) const override;  // Escape: close
 };

@@ -3,13 +3,12 @@
 #include <cstdio>
 #include <string>
 
-#include "app/UiSound.h"
-#include "app/danli.h"
-#include "battle/GameLayer.h"
+#include "app/model/Progress.h"
+#include "app/model/UiSound.h"
+#include "app/model/danli.h"
+#include "dialogs/BattleAnswers.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
-#include "engine/store/SettingsStore.h"
-#include "screens/ChooseLevelScene.h"
 
 using namespace engine;
 
@@ -39,6 +38,7 @@ void GameOver::InitUI() {
     AddPicture("bianfu.png", 795.2f, 640, Vec2{0.5f, 1});
     AddButton("queding.png", 624.8f, 192, kTagConfirm);
     AddButton("chonglai.png", 511.2f, 192, kTagRetry);
+    btnList.bindKey(Command::Back, kTagConfirm);
     starList.push_back(AddPicture("xing1.png", 516.88f, 502.4f));
     starList.push_back(AddPicture("xing2.png", 575.952f, 540.8f));
     starList.push_back(AddPicture("xing1.png", 633.888f, 502.4f));
@@ -59,29 +59,24 @@ void GameOver::ShowStars() {
 
 void GameOver::SaveResult() {
     danli* d = danli::getInter();
-    SettingsStore& store = settings();
-    char key[16];
-    std::snprintf(key, sizeof key, "Level%d", d->currentLevel);
-    if (d->levelStars > store.getInt(key)) store.setInt(key, d->levelStars);
+    const SavedInt& best = progress::stars(d->currentLevel);
+    if (d->levelStars > best.get()) best.set(d->levelStars);
 
     // Only a three-star win at the frontier opens the next level; its tasks start from zero.
-    if (d->currentLevel >= store.getInt("MaxLevel") && d->levelStars == 3) {
-        store.setInt("MaxLevel", d->currentLevel + 1);
-        store.setInt("RenWu1", 0);
-        store.setInt("RenWu2", 0);
-        store.setInt("RenWu3", 0);
+    if (d->currentLevel >= progress::maxLevel.get() && d->levelStars == 3) {
+        progress::maxLevel.set(d->currentLevel + 1);
+        for (int task = 1; task <= progress::kTasks; ++task) progress::taskCount(task).set(0);
     }
 }
 
-int GameOver::KeyButton(Command command) const { return command == Command::Back ? kTagConfirm : -1; }
 
 void GameOver::OnButton(int tag) {
     if (tag == kTagRetry) {
         log::write("chonglai");
-        ReplaceScene(GameLayer::CreateScene());  // danli's currentLevel is unchanged
+        BattleUnder(*this).Restart();  // danli's currentLevel is unchanged
     } else if (tag == kTagConfirm) {
         log::write("xiayiguan");
         audio::stopMusic();  // whether or not music is on
-        ReplaceScene(ChooseLevelScene::CreateScene());
+        BattleUnder(*this).ExitToMap();
     }
 }

@@ -5,9 +5,9 @@
 
 #include <vector>
 
-#include "dialogs/DialogLayer.h"
 #include "engine/scene/Sprite.h"
 #include "engine/text/Labels.h"
+#include "widgets/DialogLayer.h"
 
 class GameOver : public DialogLayer {
 public:
@@ -24,5 +24,4 @@ public:
 
 protected:
     void OnButton(int tag) override;  // 0 retry, 1 confirm
-    int KeyButton(Command command) const override;  // Escape: confirm
 };

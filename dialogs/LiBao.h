@@ -3,9 +3,7 @@
 // ammunition is limited. Either way the pack answers "jixu".
 #pragma once
 
-#include "dialogs/DialogLayer.h"
-
-class GameLayer;
+#include "widgets/DialogLayer.h"
 
 class LiBao : public DialogLayer {
 public:
@@ -15,11 +13,6 @@ public:
 
     void InitUI();  // Pictures and buttons, then the advertisement
 
-    // Adds ammunition to gun n (1 to 5): its count, its saved "gunButtle<n>" and its read-out.
-    // A gun with unlimited ammunition (-1) is left exactly as it is.
-    static void AddAmmo(GameLayer& battle, int gun, int amount);
-
 protected:
     void OnButton(int tag) override;  // 0 close, 1 take the pack
-    int KeyButton(Command command) const override;  // Escape: close
 };

@@ -1,6 +1,6 @@
 #include "dialogs/PauseLayer.h"
 
-#include "battle/GameLayer.h"
+#include "dialogs/BattleAnswers.h"
 
 using namespace engine;
 
@@ -30,6 +30,8 @@ void PauseLayer::InitUI() {
     AddCaptionedButton("Btn_Pause_1.png", "ChongFu.png", 397.6f, 288, kTagRestart);
     AddCaptionedButton("Btn_Pause_2.png", "JiXu.png", 568, 288, kTagContinue);
     AddCaptionedButton("Btn_Pause_3.png", "Menu.png", 738.4f, 288, kTagBack);
+    btnList.bindKey(Command::Back, kTagContinue);
+    btnList.bindKey(Command::Pause, kTagContinue);
 
     InitTouchInfo();
     ShowAdvert();
@@ -43,20 +45,21 @@ void PauseLayer::AddCaptionedButton(const char* picture, const char* caption, fl
     button->addChild(label);
 }
 
-int PauseLayer::KeyButton(Command command) const { return command == Command::Back || command == Command::Pause ? kTagContinue : -1; }
 
 void PauseLayer::OnButton(int tag) {
     switch (tag) {
     case kTagRestart:
         // danli's currentLevel is unchanged, so the new battle plays the same level; it sets
         // GameStat to "Gameing" itself while it builds.
-        ReplaceScene(GameLayer::CreateScene());
+        BattleUnder(*this).Restart();
         break;
     case kTagContinue:
-        AnswerBattle("jixu");
+        BattleUnder(*this).Continue();
+        Close();
         break;
     case kTagBack:
-        AnswerBattle("backChooseMap");  // the battle's next frame leaves for the level map
+        BattleUnder(*this).Leave();  // the battle's next frame leaves for the level map
+        Close();
         break;
     default:
         break;

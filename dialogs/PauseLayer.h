@@ -3,7 +3,7 @@
 // "backChooseMap"); restart replaces the scene by a fresh battle of the same level.
 #pragma once
 
-#include "dialogs/DialogLayer.h"
+#include "widgets/DialogLayer.h"
 
 class PauseLayer : public DialogLayer {
 public:
@@ -16,7 +16,6 @@ public:
 
 protected:
     void OnButton(int tag) override;  // 0 restart, 1 continue, 2 back to the map
-    int KeyButton(Command command) const override;  // Escape or P: continue
 
 private:
     // A button with its caption centred on it, so the caption scales with the button.

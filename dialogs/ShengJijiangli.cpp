@@ -2,11 +2,9 @@
 
 #include <string>
 
-#include "app/UiSound.h"
-#include "battle/GameLayer.h"
-#include "battle/GameStat.h"
+#include "app/model/UiSound.h"
+#include "dialogs/BattleAnswers.h"
 #include "engine/actions/Action.h"
-#include "engine/store/SettingsStore.h"
 
 using namespace engine;
 
@@ -32,20 +30,6 @@ void ShengJijiangli::InitUI() {
 }
 
 void ShengJijiangli::Finish() {
-    if (GameStat == "Gameing") {
-        AnswerBattle("shengji");
-        return;
-    }
-    // The battle ended under the banner: answering "shengji" would start it again under the
-    // result dialog. Pay the level's gold here instead and leave the mode word alone.
-    auto* battle = dynamic_cast<GameLayer*>(getParent());
-    SettingsStore& store = settings();
-    int level = battle ? battle->playerLevel : store.getInt("Level");
-    int gold = addAmount(store.getInt("Meney"), Bonus(level));
-    store.setInt("Meney", gold);
-    if (battle) {
-        battle->gold = gold;
-        if (battle->goldLabel) battle->goldLabel->setString(std::to_string(gold));
-    }
+    BattleUnder(*this).LevelUpShown();
     Close();
 }

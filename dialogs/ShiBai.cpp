@@ -2,12 +2,11 @@
 
 #include <string>
 
-#include "app/UiSound.h"
-#include "app/danli.h"
-#include "battle/GameLayer.h"
+#include "app/model/UiSound.h"
+#include "app/model/danli.h"
+#include "dialogs/BattleAnswers.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
-#include "screens/ChooseLevelScene.h"
 
 using namespace engine;
 
@@ -38,20 +37,20 @@ void ShiBai::InitUI() {
     addChild(levelLabel);
     AddButton("btnback.png", 624.8f, 192, kTagBack);
     AddButton("chonglai.png", 511.2f, 192, kTagRetry);
+    btnList.bindKey(Command::Back, kTagBack);
 
     uisound::Play(uisound::kLose);
     ShowAdvert();
 }
 
-int ShiBai::KeyButton(Command command) const { return command == Command::Back ? kTagBack : -1; }
 
 void ShiBai::OnButton(int tag) {
     if (tag == kTagRetry) {
         log::write("chonglai");
-        ReplaceScene(GameLayer::CreateScene());  // danli's currentLevel is unchanged
+        BattleUnder(*this).Restart();  // danli's currentLevel is unchanged
     } else if (tag == kTagBack) {
         log::write("xiayiguan");
         audio::stopMusic();  // whether or not music is on
-        ReplaceScene(ChooseLevelScene::CreateScene());
+        BattleUnder(*this).ExitToMap();
     }
 }

@@ -2,8 +2,8 @@
 // the level map (tag 1) or retry the same level (tag 0). It saves nothing.
 #pragma once
 
-#include "dialogs/DialogLayer.h"
 #include "engine/text/Labels.h"
+#include "widgets/DialogLayer.h"
 
 class ShiBai : public DialogLayer {
 public:
@@ -17,5 +17,4 @@ public:
 
 protected:
     void OnButton(int tag) override;  // 0 retry, 1 back to the map
-    int KeyButton(Command command) const override;  // Escape: back to the map
 };

@@ -1,6 +1,6 @@
 #include "host/JieKou.h"
 
-#include "engine/base/HostBridge.h"
+#include "engine/platform/HostBridge.h"
 #include "engine/base/Log.h"
 
 namespace {

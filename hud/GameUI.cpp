@@ -3,7 +3,7 @@
 #include <cstdio>
 #include <string>
 
-#include "app/Format.h"
+#include "app/model/Format.h"
 #include "engine/actions/Action.h"
 
 using namespace engine;
@@ -12,6 +12,11 @@ namespace {
 
 // Centre of gun slot i, from 681.6 on the left in steps of 80.
 float slotX(int i) { return static_cast<float>(80.0 * i + 681.6); }
+
+// A skill's charge count stands at its button's lower right (the battle's label, 22.72 right of
+// and 38.4 below the button's centre); its badge there is part of the button.
+constexpr float kBadgeDX = 22.72f, kBadgeDY = -38.4f;
+constexpr float kGlowSeconds = 0.7f;  // each half of the ready chest's pulse
 
 }  // namespace
 
@@ -31,7 +36,7 @@ void GameUI::InitUI() {
         addChild(sprite);
         if (tag != kInvalidTag) {
             sprite->setTag(tag);
-            btnList.push_back(sprite);
+            btnList.add(sprite, tag);
         }
         return sprite;
     };
@@ -42,24 +47,35 @@ void GameUI::InitUI() {
         Size size = base->getContentSize();
         icon->setPosition(size.width / 2, size.height / 2);
         base->addChild(icon);
+        auto badge = Sprite::create("skillBadge.png");
+        badge->setPosition(size.width / 2 + kBadgeDX, size.height / 2 + kBadgeDY);
+        base->addChild(badge);
     };
 
     add("uidi.png", 568, 320);
     add("TopBg.png", 568, 640)->setAnchorPoint({0.5f, 1});
     selectedGun = 0;
     add("Game_UI_Box_Gold.png", 113.6f, 38.4f);
-    add("addGold.png", 249.92f, 38.4f, 0);
-    add("Game_UI_Btn_Pause.png", 1079.2f, 595.2f, 1);
-    add("Game_UI_Btn_Double.png", 414.64f, 38.4f, 8);
-    for (int i = 0; i < 6; ++i) add("Game_UI_Box_Weapon_Unselect.png", slotX(i), 44.8f, i + 2);
+    add("addGold.png", 249.92f, 38.4f, kTagGoldShop);
+    add("Game_UI_Btn_Pause.png", 1079.2f, 595.2f, kTagPause);
+    add("Game_UI_Btn_Double.png", 414.64f, 38.4f, kTagBeiShu);
+    for (int i = 0; i < 6; ++i) add("Game_UI_Box_Weapon_Unselect.png", slotX(i), 44.8f, kTagFirstGun + i);
     for (int i = 0; i < 6; ++i) add(formatInt("littlegun%d.png", i + 1), slotX(i), 44.8f);
     gunFrame = add("Game_UI_Box_Weapon_Selected.png", slotX(0), 44.8f);
     gunFrame->runAction(RepeatForever::create(RotateBy::create(0.5f, 90)));
     add("Game_UI_Box_WpnCost.png", 568, 0)->setAnchorPoint({0.5f, 0});
     add("ui_gun_beishu.png", 568, 25.6f);
-    add("Game_UI_Btn_TakeGold.png", 56.8f, 384, 9);
-    add("zidanbag.png", 1079.2f, 268.8f, 10);
-    add("giftbag.png", 1079.2f, 416, 11);
+    auto chest = add("Game_UI_Btn_TakeGold.png", 56.8f, 384, kTagGift);
+    giftGlow = Sprite::create("TakeGoldGlow.png");
+    Size chestSize = chest->getContentSize();
+    giftGlow->setPosition(chestSize.width / 2, chestSize.height / 2);
+    giftGlow->setVisible(false);
+    chest->addChild(giftGlow, -1);
+    giftGlow->runAction(RepeatForever::create(Sequence::create(
+        {Spawn::create({ScaleTo::create(kGlowSeconds, 1.1f), FadeTo::create(kGlowSeconds, 255)}),
+         Spawn::create({ScaleTo::create(kGlowSeconds, 0.92f), FadeTo::create(kGlowSeconds, 140)})})));
+    add("zidanbag.png", 1079.2f, 268.8f, kTagAmmoShop);
+    add("giftbag.png", 1079.2f, 416, kTagGiftPack);
     add("Game_UI_Box_Level.png", 181.76f, 576);
     add("Game_UI_Box_Level22.png", 181.76f, 576);
 
@@ -77,11 +93,20 @@ void GameUI::InitUI() {
     levelLabel->setPosition(34.08f, 576);
     addChild(levelLabel);
 
-    addSkill("CCSkill.png", 886.08f, 12);
-    addSkill("SDSkill.png", 976.96f, 13);
-    addSkill("JRSkill.png", 1067.84f, 14);
-    add("BtnBuySkill.png", 56.8f, 268.8f, 15);
+    addSkill("CCSkill.png", 886.08f, kTagSkill1);
+    addSkill("SDSkill.png", 976.96f, kTagSkill1 + 1);
+    addSkill("JRSkill.png", 1067.84f, kTagSkill1 + 2);
+    add("BtnBuySkill.png", 56.8f, 268.8f, kTagSkillShop);
     add("lv.png", 22.72f, 576);
+
+    // The keys that stand for the buttons; Space (a shot at the pointer) and the controller's
+    // shoulders (the gun beside the chosen one) are the battle's own.
+    btnList.bindKey(Command::Back, kTagPause);
+    btnList.bindKey(Command::Pause, kTagPause);
+    for (int gun = 0; gun < 6; ++gun) btnList.bindKey(Control{Command::Gun, gun}, kTagFirstGun + gun);
+    btnList.bindKey(Command::Bet, kTagBeiShu);
+    for (int skill = 0; skill < 3; ++skill) btnList.bindKey(Control{Command::Skill, skill}, kTagSkill1 + skill);
+    btnList.bindKey(Command::Gift, kTagGift);
 }
 
 void GameUI::SetGunFG(int index) {
@@ -92,3 +117,5 @@ void GameUI::SetGunFG(int index) {
 void GameUI::SetDengJI(int level) { levelLabel->setString(formatInt(level <= 9 ? "0%d" : "%d", level)); }
 
 void GameUI::SetJingYan(float percent) { expBar->setPercentage(percent); }
+
+void GameUI::ShowGiftReady(bool ready) { giftGlow->setVisible(ready); }

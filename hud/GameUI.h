@@ -1,28 +1,46 @@
-// The battle's heads-up display layer: tappable pictures in a tagged list, the turning frame of
-// the chosen gun, the player's level and the experience bar.
+// The battle's heads-up display layer: its tappable pictures in one tagged Buttons list, the
+// turning frame of the chosen gun, the player's level and the experience bar. It handles no
+// touch itself: the battle tests the list and acts on the tag (GameLayer::ButtonAction); the
+// keys that stand for the buttons are bound here, with the tags.
 #pragma once
-
-#include <vector>
 
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
 #include "engine/text/Labels.h"
 #include "engine/ui/ProgressTimer.h"
+#include "widgets/Buttons.h"
+
+// The tags of the display's buttons: the contract with the battle that acts on them.
+enum DisplayTag {
+    kTagGoldShop = 0,   // "addGold.png"
+    kTagPause = 1,      // "Game_UI_Btn_Pause.png"
+    kTagFirstGun = 2,   // the six gun slots: tag 2 + gun
+    kTagLastGun = 7,
+    kTagBeiShu = 8,     // "Game_UI_Btn_Double.png": the bet
+    kTagGift = 9,       // "Game_UI_Btn_TakeGold.png": the timed gift
+    kTagAmmoShop = 10,  // "zidanbag.png"
+    kTagGiftPack = 11,  // "giftbag.png"
+    kTagSkill1 = 12,    // the three skills: tag 12 + skill
+    kTagSkill3 = 14,
+    kTagSkillShop = 15, // "BtnBuySkill.png"
+};
 
 class GameUI : public engine::Layer {
 public:
     static engine::Ptr<GameUI> create();  // The display, or nullptr
     const char* typeName() const override { return "GameUI"; }
     bool init() override;
-    void InitUI();                        // Build the display
+    void InitUI();                        // Build the display and bind its keys
     void SetGunFG(int index);             // Mark a gun slot
     void SetDengJI(int level);            // Show the player's level ("01", "12", ...)
     void SetJingYan(float percent);       // Fill the experience bar
-    const std::vector<engine::Ptr<engine::Sprite>>& getBtnList() const { return btnList; }
+    void ShowGiftReady(bool ready);       // The chest glows while its gift can be taken
 
-    std::vector<engine::Ptr<engine::Sprite>> btnList;
+    // Pressed with a click and no pulse, the action at once; the battle sets its onButton.
+    Buttons btnList;
     engine::Ptr<engine::Sprite> gunFrame;
     int selectedGun = 0;
     engine::Ptr<engine::ProgressTimer> expBar;
     engine::Ptr<engine::CharMapLabel> levelLabel;
+    engine::Ptr<engine::Sprite> giftGlow;  // behind the chest, shown while the gift is ready
 };

@@ -10,6 +10,7 @@ Ptr<LevelUpMeney> LevelUpMeney::CreateMeney(int amount) { return createNode<Leve
 
 bool LevelUpMeney::init(int amount) {
     initWithFile("shengjiwz.png");
+    setDrawOrder(kDrawOrder);
     char text[16];
     std::snprintf(text, sizeof text, "%d", amount);
     amountLabel = CharMapLabel::create(text, "shuziziti.png", 36, 54, '0');

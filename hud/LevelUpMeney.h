@@ -13,6 +13,9 @@ public:
     virtual bool init(int amount);
 
     static constexpr float kShowSeconds = 1.0f;
+    // The battle adds the notice at z-order 0; it is drawn over the display and over the coins
+    // (drawn at 5) that fly past it to the gold box.
+    static constexpr int kDrawOrder = 6;
 
     engine::Ptr<engine::CharMapLabel> amountLabel;
 };

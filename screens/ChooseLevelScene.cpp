@@ -3,24 +3,37 @@
 #include <algorithm>
 #include <string>
 
-#include "app/Controls.h"
-#include "app/danli.h"
-#include "engine/input/Keys.h"
-#include "battle/GameLayer.h"
+#include "app/model/Controls.h"
+#include "app/model/Navigation.h"
+#include "app/model/Progress.h"
 #include "engine/actions/Action.h"
-#include "engine/scene/Director.h"
+#include "engine/input/Keys.h"
 #include "engine/scene/Sprite.h"
-#include "engine/store/SettingsStore.h"
 #include "engine/text/Labels.h"
 #include "host/JieKou.h"
 #include "hud/XingJi.h"
-#include "screens/StartLayer.h"
 
 using namespace engine;
 
 namespace {
 
 constexpr float kGlowSeconds = 0.8f;  // each half of the next stop's pulse
+constexpr int kStarsPerLevel = 3;
+// The header: its plate at the top left (clear of stop 1's stars and the castle); the count and
+// the total in the digits font at each side of the slash drawn on the plate.
+constexpr float kHeaderX = 330, kHeaderY = 598;
+constexpr float kCountDX = 28, kTotalDX = 46, kHeaderDigitScale = 0.6f;
+constexpr float kRibbonX = 560, kRibbonY = 470;  // over the lake, under the castle
+constexpr int kTagBack = 0;           // the level stops are tags 1..8
+
+// The map's buttons are the engine's widgets: they take their own touches (acting on release,
+// inside) and sound their own click.
+Buttons::Style widgetStyle() {
+    Buttons::Style style;
+    style.click = false;
+    style.byTouch = false;
+    return style;
+}
 
 struct Stop {
     float x, y;
@@ -47,16 +60,22 @@ void ChooseLevelScene::InitUI() {
     addChild(background);
     backBtn = ui::Button::create("btnBackMenu.png", "", "");
     backBtn->setPosition(1056.48f, 576);
-    backBtn->setTag(0);
+    backBtn->setTag(kTagBack);
     backBtn->addTouchEventListener(callback);
     addChild(backBtn);
+    btnList.add(backBtn, kTagBack, widgetStyle());
+    btnList.onButton = [this](int tag) { OnButton(tag); };
 
     for (int i = 0; i < 8; ++i) {
         levelPosX[i] = kStops[i].x;
         levelPosY[i] = kStops[i].y;
     }
-    int maxLevel = settings().getInt("MaxLevel");
-    int nextLevel = std::min(maxLevel, 7);  // a damaged negative value opens no stop: no glow
+    int maxLevel = progress::maxLevel.get();
+    // A damaged negative value opens no stop, and once the last level is won (the highest open
+    // level 8) there is no level to play next: no glow either way.
+    const bool complete = maxLevel >= progress::kLevels;
+    int nextLevel = complete ? -1 : maxLevel;
+    int starsWon = 0;
     for (int i = 0; i < 8; ++i) {
         float x = levelPosX[i], y = levelPosY[i];
         if (i == nextLevel) AddNextLevelGlow(x, y);
@@ -67,8 +86,11 @@ void ChooseLevelScene::InitUI() {
         stop->addTouchEventListener(callback);
         stop->setPressSoundEnabled(maxLevel >= i);  // a locked stop does nothing, not even a click
         addChild(stop);
+        btnList.add(stop, i + 1, widgetStyle());
 
-        if (auto stars = XingJi::CreateXing(settings().getInt("Level" + std::to_string(i)))) {
+        const int best = progress::stars(i).get();
+        starsWon += std::clamp(best, 0, kStarsPerLevel);
+        if (auto stars = XingJi::CreateXing(best)) {
             stars->setPosition(x, y + 80);
             addChild(stars);
         }
@@ -84,17 +106,16 @@ void ChooseLevelScene::InitUI() {
         lock->setVisible(true);
         if (maxLevel >= i) lock->setVisible(false);
     }
+    AddStarsHeader(starsWon);
+    if (complete) AddCompleteRibbon();
 
     JieKou::getIntener()->LoadQuanPingGG();
     JieKou::getIntener()->ShowQuanPingGG();
 
-    // Escape (or the controller's b and back) is the back button's tap.
+    // Escape (or the controller's b and back) presses the back button.
+    btnList.bindKey(Command::Back, kTagBack);
     auto keys = KeyListener::create();
-    keys->onKey = [this](const KeyEvent& key) {
-        if (controlFor(key).command != Command::Back) return false;
-        BtnCallBack(backBtn.get(), ui::TouchEventType::ENDED);
-        return true;
-    };
+    keys->onKey = [this](const KeyEvent& key) { return btnList.pressFor(key); };
     keys::addListener(keys, this);
 }
 
@@ -108,16 +129,39 @@ void ChooseLevelScene::AddNextLevelGlow(float x, float y) {
          Spawn::create({ScaleTo::create(kGlowSeconds, 0.92f), FadeTo::create(kGlowSeconds, 150)})})));
 }
 
+void ChooseLevelScene::AddStarsHeader(int stars) {
+    auto plate = Sprite::create("MapStars.png");
+    plate->setPosition(kHeaderX, kHeaderY);
+    addChild(plate);
+    starsLabel = CharMapLabel::create(std::to_string(stars), "HeiNum.png", 48, 67, '0');
+    starsLabel->setAnchorPoint({1, 0.5f});
+    starsLabel->setScale(kHeaderDigitScale);
+    starsLabel->setPosition(kHeaderX + kCountDX, kHeaderY);
+    addChild(starsLabel);
+    auto total = CharMapLabel::create(std::to_string(progress::kLevels * kStarsPerLevel), "HeiNum.png", 48, 67, '0');
+    total->setAnchorPoint({0, 0.5f});
+    total->setScale(kHeaderDigitScale);
+    total->setPosition(kHeaderX + kTotalDX, kHeaderY);
+    addChild(total);
+}
+
+void ChooseLevelScene::AddCompleteRibbon() {
+    completeRibbon = Sprite::create("MapComplete.png");
+    completeRibbon->setPosition(kRibbonX, kRibbonY);
+    addChild(completeRibbon);
+}
+
 void ChooseLevelScene::BtnCallBack(Node* sender, ui::TouchEventType type) {
-    if (type != ui::TouchEventType::ENDED) return;
-    int tag = sender->getTag();
-    if (tag == 0) {
+    if (type == ui::TouchEventType::ENDED) btnList.press(sender->getTag());
+}
+
+void ChooseLevelScene::OnButton(int tag) {
+    if (tag == kTagBack) {
         BackMenu();
         return;
     }
-    if (tag - 1 > settings().getInt("MaxLevel")) return;  // locked: no effect at all
-    danli::getInter()->currentLevel = tag - 1;
-    director::replaceScene(GameLayer::CreateScene());
+    if (tag - 1 > progress::maxLevel.get()) return;  // locked: no effect at all
+    navigation::ToBattle(tag - 1);
 }
 
-void ChooseLevelScene::BackMenu() { director::replaceScene(StartLayer::CreateScene()); }
+void ChooseLevelScene::BackMenu() { navigation::ToTitle(); }

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <string>
 
-#include "app/PlayerOptions.h"
-#include "app/UiSound.h"
-#include "app/danli.h"
+#include "app/model/PlayerOptions.h"
+#include "app/model/UiSound.h"
+#include "app/model/danli.h"
 #include "engine/input/Touch.h"
 #include "engine/scene/Director.h"
 
@@ -21,7 +21,9 @@ enum Tag { kTagExit, kTagMusicDown, kTagMusicUp, kTagEffectsDown, kTagEffectsUp,
 // Layout, in design coordinates; the captions of the page picture stand on the same rows.
 constexpr float kRowY[] = {410, 340, 270, 200, 130};  // by SettingsLayer::Item, kMusic .. kStats
 constexpr float kPageX = 568, kPageY = 300;
-constexpr float kExitX = 815, kExitY = 490;
+// The close button sits on the page's top right corner as on every other panel (the shops' and
+// the help's), not inside it.
+constexpr float kExitX = 846, kExitY = 520;
 constexpr float kValueX = 440;
 constexpr float kValueScale = 1.25f;  // the number font is the display's small one
 constexpr float kMinusX = 500, kPlusX = 800, kCheckX = 800;
@@ -34,9 +36,18 @@ int VolumeAtX(float x) {
     return std::clamp(static_cast<int>(std::lround(steps)) * options::kVolumeStep, 0, options::kFullVolume);
 }
 
+// Every press counts, as soon as it comes: the action first, the 0.1 s pulse only shows it, and
+// a press during a pulse (three quick taps on minus, Return or Escape meanwhile) acts too.
+Buttons::Style pressStyle() {
+    Buttons::Style style;
+    style.pulseSeconds = kPulseSeconds;
+    style.act = Buttons::Style::Act::AtOnce;
+    return style;
+}
+
 }  // namespace
 
-SettingsLayer::SettingsLayer() : DialogLayer(kPulseSeconds) {}
+SettingsLayer::SettingsLayer() : DialogLayer(pressStyle()) {}
 
 Ptr<SettingsLayer> SettingsLayer::create() { return createNode<SettingsLayer>(); }
 
@@ -55,6 +66,7 @@ void SettingsLayer::InitUI() {
     focusFrame->setVisible(false);  // shown once a key or a controller moves the focus
 
     exitBtn = AddButton("exit.png", kExitX, kExitY, kTagExit);
+    btnList.bindKey(Command::Back, kTagExit);
     focusRing = AddPicture("SetFocusRing.png", kExitX, kExitY);
     focusRing->setVisible(false);
 
@@ -153,8 +165,6 @@ void SettingsLayer::SliderTouch(int slider, Vec2 p) { SetVolume(slider, VolumeAt
 
 bool SettingsLayer::ClickOnPress(int tag) { return tag != kTagSound; }
 
-int SettingsLayer::KeyButton(Command command) const { return command == Command::Back ? kTagExit : -1; }
-
 bool SettingsLayer::KeyPressed(const KeyEvent& key) {
     if (key.down) {
         if (key.is("Down") || key.is("Tab") || key.isPad("dpdown")) {
@@ -215,12 +225,6 @@ void SettingsLayer::OnButton(int tag) {
 // ----------------------------------------------------------------------------------------------
 // Keyboard and controller
 
-Sprite* SettingsLayer::ButtonWithTag(int tag) const {
-    for (const auto& button : btnList)
-        if (button->getTag() == tag) return button.get();
-    return nullptr;
-}
-
 void SettingsLayer::ShowFocus() {
     const bool onExit = focus_ == kExit;
     focusRing->setVisible(onExit);
@@ -241,9 +245,9 @@ void SettingsLayer::focusPrevious() {
 void SettingsLayer::activate() {
     ShowFocus();
     switch (focus_) {
-    case kSound: PressButton(ButtonWithTag(kTagSound)); break;
-    case kFullscreen: PressButton(ButtonWithTag(kTagFullscreen)); break;
-    case kStats: PressButton(ButtonWithTag(kTagStats)); break;
+    case kSound: btnList.press(kTagSound); break;
+    case kFullscreen: btnList.press(kTagFullscreen); break;
+    case kStats: btnList.press(kTagStats); break;
     case kExit: close(); break;
     default: break;  // a volume changes by adjust()
     }
@@ -254,8 +258,8 @@ void SettingsLayer::adjust(int direction) {
     ShowFocus();
     const bool up = direction > 0;
     switch (focus_) {
-    case kMusic: PressButton(ButtonWithTag(up ? kTagMusicUp : kTagMusicDown)); break;
-    case kEffects: PressButton(ButtonWithTag(up ? kTagEffectsUp : kTagEffectsDown)); break;
+    case kMusic: btnList.press(up ? kTagMusicUp : kTagMusicDown); break;
+    case kEffects: btnList.press(up ? kTagEffectsUp : kTagEffectsDown); break;
     case kSound:
     case kFullscreen:
     case kStats:
@@ -265,4 +269,4 @@ void SettingsLayer::adjust(int direction) {
     }
 }
 
-void SettingsLayer::close() { PressButton(exitBtn.get()); }
+void SettingsLayer::close() { btnList.press(kTagExit); }

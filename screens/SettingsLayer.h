@@ -1,7 +1,8 @@
 // The settings overlay over the title: music and effects volume (0 to 100 in steps of 10, a
 // slider with minus and plus buttons each), the sound switch, fullscreen and frame statistics
 // (check boxes), and an exit picture. It swallows every touch while shown, like the help and
-// about overlays, and its buttons press like theirs (click, 0.1 s pulse, then act).
+// about overlays. Its buttons take every press as soon as it comes: the click, the action, and a
+// 0.1 s pulse that shows it without holding the next press back.
 //
 // A slider answers a touch at once: where the touch begins or moves on it sets the nearest step.
 // Keyboard and controller handlers drive the same controls through focusNext / focusPrevious
@@ -12,9 +13,9 @@
 #include <array>
 #include <functional>
 
-#include "dialogs/DialogLayer.h"
 #include "engine/text/Labels.h"
 #include "engine/ui/ProgressTimer.h"
+#include "widgets/DialogLayer.h"
 
 class SettingsLayer : public DialogLayer {
 public:
@@ -60,7 +61,6 @@ public:
 
 protected:
     bool ClickOnPress(int tag) override;
-    int KeyButton(Command command) const override;  // Back: the exit picture  // the sound switch clicks after it turned, if it turned sound on
     void OnButton(int tag) override;
 
 private:
@@ -69,7 +69,6 @@ private:
     void SetVolume(int slider, int volume);
     int Volume(int slider) const;
     bool CheckState(int check) const;
-    engine::Sprite* ButtonWithTag(int tag) const;
     void ShowFocus();
     void ShowChecks();  // Each box as its switch stands, its picture set only when that changed
 

@@ -2,22 +2,19 @@
 
 #include <cstdio>
 
-#include "app/PlayerOptions.h"
-#include "app/UiSound.h"
-#include "app/danli.h"
-#include "battle/GameStat.h"
-#include "battle/GameTables.h"
+#include "app/model/GameStat.h"
+#include "app/model/GameTables.h"
+#include "app/model/Navigation.h"
+#include "app/model/PlayerOptions.h"
+#include "app/model/Progress.h"
+#include "app/model/danli.h"
 #include "engine/actions/Action.h"
 #include "engine/assets/SpriteFrameCache.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 #include "engine/input/Touch.h"
-#include "engine/scene/Director.h"
-#include "engine/store/SettingsStore.h"
 #include "host/JieKou.h"
-#include "screens/AboutLayer.h"
-#include "screens/ChooseLevelScene.h"
-#include "screens/HelpLayer.h"
+#include "screens/InfoLayer.h"
 #include "screens/SettingsLayer.h"
 
 using namespace engine;
@@ -27,11 +24,29 @@ namespace {
 constexpr const char* kSheets[] = {"drop_gold.plist", "wd_bullet_effect.plist", "UpGrade_Dialog_UI.plist",
                                    "guaiwu5.plist"};
 
-constexpr int kTagMusic = 0;
 constexpr int kTagHelp = 1;
 constexpr int kTagAbout = 2;
 constexpr int kTagSettings = 3;
+constexpr int kTagStart = kInvalidTag;  // the start picture has never carried a tag of its own
 constexpr int kOverlayZ = 10;  // above every picture and button of the title
+
+// The start picture grows to 1.2 and back over 0.2 s each, then leaves; a second tap meanwhile
+// starts another pulse (the first one's end has left the title by then).
+Buttons::Style startStyle() {
+    Buttons::Style style;
+    style.pulseSeconds = 0.2f;
+    style.pulseScale = 1.2f;
+    return style;
+}
+
+// The engine's button widgets take their own touches (they act on release, inside) and sound
+// their own click; a press reaches the action at once.
+Buttons::Style widgetStyle() {
+    Buttons::Style style;
+    style.click = false;
+    style.byTouch = false;
+    return style;
+}
 
 void registerFrames(const char* pattern, int w, int h) {
     char name[64];
@@ -57,7 +72,7 @@ bool StartLayer::init() {
 }
 
 void StartLayer::InitUI() {
-    GameStat = "startLayer";
+    GameStat = GameMode::startLayer;
     auto add = [this](const char* picture, float x, float y) {
         auto sprite = Sprite::create(picture);
         sprite->setPosition(x, y);
@@ -68,13 +83,16 @@ void StartLayer::InitUI() {
     add("yueliang.png", 568, 384);
     add("logo.png", 568, 384);
     startBtn = add("StartBtn.png", 568, 96);
+    btnList.add(startBtn, kTagStart, startStyle());
+    btnList.onButton = [this](int tag) { OnButton(tag); };
 
-    danli::getInter()->musicOn = settings().getInt("ismusic");
+    danli::getInter()->musicOn = progress::soundOn.get();
     musicBtn = ui::Button::create("SYK.png", "", "");
     musicBtn->setPosition(1022.4f, 576);
     musicBtn->setTag(kTagMusic);
     musicBtn->addTouchEventListener([this](Node* sender, ui::TouchEventType type) { BtnCallBack(sender, type); });
     addChild(musicBtn);
+    btnList.add(musicBtn, kTagMusic, widgetStyle());
     if (danli::getInter()->musicOn == 0) musicBtn->loadTextureNormal("SYG.png");
 
     // Help, about and settings at the top left, across from the sound button.
@@ -84,11 +102,11 @@ void StartLayer::InitUI() {
         button->setTag(tag);
         button->addTouchEventListener([this](Node* sender, ui::TouchEventType type) { BtnCallBack(sender, type); });
         addChild(button);
-        return button;
+        btnList.add(button, tag, widgetStyle());
     };
-    helpBtn = addButton("BtnHelp.png", 113.6f, 576, kTagHelp);
-    aboutBtn = addButton("BtnAbout.png", 227.2f, 576, kTagAbout);
-    settingsBtn = addButton("BtnSettings.png", 340.8f, 576, kTagSettings);
+    addButton("BtnHelp.png", 113.6f, 576, kTagHelp);
+    addButton("BtnAbout.png", 227.2f, 576, kTagAbout);
+    addButton("BtnSettings.png", 340.8f, 576, kTagSettings);
 
     JieKou::getIntener()->LoadQuanPingGG();
     JieKou::getIntener()->ShowQuanPingGG();
@@ -106,14 +124,7 @@ void StartLayer::InitTouchInfo() {
     auto listener = TouchListener::create();
     listener->setSwallowTouches(false);
     listener->onTouchBegan = [this](const Touch& touch) {
-        if (startBtn->getBoundingBox().containsPoint(touch.getLocation())) {
-            uisound::Click();
-            startBtn->runAction(Sequence::create({ScaleTo::create(0.2f, 1.2f), ScaleTo::create(0.2f, 1.0f),
-                                                  CallFunc::create([this] {
-                                                      log::write("start");
-                                                      EnterGame();
-                                                  })}));
-        }
+        btnList.pressAt(touch.getLocation());  // the start picture; the widgets take their own touches
         return true;
     };
     touch::addListener(listener, this);
@@ -121,12 +132,19 @@ void StartLayer::InitTouchInfo() {
 
 void StartLayer::EnterGame() {
     if (danli::getInter()->musicOn == 1) audio::stopMusic(false);
-    director::replaceScene(ChooseLevelScene::CreateScene());
+    navigation::ToLevelMap();
 }
 
 void StartLayer::BtnCallBack(Node* sender, ui::TouchEventType type) {
-    if (type != ui::TouchEventType::ENDED) return;
-    switch (sender->getTag()) {
+    if (type == ui::TouchEventType::ENDED) btnList.press(sender->getTag());
+}
+
+void StartLayer::OnButton(int tag) {
+    switch (tag) {
+    case kTagStart:
+        log::write("start");
+        EnterGame();
+        return;
     case kTagHelp:
         ShowHelp();
         return;
@@ -137,12 +155,12 @@ void StartLayer::BtnCallBack(Node* sender, ui::TouchEventType type) {
         ShowSettings();
         return;
     case kTagMusic:
-        break;
+        options::SwitchSound();
+        ShowMusicPicture();
+        return;
     default:
         return;
     }
-    options::SwitchSound();
-    ShowMusicPicture();
 }
 
 void StartLayer::ShowMusicPicture() {

@@ -29,7 +29,6 @@ public:
     void markStopped() { stopped_ = true; }           // Taken off its node
     bool isStopped() const { return stopped_; }       // Taken off its node
     int durationTicks() const { return duration_; }   // Length in ticks (0 = instant)
-    Node* getTarget() const { return target_; }
 
 protected:
     explicit Action(int ticks) : duration_(ticks) {}

@@ -26,7 +26,6 @@ void setRoot(const std::string& directory) {
     gResolved.clear();
 }
 
-const std::string& root() { return gRoot; }
 
 void addSearchPath(const std::string& subfolder) {
     for (const auto& s : gSearch)
@@ -35,7 +34,6 @@ void addSearchPath(const std::string& subfolder) {
     gResolved.clear();
 }
 
-const std::vector<std::string>& searchPaths() { return gSearch; }
 
 bool exists(const std::string& path) { return assetfile::exists(path); }
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "engine/assets/FileUtils.h"
-#include "engine/assets/PictureHeader.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Graphics.h"
+#include "engine/platform/PictureHeader.h"
 
 namespace engine {
 namespace {

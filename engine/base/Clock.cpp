@@ -48,8 +48,6 @@ void useVirtual(int64_t startMicros) {
     setVirtual(startMicros);
 }
 
-bool isVirtual() { return gVirtual; }
-
 void setVirtual(int64_t micros) {
     gBaseMicros = micros;
     gFramesSinceSet = 0;

@@ -26,7 +26,6 @@ LocalDate localDateOf(int64_t seconds);  // Local calendar date of an epoch time
 
 void useSystem();                        // Follow the system clock (the default)
 void useVirtual(int64_t startMicros);    // Switch to the virtual clock, set to startMicros
-bool isVirtual();                        // Whether the virtual clock is in use
 void setVirtual(int64_t micros);         // Set the virtual clock anew
 void advanceFrame();                     // One frame passed: virtual clock moves 1/60 s
 

@@ -39,7 +39,6 @@ void writef(const char* format, ...) {
 }
 
 void setVerbose(bool on) { gVerbose = on; }
-bool verbose() { return gVerbose; }
 void setCapture(bool on) {
     gCapture = on;
     if (!on) gCaptured.clear();

@@ -14,7 +14,6 @@ void write(std::string_view line);                    // Append one debug line (
 void writef(const char* format, ...)                  // printf-style variant of write()
     __attribute__((format(printf, 1, 2)));
 void setVerbose(bool on);                             // Echo lines to stderr
-bool verbose();                                       // Whether lines are echoed
 void setCapture(bool on);                             // Keep lines for takeCaptured()
 std::vector<std::string> takeCaptured();              // Lines kept since the last call
 

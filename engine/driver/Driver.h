@@ -6,7 +6,7 @@
 #include <iosfwd>
 #include <string>
 
-#include "engine/base/Application.h"
+#include "engine/runtime/Application.h"
 #include "engine/scene/Node.h"
 
 namespace engine::driver {

@@ -61,7 +61,6 @@ void deliverQueued() {
 }
 
 void deliverKept() {
-    touch::deliverQueued();
     std::vector<Event> batch;
     batch.swap(gQueue);
     for (const Event& e : batch) deliver(e);

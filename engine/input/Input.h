@@ -32,7 +32,7 @@ Event padAxisEvent(const std::string& axis, float value);    // A controller axi
 
 void enqueue(const Event& e);                           // Keep it for the start of the next tick
 void deliverQueued();                                   // At the start of a tick: deliverKept(), then the stick's step
-void deliverKept();                                     // Deliver what was kept (and the touch queue) now, in order
+void deliverKept();                                     // Deliver what was kept now, in order
 void deliver(const Event& e);                           // Act on it now
 void clearQueue();                                      // Drop what was kept (shutdown, tests)
 void setObserver(std::function<void(const Event&)> observer);  // Told of every event as it is delivered

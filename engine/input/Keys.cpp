@@ -77,13 +77,6 @@ void addListener(const Ptr<KeyListener>& listener, Node* node) {
     gListeners.push_back(listener);
 }
 
-void removeListener(const Ptr<KeyListener>& listener) {
-    if (!listener) return;
-    A::owner(*listener).reset();
-    A::ownerRaw(*listener) = nullptr;
-    gListeners.erase(std::remove(gListeners.begin(), gListeners.end(), listener), gListeners.end());
-}
-
 void removeListenersForTarget(Node* node) {
     if (!node) return;
     gListeners.erase(std::remove_if(gListeners.begin(), gListeners.end(),

@@ -27,7 +27,6 @@ struct KeyEvent {
     bool alt = false;   // an Alt key was held (keyboard only)
     bool is(const char* key) const { return source == KeySource::Keyboard && name == key; }
     bool isPad(const char* button) const { return source == KeySource::Controller && name == button; }
-    bool isWheel() const { return source == KeySource::Wheel; }
 };
 
 class KeyListener {
@@ -48,7 +47,6 @@ private:
 namespace keys {
 
 void addListener(const Ptr<KeyListener>& listener, Node* node);  // At the node's drawing-order priority
-void removeListener(const Ptr<KeyListener>& listener);          // Stop one listener
 void removeListenersForTarget(Node* node);                      // Stop every key listener of a node
 int listenerCount(Node* node);                                  // Key listeners attached to a node
 int addGlobalHandler(std::function<bool(const KeyEvent&)> handler);  // Asked before any node; returns an id

@@ -16,14 +16,7 @@ namespace {
 
 using A = TouchDispatcherAccess;
 
-struct Pending {
-    TouchPhase phase;
-    int id;
-    Vec2 location;
-};
-
 std::vector<Ptr<TouchListener>> gListeners;
-std::vector<Pending> gQueue;
 uint64_t gOrderCounter = 0;
 std::vector<std::pair<int, Vec2>> gStarts;  // touch id -> where it began
 
@@ -57,12 +50,6 @@ std::vector<Ptr<TouchListener>> orderedListeners() {
     return out;
 }
 
-Vec2 startOf(int id, Vec2 fallback) {
-    for (auto& [tid, p] : gStarts)
-        if (tid == id) return p;
-    return fallback;
-}
-
 }  // namespace
 
 Ptr<TouchListener> TouchListener::create() { return std::make_shared<TouchListener>(); }
@@ -74,13 +61,6 @@ void addListener(const Ptr<TouchListener>& listener, Node* node) {
     A::owner(*listener) = node;
     A::order(*listener) = ++gOrderCounter;
     gListeners.push_back(listener);
-}
-
-void removeListener(const Ptr<TouchListener>& listener) {
-    if (!listener) return;
-    A::owner(*listener) = nullptr;
-    A::claimed(*listener).clear();
-    gListeners.erase(std::remove(gListeners.begin(), gListeners.end(), listener), gListeners.end());
 }
 
 void removeListenersForTarget(Node* node) {
@@ -109,7 +89,7 @@ void deliver(TouchPhase phase, int id, Vec2 location) {
                       gStarts.end());
         gStarts.emplace_back(id, location);
     }
-    Touch t{id, location, startOf(id, location)};
+    Touch t{id, location};
     for (const Ptr<TouchListener>& l : orderedListeners()) {
         Node* owner = A::owner(*l);
         if (!owner) continue;  // removed by an earlier listener's handler
@@ -131,14 +111,6 @@ void deliver(TouchPhase phase, int id, Vec2 location) {
     if (phase == TouchPhase::Ended || phase == TouchPhase::Cancelled)
         gStarts.erase(std::remove_if(gStarts.begin(), gStarts.end(), [id](auto& s) { return s.first == id; }),
                       gStarts.end());
-}
-
-void enqueue(TouchPhase phase, int id, Vec2 location) { gQueue.push_back({phase, id, location}); }
-
-void deliverQueued() {
-    std::vector<Pending> batch;
-    batch.swap(gQueue);
-    for (const Pending& p : batch) deliver(p.phase, p.id, p.location);
 }
 
 void cancelAll() {

@@ -16,8 +16,7 @@ class Node;
 
 struct Touch {
     int id = 0;
-    Vec2 location;       // design coordinates
-    Vec2 startLocation;  // where the touch began
+    Vec2 location;  // design coordinates
     Vec2 getLocation() const { return location; }
 };
 
@@ -30,7 +29,6 @@ public:
     std::function<void(const Touch&)> onTouchCancelled;
     void setSwallowTouches(bool swallow) { swallow_ = swallow; }  // Hide claimed touches from the rest
     bool isSwallowTouches() const { return swallow_; }
-    Node* owner() const { return owner_; }
 
 private:
     friend struct TouchDispatcherAccess;
@@ -43,12 +41,9 @@ private:
 namespace touch {
 
 void addListener(const Ptr<TouchListener>& listener, Node* node);  // At the node's scene-graph priority
-void removeListener(const Ptr<TouchListener>& listener);          // Stop one listener
 void removeListenersForTarget(Node* node);                        // Stop every listener of a node
 int listenerCount(Node* node);                                    // Listeners attached to a node
 void deliver(TouchPhase phase, int id, Vec2 location);            // Dispatch one touch phase now
-void enqueue(TouchPhase phase, int id, Vec2 location);            // Keep it for the next tick
-void deliverQueued();                                             // Dispatch what was kept, in order
 void cancelAll();                                                 // Cancel every touch that began and has not ended
 
 }  // namespace touch

@@ -1,4 +1,4 @@
-// Internal to engine/platform: the SDL objects that Graphics.cpp and Platform.cpp share.
+// Internal to engine/platform: the SDL objects that Graphics.cpp shares with Window.cpp and Loop.cpp.
 // Nothing outside this folder includes it.
 #pragma once
 
@@ -26,7 +26,6 @@ void attach(Target target, SDL_Renderer* renderer, SDL_Window* window, SDL_Surfa
             bool vsync);                   // Start drawing with a new renderer
 void detach();                             // Release every texture and font of the renderer
 Target target();                           // What is attached
-SDL_Renderer* renderer();                  // The attached renderer (nullptr when none)
 bool hasVsync();                           // Whether presenting waits for the display
 void logOnce(const std::string& key, const std::string& line);  // A log line once per key
 

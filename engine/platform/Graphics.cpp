@@ -16,10 +16,10 @@
 #include <utility>
 #include <vector>
 
-#include "engine/assets/PictureHeader.h"
 #include "engine/base/Log.h"
 #include "engine/platform/AssetFile.h"
 #include "engine/platform/Backend.h"
+#include "engine/platform/PictureHeader.h"
 #include "engine/platform/PngWriter.h"
 
 namespace engine {
@@ -295,7 +295,7 @@ SDL_Surface* capture() {
 
 }  // namespace
 
-// --- backend seam (Platform.cpp attaches and detaches the renderer) --------------------------
+// --- backend seam (Window.cpp attaches and detaches the renderer) ----------------------------
 
 namespace backend {
 
@@ -338,7 +338,6 @@ void detach() {
 }
 
 Target target() { return st().target; }
-SDL_Renderer* renderer() { return st().renderer; }
 bool hasVsync() { return st().vsync; }
 
 void logOnce(const std::string& key, const std::string& line) {

@@ -1,5 +1,9 @@
-// The seam to the operating system: window or headless surface, the event pump and the loop.
-// Only this folder and engine/audio include SDL.
+// The seam to the operating system: the window or headless surface, SDL's events turned into
+// the loop's hooks, and the fixed-step loop. Only this folder and engine/audio include SDL.
+//   Window.cpp   set-up and release, fullscreen, the window's size, the cursor
+//   Events.cpp   SDL's events into the hooks below
+//   Loop.cpp     ticks of 1/60 s, a picture after them, frame statistics
+//   Folders.cpp  the user's data folder and the program's folder
 #pragma once
 
 #include <functional>
@@ -27,27 +31,29 @@ struct LoopHooks {
     std::function<void(bool focused)> focus;                      // the window lost or gained the input focus
 };
 
-bool openWindow(const std::string& title);   // SDL video, a resizable HiDPI window showing 1136 x 640 (show-all); an open window is kept
+// SDL video, a resizable HiDPI window showing 1136 x 640 (show-all), at the size set with
+// setNextWindowSize, with the icon of iconPath ("" when there is none); an open window is kept.
+bool openWindow(const std::string& title, const std::string& iconPath);
 bool openHeadless();                         // Offscreen 1136 x 640 surface on the software renderer; an open one is kept, a window is closed
 bool hasDisplay();                           // Whether a window could be opened (checked without opening one)
 void close();                                // Release the window or surface and quit SDL
 
 void runLoop(const LoopHooks& hooks);        // Fixed 1/60 s ticks, capped catch-up, draw after due ticks; returns on quit
+void beginLoop();                            // Start the loop's clock afresh (runLoop does it first)
+bool loopStep(const LoopHooks& hooks);       // One pass of runLoop without its wait: the events, the due ticks, a picture; false once quit is asked
 void requestQuit();                          // Make runLoop return after the current tick
 void setAnimating(bool on);                  // Off: no ticks and no drawing until switched on again
-void setAnimationInterval(double seconds);   // Wished time between pictures (ticks stay 1/60 s)
 void setShowStats(bool on);                  // Frame statistics in the window title
 void toggleFullscreen();                     // Also bound to F11 and Alt+Enter
 void setFullscreen(bool on);                 // Fullscreen on or off; nothing without a window
 bool isFullscreen();                         // Whether the window is fullscreen (false without one)
 void showSystemCursor(bool on);              // Hide the system cursor while the drawn pointer stands in
 void setCrosshairCursor(bool on);            // The system cursor as a crosshair (or the arrow again)
-bool windowedSize(int& w, int& h);           // The window's last size outside fullscreen, in points
-void saveWindowSize();                       // Keep that size in the settings store: the next window opens at it
+void setNextWindowSize(int w, int h);        // The size the next window opens at, in points, kept within 568 x 320 and the desktop (a side of 0 or less: the design shape fitted to the desktop)
+bool windowedSize(int& w, int& h);           // The window's last size outside fullscreen, in points; false without a window
 
-std::string prefPath();                      // The user's data folder for this game (created, an old save moved in), "" if none
+std::string prefPath();                      // The user's data folder for this game (created), "" if none
 std::string basePath();                      // The folder of the running program, with a trailing '/', "" if unknown
-int moveOldSave(const std::string& from, const std::string& to);  // Move the files of folder from into to, never overwriting; returns how many
 
 }  // namespace platform
 }  // namespace engine

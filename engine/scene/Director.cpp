@@ -16,7 +16,6 @@ Ptr<Scene> gNext;
 int64_t gSceneSerial = 0;      // counts the scenes run
 int64_t gDrawnSceneSerial = -1;  // the last scene drawn
 int64_t gFrames = 0;
-double gInterval = 1.0 / 60.0;
 bool gStats = false;
 bool gAnimating = true;
 
@@ -55,7 +54,7 @@ void replaceScene(const Ptr<Scene>& scene) {
 Scene* getRunningScene() { return gRunning.get(); }
 
 void tick() {
-    input::deliverQueued();  // the touch queue first, then keys, pointer and controller
+    input::deliverQueued();  // touches, keys, pointer and controller as they came, then the stick's step
     actions::tick();
     scheduler::tick();
     swapScenes();
@@ -78,11 +77,9 @@ void drawScene() {
 
 int64_t frameCount() { return gFrames; }
 
-void setAnimationInterval(double seconds) {
-    gInterval = seconds;
-    platform::setAnimationInterval(seconds);
+void setAnimationInterval(double) {
+    // The loop ticks every 1/60 s and draws after the ticks that ran, whatever is wished.
 }
-double getAnimationInterval() { return gInterval; }
 
 void setDisplayStats(bool on) {
     gStats = on;

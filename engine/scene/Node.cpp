@@ -48,8 +48,8 @@ void Node::addChild(const NodePtr& child, int z, int tag) {
     } else {
         // The list is in order: put the newcomer in its place (after every sibling of its z, as
         // it arrived last) instead of sorting the whole list again.
-        auto at = std::upper_bound(children_.begin(), children_.end(), z,
-                                   [](int zOrder, const NodePtr& c) { return zOrder < c->z_; });
+        auto at = std::upper_bound(children_.begin(), children_.end(), child->getDrawOrder(),
+                                   [](int order, const NodePtr& c) { return order < c->getDrawOrder(); });
         children_.insert(at, child);
     }
     if (running_) child->onEnter();
@@ -76,16 +76,6 @@ void Node::removeFromParent() {
     if (parent_) parent_->removeChild(this);
 }
 
-void Node::removeAllChildren() {
-    std::vector<NodePtr> old;
-    old.swap(children_);
-    for (auto& child : old) {
-        if (child->running_) child->onExit();
-        child->cleanupTree();
-        child->parent_ = nullptr;
-    }
-}
-
 void Node::cleanupTree() {
     stopAllActions();
     unscheduleUpdate();
@@ -95,7 +85,8 @@ void Node::cleanupTree() {
 void Node::sortChildrenIfNeeded() const {
     if (!childrenDirty_) return;
     std::stable_sort(children_.begin(), children_.end(), [](const NodePtr& l, const NodePtr& r) {
-        return l->z_ != r->z_ ? l->z_ < r->z_ : l->arrival_ < r->arrival_;
+        const int lo = l->getDrawOrder(), ro = r->getDrawOrder();
+        return lo != ro ? lo < ro : l->arrival_ < r->arrival_;
     });
     childrenDirty_ = false;
 }
@@ -149,6 +140,13 @@ void Node::setRotation(float degrees) {
 void Node::setLocalZOrder(int z) {
     if (z_ == z) return;
     z_ = z;
+    if (parent_ && !drawOrderSet_) parent_->childrenDirty_ = true;
+}
+
+void Node::setDrawOrder(int z) {
+    if (drawOrderSet_ && drawOrder_ == z) return;
+    drawOrder_ = z;
+    drawOrderSet_ = true;
     if (parent_) parent_->childrenDirty_ = true;
 }
 
@@ -271,7 +269,7 @@ void Node::visit(const Affine& parentToWorld) {
     Affine world = parentToWorld * getNodeToParentTransform();
     sortChildrenIfNeeded();
     size_t i = 0;
-    for (; i < children_.size() && children_[i]->z_ < 0; ++i) children_[i]->visit(world);
+    for (; i < children_.size() && children_[i]->getDrawOrder() < 0; ++i) children_[i]->visit(world);
     draw(world);
     for (; i < children_.size(); ++i) children_[i]->visit(world);
 }
@@ -284,7 +282,7 @@ std::vector<int> Node::drawOrderKey() const {
     auto negatives = [](const Node& n) {
         n.sortChildrenIfNeeded();
         return static_cast<int>(std::partition_point(n.children_.begin(), n.children_.end(),
-                                                     [](const NodePtr& c) { return c->z_ < 0; }) -
+                                                     [](const NodePtr& c) { return c->getDrawOrder() < 0; }) -
                                 n.children_.begin());
     };
     key.push_back(negatives(*this));  // this node's own drawing, reversed below with the path

@@ -36,7 +36,6 @@ public:
     void addChild(const NodePtr& child, int z, int tag);  // At a z-order with a tag
     void removeFromParent();                          // Detach; stops actions and update
     void removeChild(Node* child);                    // Detach one child (stops its actions)
-    void removeAllChildren();                         // Detach every child
     Node* getParent() const { return parent_; }       // The parent, or nullptr
     const std::vector<NodePtr>& getChildren() const;  // Children in drawing order
     Node* getChildByTag(int tag) const;               // First child with the tag, or nullptr
@@ -62,6 +61,10 @@ public:
     float getRotation() const { return rotation_; }
     void setLocalZOrder(int z);                       // Drawing order among siblings
     int getLocalZOrder() const { return z_; }
+    // Draw among the siblings as if at another z-order (after every sibling of that z-order that
+    // arrived before it), keeping the z-order itself: what getLocalZOrder reports.
+    void setDrawOrder(int z);
+    int getDrawOrder() const { return drawOrderSet_ ? drawOrder_ : z_; }
     void setTag(int tag) { tag_ = tag; }
     int getTag() const { return tag_; }
     void setVisible(bool visible) { visible_ = visible; }
@@ -124,6 +127,8 @@ private:
     float scaleX_ = 1, scaleY_ = 1;
     float rotation_ = 0;
     int z_ = 0;
+    int drawOrder_ = 0;
+    bool drawOrderSet_ = false;
     int tag_ = kInvalidTag;
     bool visible_ = true;
     Color3B color_ = kWhite;

@@ -1,5 +1,8 @@
 #include "engine/scene/SaveNotice.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/platform/Graphics.h"
 #include "engine/scene/Sprite.h"
 #include "engine/store/SettingsStore.h"
@@ -9,7 +12,12 @@ namespace engine::saveNotice {
 namespace {
 
 constexpr int kSavedAgainTicks = 180;  // three seconds
-constexpr float kBarHeight = 30;
+// A toast in the upper middle of the screen, centred at this height: below the top row of
+// read-outs and buttons (a battle's clock, tasks and pause button, the title's round buttons,
+// the map's top stops). A message with ": " in it is set on two lines, so it stays narrow.
+constexpr float kCentreY = 482;
+constexpr float kLineHeight = 21, kPadX = 12, kPadY = 7, kBorder = 2;
+constexpr float kFontSize = 16;
 const std::string kCannotSave = "Progress cannot be saved: is the disk full, or the folder read-only?";
 const std::string kSavedAgain = "Progress saved again";
 const std::string kNone;
@@ -18,20 +26,46 @@ enum class State { None, Failing, SavedAgain };
 State gState = State::None;
 int gTicksLeft = 0;
 std::string gFont;
-Ptr<TTFLabel> gLabel;
+std::vector<Ptr<TTFLabel>> gLines;
+Color3B gColor;
+Rect gArea;
 
 void show(const std::string& message, Color3B color) {
-    if (!gLabel) gLabel = TTFLabel::create(message, gFont, 21);
-    gLabel->setString(message);
-    gLabel->setTextColor(color);
-    gLabel->setPosition(static_cast<float>(gfx::designWidth()) / 2, static_cast<float>(gfx::designHeight()) - kBarHeight / 2);
+    std::vector<std::string> lines;
+    const size_t split = message.find(": ");
+    if (split == std::string::npos) {
+        lines = {message};
+    } else {
+        lines = {message.substr(0, split + 1), message.substr(split + 2)};
+    }
+    gLines.resize(lines.size());
+    gColor = color;
+    float width = 0;
+    for (size_t i = 0; i < lines.size(); ++i) {
+        if (!gLines[i]) gLines[i] = TTFLabel::create(lines[i], gFont, kFontSize);
+        gLines[i]->setString(lines[i]);
+        gLines[i]->setTextColor(color);
+        width = std::max(width, gLines[i]->getContentSize().width);
+    }
+    const float cx = static_cast<float>(gfx::designWidth()) / 2;
+    const float height = kLineHeight * static_cast<float>(lines.size()) + 2 * kPadY;
+    gArea = {cx - width / 2 - kPadX, kCentreY - height / 2, width + 2 * kPadX, height};
+    for (size_t i = 0; i < lines.size(); ++i)
+        gLines[i]->setPosition(cx, gArea.maxY() - kPadY - kLineHeight * (static_cast<float>(i) + 0.5f));
+}
+
+void fill(Rect r, Color4B color) {
+    Affine at;
+    at.tx = r.minX();
+    at.ty = r.minY();
+    drawTexturedRect(nullptr, {}, at, {0, 0, r.size.width, r.size.height}, color);
 }
 
 }  // namespace
 
 void setFont(const std::string& fontFile) {
     gFont = fontFile;
-    gLabel = nullptr;
+    gLines.clear();
 }
 
 void update() {
@@ -49,15 +83,15 @@ void update() {
 }
 
 void draw() {
-    if (gState == State::None || !gLabel) return;
-    const float width = static_cast<float>(gfx::designWidth());
-    const float top = static_cast<float>(gfx::designHeight());
-    Affine bar;
-    bar.tx = 0;
-    bar.ty = top - kBarHeight;
-    drawTexturedRect(nullptr, {}, bar, {0, 0, width, kBarHeight}, Color4B{20, 20, 30, 215});
-    gLabel->visit(Affine{});
+    if (gState == State::None || gLines.empty() || !gLines[0]) return;
+    // a border in the message's colour, then the dark plate inside it
+    fill({gArea.minX() - kBorder, gArea.minY() - kBorder, gArea.size.width + 2 * kBorder, gArea.size.height + 2 * kBorder},
+         Color4B{gColor.r, gColor.g, gColor.b, 200});
+    fill(gArea, Color4B{20, 16, 36, 235});
+    for (auto& line : gLines) line->visit(Affine{});
 }
+
+Rect area() { return gState == State::None ? Rect{} : gArea; }
 
 const std::string& text() {
     if (gState == State::Failing) return kCannotSave;
@@ -68,7 +102,8 @@ const std::string& text() {
 void reset() {
     gState = State::None;
     gTicksLeft = 0;
-    gLabel = nullptr;
+    gLines.clear();
+    gArea = {};
 }
 
 }  // namespace engine::saveNotice

@@ -15,8 +15,7 @@ Ptr<SpriteFrame> placeholderFrame(const std::string& name) {
 
 }  // namespace
 
-void drawTexturedRect(Texture* texture, Rect source, const Affine& m, Rect content, Color4B color,
-                      bool flipX, bool flipY) {
+void drawTexturedRect(Texture* texture, Rect source, const Affine& m, Rect content, Color4B color) {
     if (color.a == 0 || content.size.width <= 0 || content.size.height <= 0) return;
     float lx = std::hypot(m.a, m.b), ly = std::hypot(m.c, m.d);
     if (lx == 0 || ly == 0) return;
@@ -29,8 +28,6 @@ void drawTexturedRect(Texture* texture, Rect source, const Affine& m, Rect conte
         if (texture) gfx::textureSize(texture, tw, th);
         float u0 = source.minX() / tw, u1 = source.maxX() / tw;
         float v0 = source.maxY() / th, v1 = source.minY() / th;  // picture rows run downwards
-        if (flipX) std::swap(u0, u1);
-        if (flipY) std::swap(v0, v1);
         GeometryVertex v[6] = {{p0.x, p0.y, u0, v0, color}, {p1.x, p1.y, u1, v0, color},
                                {p2.x, p2.y, u1, v1, color}, {p0.x, p0.y, u0, v0, color},
                                {p2.x, p2.y, u1, v1, color}, {p3.x, p3.y, u0, v1, color}};
@@ -50,8 +47,7 @@ void drawTexturedRect(Texture* texture, Rect source, const Affine& m, Rect conte
     q.w = content.size.width * lx;
     q.h = content.size.height * ly;
     q.angle = mirrored ? std::atan2(m.b, -m.a) * kRadToDeg : std::atan2(-m.b, m.a) * kRadToDeg;
-    q.flipX = mirrored != flipX;
-    q.flipY = flipY;
+    q.flipX = mirrored;
     q.color = color;
     gfx::drawQuad(q);
 }
@@ -127,7 +123,7 @@ void Sprite::draw(const Affine& world) {
         drawTexturedRect(texture, {0, 0, ps.width, ps.height}, world, {0, 0, cs.width, cs.height}, color);
         return;
     }
-    drawTexturedRect(texture, rect_, world, {0, 0, cs.width, cs.height}, color, flipX_, flipY_);
+    drawTexturedRect(texture, rect_, world, {0, 0, cs.width, cs.height}, color);
 }
 
 }  // namespace engine

@@ -27,10 +27,6 @@ public:
     void setSpriteFrame(const std::string& name);                    // Show another registered frame
     const Ptr<SpriteFrame>& getSpriteFrame() const { return frame_; }
     void setTextureRect(Rect rect);                                  // Part of the picture (or blank size)
-    void setFlippedX(bool flipped) { flipX_ = flipped; }             // Mirror the picture horizontally
-    void setFlippedY(bool flipped) { flipY_ = flipped; }             // Mirror the picture vertically
-    bool isFlippedX() const { return flipX_; }
-    bool isFlippedY() const { return flipY_; }
     const std::string& pictureName() const;                          // File or frame name shown ("" if blank)
 
     void draw(const Affine& nodeToWorld) override;
@@ -38,12 +34,10 @@ public:
 private:
     Ptr<SpriteFrame> frame_;  // nullptr: a blank rectangle of the node's colour
     Rect rect_;
-    bool flipX_ = false, flipY_ = false;
 };
 
 // Draws a rectangle of a picture (or a solid one when texture is null) through a node's world
 // transform: the content rectangle (0, 0, w, h) of the node. Shared by sprites and labels.
-void drawTexturedRect(Texture* texture, Rect source, const Affine& world, Rect content, Color4B color,
-                      bool flipX = false, bool flipY = false);
+void drawTexturedRect(Texture* texture, Rect source, const Affine& world, Rect content, Color4B color);
 
 }  // namespace engine

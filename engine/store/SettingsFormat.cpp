@@ -4,6 +4,7 @@
 #include <array>
 #include <charconv>
 #include <cstdio>
+#include <cstring>
 
 namespace engine::store {
 namespace {
@@ -119,6 +120,19 @@ uint32_t getCrc(std::string_view bytes) {
     uint32_t crc = 0;
     for (int i = 0; i < 4; ++i) crc |= static_cast<uint32_t>(static_cast<uint8_t>(bytes[static_cast<std::size_t>(i)])) << (8 * i);
     return crc;
+}
+
+// Whether every byte from `at` on is zero: the room a journal has not used yet. A block at a time,
+// for it is most of a journal's 64 KB and is read at every start.
+bool onlyZerosFrom(std::string_view text, std::size_t at) {
+    static constexpr char kZeros[512] = {};
+    if (at >= text.size()) return true;
+    text.remove_prefix(at);
+    while (text.size() >= sizeof kZeros) {
+        if (std::memcmp(text.data(), kZeros, sizeof kZeros) != 0) return false;
+        text.remove_prefix(sizeof kZeros);
+    }
+    return std::memcmp(text.data(), kZeros, text.size()) == 0;
 }
 
 // Decodes one record's payload; false (and nothing applied) when it does not make sense.
@@ -263,19 +277,19 @@ JournalReplay replayJournal(std::string_view text, Values& values) {
         // copied into the mapping, the room's zeros after it) holds no record yet; anything else
         // is not a journal.
         const std::size_t written = std::min(text.find('\0'), text.size());
-        const bool onlyRoomAfter = text.find_first_not_of('\0', written) == std::string_view::npos;
+        const bool onlyRoomAfter = onlyZerosFrom(text, written);
         if (onlyRoomAfter && kJournalHeader.starts_with(text.substr(0, written))) return replay;
         replay.damaged = replay.damageFollowed = true;
         replay.problem = "wrong header (not a journal): \"" + snippet(text) + "\"";
         return replay;
     }
-    std::vector<std::string> keys;
+    std::vector<std::string>& keys = replay.keys;  // a record that fails to apply defines none
     std::size_t at = kJournalHeader.size();
     replay.goodBytes = at;
     while (at < text.size()) {
         std::size_t start = at;
         // A journal is made with its room reserved: zeros to the end are room not used yet.
-        if (text[at] == '\0' && text.find_first_not_of('\0', at) == std::string_view::npos) return replay;
+        if (text[at] == '\0' && onlyZerosFrom(text, at)) return replay;
         uint64_t length = 0;
         bool complete = getVarint(text, at, length) && length <= kMaxRecordPayload && length > 0 &&
                         text.size() - at >= length + 4;
@@ -293,7 +307,7 @@ JournalReplay replayJournal(std::string_view text, Values& values) {
             replay.damaged = true;
             replay.problem = "a record's checksum does not match at byte " + std::to_string(start);
             // Only room (zeros) after it: a record whose copy was cut short by a kill.
-            replay.damageFollowed = text.find_first_not_of('\0', at + length + 4) != std::string_view::npos;
+            replay.damageFollowed = !onlyZerosFrom(text, at + length + 4);
             return replay;
         }
         std::string problem;
@@ -318,7 +332,7 @@ std::string JournalWriter::record(const Values& changes) {
             putVarint(payload, 0);
             putVarint(payload, key.size());
             payload += key;
-            ids_.emplace(key, static_cast<uint32_t>(ids_.size() + 1));
+            ids_.emplace(key, ++defined_);
         } else {
             putVarint(payload, found->second);
         }
@@ -331,6 +345,14 @@ std::string JournalWriter::record(const Values& changes) {
     return out;
 }
 
-void JournalWriter::reset() { ids_.clear(); }
+void JournalWriter::reset() {
+    ids_.clear();
+    defined_ = 0;
+}
+
+void JournalWriter::resume(const std::vector<std::string>& keys) {
+    reset();
+    for (const std::string& key : keys) ids_.emplace(key, ++defined_);  // a key defined twice keeps its first id
+}
 
 }  // namespace engine::store

@@ -31,6 +31,7 @@ using Values = std::map<std::string, int32_t, std::less<>>;
 
 inline constexpr std::string_view kJournalHeader = "torqal-journal 1\n";
 inline constexpr std::size_t kMaxKeyLength = 128;
+inline constexpr std::size_t kMaxFileBytes = 4 * 1024 * 1024;  // far above any real file; guards against reading junk
 
 bool isValidKey(std::string_view key);                                      // Printable ASCII without spaces, 1..kMaxKeyLength bytes
 std::string printableKey(std::string_view key);                            // A key (or any text) made safe for a log line
@@ -45,6 +46,7 @@ struct JournalReplay {
     bool damaged = false;           // a record stopped the replay before the end of the text
     bool damageFollowed = false;    // further bytes after the stopping record: more than a write cut short
     std::string problem;            // what stopped the replay, when it stopped early
+    std::vector<std::string> keys;  // the keys the intact records defined, in the order of their ids
 };
 JournalReplay replayJournal(std::string_view text, Values& values);         // Applies every intact record of a journal to values
 
@@ -53,8 +55,10 @@ class JournalWriter {
 public:
     std::string record(const Values& changes);  // One record setting each key of changes (0 removes it)
     void reset();                               // A new journal: no key defined yet
+    void resume(const std::vector<std::string>& keys);  // Go on after the records of a journal that defined these keys
 private:
     std::map<std::string, uint32_t, std::less<>> ids_;
+    uint32_t defined_ = 0;  // ids given out so far
 };
 
 }  // namespace engine::store

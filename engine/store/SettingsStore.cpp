@@ -1,365 +1,116 @@
 #include "engine/store/SettingsStore.h"
 
 #include "engine/base/Log.h"
+#include "engine/store/OldLayouts.h"
+#include "engine/store/Recovery.h"
 
 #include <algorithm>
 #include <cerrno>
-#include <condition_variable>
 #include <cstring>
-#include <mutex>
-#include <thread>
-#include <utility>
 
 namespace engine {
-namespace {
 
-constexpr std::size_t kMaxFileSize = 4 * 1024 * 1024;  // far above any real file; guards against reading junk
-constexpr int kMaxDamagedCopies = 1000;
-constexpr std::string_view kGenerationPrefix = "torqal-";
-constexpr const char* kSnapshotSuffix = ".settings";
-constexpr const char* kJournalSuffix = ".journal";
-constexpr const char* kUnfinishedSuffix = ".settings.tmp";
+using store::FileKind;
+using store::StepError;
 
-bool transientReadError(int error) { return error == EMFILE || error == ENFILE || error == ENOMEM || error == EINTR; }
-
-std::string describeReadError(int error) {
-    if (error == store::kNotRegularFile) return "is not a regular file";
-    if (error == store::kFileTooLarge) return "is too large to be a settings file";
-    return std::string("cannot be read: ") + std::strerror(error);
-}
-
-// "torqal-12.journal" -> 12 and ".journal"; false for any other name.
-bool splitGenerationName(const std::string& name, uint64_t& number, std::string& suffix) {
-    if (name.compare(0, kGenerationPrefix.size(), kGenerationPrefix) != 0) return false;
-    std::size_t at = kGenerationPrefix.size();
-    std::size_t digits = 0;
-    number = 0;
-    while (at + digits < name.size() && name[at + digits] >= '0' && name[at + digits] <= '9' && digits < 18) {
-        number = number * 10 + static_cast<uint64_t>(name[at + digits] - '0');
-        ++digits;
-    }
-    if (digits == 0 || at + digits >= name.size() || name[at + digits] != '.') return false;
-    suffix = name.substr(at + digits);
-    return true;
-}
-
-bool isLegacyName(const std::string& name) {
-    const std::string base(SettingsStore::kFileName);
-    return name == base || name == base + ".bak" || name == base + ".spare" || name == base + ".tmp" ||
-           name.starts_with(base + ".tmp-");
-}
-
-}  // namespace
-
-// Syncs the journal on a thread of its own: the game loop asks, and goes on with its frame.
-// The thread touches nothing of the store but the handle it is given; the store waits for it
-// before closing that handle, and at flush().
-class SettingsStore::BackgroundSync {
-public:
-    explicit BackgroundSync(store::FileSystem& fs) : fs_(fs), thread_([this] { run(); }) {}
-    ~BackgroundSync() {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            stop_ = true;
-        }
-        wake_.notify_all();
-        thread_.join();
-    }
-    void request(int handle) {
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            requested_ = handle;
-        }
-        wake_.notify_all();
-    }
-    // Waits until no sync is asked for or running; the first error since the last call, or 0.
-    int finish() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        done_.wait(lock, [this] { return requested_ < 0 && !running_; });
-        return std::exchange(error_, 0);
-    }
-    int takeError() {
-        std::lock_guard<std::mutex> lock(mutex_);
-        return std::exchange(error_, 0);
-    }
-
-private:
-    void run() {
-        std::unique_lock<std::mutex> lock(mutex_);
-        for (;;) {
-            wake_.wait(lock, [this] { return stop_ || requested_ >= 0; });
-            if (requested_ < 0) return;  // stopping, with nothing left to do
-            const int handle = std::exchange(requested_, -1);
-            running_ = true;
-            lock.unlock();
-            const int error = fs_.sync(handle);
-            lock.lock();
-            running_ = false;
-            if (error != 0 && error_ == 0) error_ = error;
-            done_.notify_all();
-        }
-    }
-
-    store::FileSystem& fs_;
-    std::mutex mutex_;
-    std::condition_variable wake_, done_;
-    int requested_ = -1;
-    bool running_ = false;
-    bool stop_ = false;
-    int error_ = 0;
-    std::thread thread_;  // last: starts once everything above is ready
-};
-
-SettingsStore::SettingsStore() : fs_(&store::systemFileSystem()) {}
+SettingsStore::SettingsStore() : SettingsStore(store::systemFileSystem()) {}
 SettingsStore::SettingsStore(store::FileSystem& fileSystem, std::size_t foldBytes)
-    : fs_(&fileSystem), foldBytes_(foldBytes) {}
+    : fs_(&fileSystem), foldBytes_(foldBytes), journal_(fileSystem, stats_) {}
 
 SettingsStore::~SettingsStore() {
     if (open_ && dirty_) commit();
-    closeJournal(true);
 }
 
 bool SettingsStore::isValidKey(std::string_view key) { return store::isValidKey(key); }
 
-std::string SettingsStore::pathOf(const std::string& name) const {
-    if (directory_.empty()) return name;
-    return directory_.back() == '/' ? directory_ + name : directory_ + "/" + name;
-}
-
-std::string SettingsStore::generationName(uint64_t number, const char* suffix) const {
-    return std::string(kGenerationPrefix) + std::to_string(number) + suffix;
+std::string SettingsStore::pathOf(FileKind kind, uint64_t number) const {
+    return folder_->pathOf(store::generationName(number, kind));
 }
 
 // --- Opening: the newest good state ---------------------------------------------------------
 
-void SettingsStore::resetSession(const std::string& directory) {
-    closeJournal(true);
+void SettingsStore::resetSession() {
+    journal_.close(true);
+    movedFrom_.reset();
+    folder_.reset();  // lets the folder go
     values_.clear();
     pending_.clear();
-    writer_.reset();
-    dirty_ = writeBlocked_ = failing_ = folderUnsynced_ = false;
-    newestNumber_ = liveNumber_ = keepFrom_ = 0;
-    journalBytes_ = 0;
-    unsyncedSince_ = -1;
-    retireNames_.clear();
-    asideNames_.clear();
-    unmovable_.clear();
-    knownNumbers_.clear();
+    open_ = dirty_ = failing_ = folderLost_ = journalIntact_ = madeGeneration_ = false;
+    blocked_ = Blocked::No;
+    newestNumber_ = keepFrom_ = 0;
     reportedFailures_.clear();
     stats_ = SaveStats{};
-    directory_ = directory.empty() ? "." : directory;
-    open_ = true;
+    path_.clear();
+    loadedFrom_.clear();
 }
 
-void SettingsStore::open(const std::string& directory) {
+SettingsStore::Opened SettingsStore::open(const std::string& directory, const std::string& movedFrom) {
     if (open_ && dirty_) {
         commit();
     } else if (!open_ && dirty_) {
         log::writef("settings: %zu value(s) set before the store was opened are replaced by the file's",
                     pending_.size());
     }
-    resetSession(directory);
+    resetSession();
+    folder_ = std::make_unique<store::SaveFolder>(*fs_, directory, stats_);
+    StepError unusable = folder_->make();
+    if (!unusable) {
+        switch (folder_->lock()) {
+            case store::SaveFolder::Hold::InUse:
+                log::writef("settings: the data folder %s is in use by another game; nothing there was read or "
+                            "written", folder_->path().c_str());
+                folder_.reset();
+                return Opened::InUse;
+            case store::SaveFolder::Hold::NotAFolder:
+                unusable = {"use " + folder_->path() + " as a folder", ENOTDIR};
+                break;
+            default: break;
+        }
+    }
+    open_ = true;
+    path_ = pathOf(FileKind::Snapshot, 1);
+    if (unusable) {
+        log::writef("settings: the data folder %s cannot be made (could not %s: %s); progress is kept for this run only",
+                    folder_->path().c_str(), unusable.what.c_str(), std::strerror(unusable.error));
+        blocked_ = Blocked::NoFolder;
+        failing_ = true;
+        return Opened::NoFolder;
+    }
 
-    std::vector<Generation> generations;
-    std::vector<std::string> legacy;
-    scanFolder(generations, legacy);
-    loadNewestState(generations, legacy);  // without a good copy: starts empty, keeping what was found
-    path_ = pathOf(generationName(keepFrom_ ? keepFrom_ : newestNumber_ + 1, kSnapshotSuffix));
+    store::Listing listing = folder_->scan();
+    if (listing.error != 0 && listing.error != ENOENT) {
+        blocked_ = Blocked::UnreadableFile;
+        log::writef("settings: the data folder %s cannot be listed (%s); settings will not be written this "
+                    "session so that nothing there is hidden", folder_->path().c_str(), std::strerror(listing.error));
+    }
+    newestNumber_ = listing.newest;
+    store::SaveFolder* source = folder_.get();
+    if (!movedFrom.empty() && listing.error == 0) {
+        store::Listing moved;
+        movedFrom_ = store::takeMovedFolder(*fs_, movedFrom, listing, stats_, moved);
+        if (movedFrom_) {
+            source = movedFrom_.get();
+            listing = moved;
+        }
+    }
+    loadedFrom_ = source->path();
+    store::LoadedState state = store::loadNewestState(*source, listing);
+    values_.swap(state.values);
+    if (state.blocked) blocked_ = Blocked::UnreadableFile;
+    dirty_ = state.rewrite;
+    if (source == folder_.get()) {
+        keepFrom_ = state.generation;
+        journalIntact_ = state.journalIntact;
+    }
+    path_ = pathOf(FileKind::Snapshot, keepFrom_ ? keepFrom_ : newestNumber_ + 1);
+    return Opened::Ready;
 }
 
 void SettingsStore::close() {
     if (!open_) return;
     if (dirty_) commit();
-    resetSession("");
-    background_.reset();
-    open_ = false;
-    directory_.clear();
-    path_.clear();
-}
-
-void SettingsStore::scanFolder(std::vector<Generation>& generations, std::vector<std::string>& legacy) {
-    std::vector<std::string> names;
-    int error = fs_->listFolder(directory_, names);
-    if (error != 0 && error != ENOENT) {
-        writeBlocked_ = true;
-        log::writef("settings: the data folder %s cannot be listed (%s); settings will not be written this "
-                    "session so that nothing there is hidden", directory_.c_str(), std::strerror(error));
-    }
-    std::sort(names.begin(), names.end());
-    for (const std::string& name : names) {
-        uint64_t number = 0;
-        std::string suffix;
-        if (isLegacyName(name)) {
-            legacy.push_back(name);
-            continue;
-        }
-        if (!splitGenerationName(name, number, suffix)) continue;
-        newestNumber_ = std::max(newestNumber_, number);
-        if (suffix != kSnapshotSuffix && suffix != kJournalSuffix && suffix != kUnfinishedSuffix) continue;  // damaged copies
-        auto found = std::find_if(generations.begin(), generations.end(),
-                                  [number](const Generation& g) { return g.number == number; });
-        if (found == generations.end()) {
-            Generation fresh;
-            fresh.number = number;
-            found = generations.insert(generations.end(), fresh);
-        }
-        if (suffix == kSnapshotSuffix) found->snapshot = true;
-        if (suffix == kJournalSuffix) found->journal = true;
-        if (suffix == kUnfinishedSuffix) found->otherNames.push_back(name);
-    }
-    std::sort(generations.begin(), generations.end(),
-              [](const Generation& a, const Generation& b) { return a.number < b.number; });
-    for (const Generation& g : generations) {
-        knownNumbers_.push_back(g.number);
-        // A snapshot never renamed into place is a fold cut short: its journal still holds everything.
-        for (const std::string& name : g.otherNames) retireNames_.push_back(name);
-    }
-}
-
-SettingsStore::LoadResult SettingsStore::loadFile(const std::string& name, const char* role, std::string& text) {
-    const std::string path = pathOf(name);
-    int error = fs_->readFile(path, kMaxFileSize, text);
-    if (error == ENOENT || error == ENOTDIR) return LoadResult::Missing;
-    std::string problem;
-    if (error != 0) {
-        if (transientReadError(error)) {
-            // The file may well be fine: leave it where it is, and save nothing that would hide it.
-            writeBlocked_ = true;
-            log::writef("settings: %s %s cannot be opened now (%s); settings will not be written this session "
-                        "so that it is not hidden", role, path.c_str(), std::strerror(error));
-            return LoadResult::Damaged;
-        }
-        problem = describeReadError(error);
-    } else if (std::string_view(role) == "journal") {
-        return LoadResult::Loaded;  // a journal is checked record by record as it is replayed
-    } else {
-        store::Values values;
-        std::optional<std::string> damage = store::parseSnapshot(text, values);
-        if (!damage) {
-            values_.swap(values);
-            return LoadResult::Loaded;
-        }
-        problem = "is damaged (" + *damage + ")";
-    }
-    std::string movedTo;
-    if (moveAside(name, movedTo)) {
-        log::writef("settings: %s %s %s; moved it to %s", role, path.c_str(), problem.c_str(), movedTo.c_str());
-    } else {
-        log::writef("settings: %s %s %s and could not be moved aside (%s); it is left as it is", role, path.c_str(),
-                    problem.c_str(), std::strerror(errno));
-        unmovable_.push_back(name);  // never removed with the files it sits among
-    }
-    return LoadResult::Damaged;
-}
-
-bool SettingsStore::isIntactSnapshot(const std::string& name) {
-    std::string text;
-    store::Values ignored;
-    return fs_->readFile(pathOf(name), kMaxFileSize, text) == 0 && !store::parseSnapshot(text, ignored);
-}
-
-bool SettingsStore::loadNewestState(std::vector<Generation>& generations, std::vector<std::string>& legacy) {
-    std::string text;
-    bool damageSeen = false;
-    for (auto g = generations.rbegin(); g != generations.rend(); ++g) {
-        if (!g->snapshot) continue;
-        LoadResult result = loadFile(generationName(g->number, kSnapshotSuffix), "snapshot", text);
-        if (result == LoadResult::Loaded) {
-            keepFrom_ = g->number;
-            break;
-        }
-        damageSeen = true;
-    }
-    bool fromLegacy = false;
-    if (keepFrom_ == 0) {
-        const std::string main(kFileName), backup = main + ".bak";
-        LoadResult first = loadFile(main, "settings file", text);
-        LoadResult second = first == LoadResult::Loaded ? first : loadFile(backup, "backup", text);
-        fromLegacy = second == LoadResult::Loaded;
-        if (fromLegacy && first != LoadResult::Loaded) {
-            log::writef("settings: %s %s; using the last good copy %s (%zu value(s))", pathOf(main).c_str(),
-                        first == LoadResult::Missing ? "is missing" : "was damaged", pathOf(backup).c_str(),
-                        values_.size());
-            dirty_ = true;  // save the recovered values in a generation at the next commit
-        } else if (fromLegacy) {
-            log::writef("settings: loaded %zu value(s) from %s (the earlier layout)", values_.size(), main.c_str());
-        }
-        damageSeen = damageSeen || first == LoadResult::Damaged || second == LoadResult::Damaged;
-    }
-    // Leftovers of the earlier layout go once a generation holds their values (one that could not
-    // be moved aside is still listed here only if it was read fine).
-    for (const std::string& name : legacy) {
-        bool isMainOrBackup = name == kFileName || name == std::string(kFileName) + ".bak";
-        bool keep = std::find(unmovable_.begin(), unmovable_.end(), name) != unmovable_.end();
-        if (isMainOrBackup && !fromLegacy) keep = keep || !isIntactSnapshot(name);  // damage stays where it is
-        if (!keep) retireNames_.push_back(name);
-    }
-    replayJournals(generations, keepFrom_);
-    if (keepFrom_ != 0 && !damageSeen) {
-        log::writef("settings: loaded %zu value(s) (generation %llu)", values_.size(),
-                    static_cast<unsigned long long>(keepFrom_));
-    } else if (keepFrom_ != 0) {
-        log::writef("settings: using the last good copy %s (%zu value(s))",
-                    pathOf(generationName(keepFrom_, kSnapshotSuffix)).c_str(), values_.size());
-        dirty_ = true;
-    } else if (!fromLegacy && !damageSeen && asideNames_.empty()) {
-        log::write("settings: no saved progress in the data folder; starting empty (first run)");
-    } else if (!fromLegacy) {
-        log::writef("settings: no good copy of the settings in %s; starting with %zu value(s) from what was "
-                    "left (damaged copies were kept)", directory_.c_str(), values_.size());
-        dirty_ = dirty_ || !values_.empty();
-    }
-    return keepFrom_ != 0 || fromLegacy;
-}
-
-// Only the journal of the loaded snapshot's generation: its records were made on that snapshot.
-// The journals of newer generations whose snapshots were damaged were made on states that are
-// gone; they are kept aside rather than mixed into an older state.
-void SettingsStore::replayJournals(const std::vector<Generation>& generations, uint64_t from) {
-    for (const Generation& g : generations) {
-        if (!g.journal) continue;
-        const std::string name = generationName(g.number, kJournalSuffix);
-        if (g.number > from) {
-            asideNames_.push_back(name);
-            continue;
-        }
-        if (g.number != from) continue;
-        std::string text;
-        if (loadFile(name, "journal", text) != LoadResult::Loaded) {
-            dirty_ = true;
-            continue;
-        }
-        store::JournalReplay replay = store::replayJournal(text, values_);
-        if (!replay.damaged) continue;
-        if (replay.damageFollowed) {
-            log::writef("settings: journal %s is damaged (%s); the %zu change(s) before it are used, the file "
-                        "is kept aside at the next save", pathOf(name).c_str(), replay.problem.c_str(), replay.records);
-            asideNames_.push_back(name);
-        } else {
-            log::writef("settings: journal %s ends in a save cut short; the %zu change(s) before it are used",
-                        pathOf(name).c_str(), replay.records);
-        }
-        dirty_ = true;  // start a clean generation at the next commit
-    }
-}
-
-bool SettingsStore::moveAside(const std::string& name, std::string& movedTo) {
-    const std::string from = pathOf(name);
-    for (int n = 1; n <= kMaxDamagedCopies; ++n) {
-        std::string target = pathOf(std::string(kFileName) + ".damaged-" + std::to_string(n));
-        int error = fs_->renameNew(from, target);
-        if (error == 0) {
-            ++stats_.renames;
-            movedTo = target;
-            return true;
-        }
-        if (error != EEXIST) {
-            errno = error;
-            return false;
-        }
-    }
-    errno = EEXIST;
-    return false;
+    resetSession();
+    journal_.stopBackground();
 }
 
 // --- Values -----------------------------------------------------------------------------------
@@ -398,79 +149,142 @@ void SettingsStore::setInt(std::string_view key, int value) {
     dirty_ = true;
 }
 
-// --- Saving -------------------------------------------------------------------------------------
+// --- The commit policy ------------------------------------------------------------------------
 
 void SettingsStore::holdSaves(bool hold) { held_ = hold; }
 
 bool SettingsStore::commit() {
     if (!open_ || held_) return !dirty_;
-    if (!dirty_) {
-        if (unsyncedSince_ >= 0) syncIfDue(false);
-        return true;
-    }
-    if (writeBlocked_) {
-        reportFailure("blocked", 0);
+    if (blocked_ != Blocked::No) {
+        if (!dirty_) return true;
+        if (blocked_ == Blocked::UnreadableFile && reportedFailures_.insert("blocked").second) {
+            log::writef("settings: not saving to %s, a file there that may be good could not be read; "
+                        "changes stay in memory only", folder_->path().c_str());
+        }
+        failing_ = true;
         return false;
     }
+    if (!dirty_ && !journal_.isOpen()) return true;
     const int64_t start = fs_->steadyMicros();
-    bool saved = journal_ < 0 ? fold() : appendRecord();
-    if (saved && journal_ >= 0 && journalBytes_ >= foldBytes_) {
-        // Folded after the record, so that the old generation and the new one are complete
-        // copies of the same state. The record has saved the changes: a fold that fails is
-        // logged and tried again at the next change, but the save stands.
-        const bool wasFailing = failing_;
-        if (!fold()) failing_ = wasFailing;
-    }
-    if (saved) {
-        pending_.clear();
-        dirty_ = false;
-        syncIfDue(false);
-        noteSuccess();
-    }
-    stats_.micros += fs_->steadyMicros() - start;
+    const bool wrote = dirty_;
+    const uint64_t syncsBefore = stats_.syncs;
+    bool saved = !dirty_ || save();
+    // A sync that failed, or a folder that is gone: everything goes to a fresh generation now.
+    if (saved && !syncJournal(false)) saved = fold();
+    finishCommit(saved);
+    if (wrote || stats_.syncs != syncsBefore) stats_.micros += fs_->steadyMicros() - start;  // commits that did something
     return saved;
 }
 
 bool SettingsStore::flush() {
     if (!open_) return !dirty_;
     if (!commit()) return false;
+    if (blocked_ != Blocked::No) return true;
     const int64_t start = fs_->steadyMicros();
-    const bool synced = syncIfDue(true);
+    const bool synced = syncJournal(true) || fold();
+    finishCommit(synced);
     stats_.micros += fs_->steadyMicros() - start;
     return synced;
 }
 
-bool SettingsStore::appendRecord() {
-    if (pending_.empty()) return true;
-    const std::string record = writer_.record(pending_);
-    if (journalMap_ && journalBytes_ + record.size() > kJournalBytes) return fold();  // no room: a new snapshot takes them
-    int error = 0;
-    if (journalMap_) fs_->writeMapped(journalMap_ + journalBytes_, record);
-    else error = fs_->append(journal_, record);
-    if (error != 0) {
-        // Part of the record may be in the file: this journal takes no more; the next commit
-        // folds everything into a new generation.
-        reportFailure("write " + pathOf(generationName(liveNumber_, kJournalSuffix)), error);
-        closeJournal(true);
-        return false;
+// The changes in pending_ reach the files: a record in the live journal, or (the first change of
+// a run, or when the journal takes no more) a new generation.
+bool SettingsStore::save() {
+    bool saved;
+    if (journal_.isOpen()) {
+        saved = appendRecord();
+    } else {
+        saved = fold();
+        if (!saved && goOnInLastJournal()) saved = appendRecord();
     }
-    ++stats_.records;
-    stats_.bytesWritten += record.size();
-    journalBytes_ += record.size();
-    if (unsyncedSince_ < 0) unsyncedSince_ = fs_->steadyMicros();
+    if (!saved) return false;
+    pending_.clear();
+    dirty_ = false;
+    // Folded after the record, so that the old generation and the new one are complete copies of
+    // the same state. The record has saved the changes: a fold that fails here is logged and
+    // tried again at the next change, but the save stands (and a fold whose names may not have
+    // reached the disk marks the state unsaved itself, for a fresh generation).
+    if (journal_.isOpen() && journal_.bytes() >= foldBytes_) fold();
     return true;
 }
 
-bool SettingsStore::writeSnapshot(uint64_t number) {
+bool SettingsStore::appendRecord() {
+    if (pending_.empty()) return true;
+    StepError error;
+    switch (journal_.append(pending_, error)) {
+        case store::Journal::Append::Done: return true;
+        case store::Journal::Append::Full: return fold();  // no room: a new snapshot takes them
+        case store::Journal::Append::Failed: break;
+    }
+    // Part of the record may be in the file: the journal takes no more, and the next commit
+    // folds everything into a new generation.
+    report(error);
+    return false;
+}
+
+// A run that cannot write a snapshot (a full disk) goes on in the room the journal of the state
+// it loaded has left: after its last record, only where there are zeros, until a snapshot fits.
+bool SettingsStore::goOnInLastJournal() {
+    if (madeGeneration_ || !journalIntact_ || keepFrom_ == 0 || folderLost_) return false;
+    journalIntact_ = false;  // tried once
+    const std::string path = pathOf(FileKind::Journal, keepFrom_);
+    if (StepError error = journal_.resume(path)) {
+        report(error);
+        return false;
+    }
+    madeGeneration_ = true;
+    log::writef("settings: no room for a new snapshot; saving in the room left in %s until one fits", path.c_str());
+    return true;
+}
+
+// Every value into the next generation: the snapshot synced and renamed into place, a new
+// journal, the folder synced; then the generations before the previous one go.
+bool SettingsStore::fold() {
+    if (!folderLost_ && !folder_->stillThere()) folderLost();
+    if (folderLost_ && !makeFolderAgain()) return false;
+    std::string finished;
+    if (!writeSnapshot(newestNumber_ + 1, finished)) return false;
+    const uint64_t number = newestNumber_;
+    journal_.close(false);  // the synced snapshot holds all it has
+    path_ = finished;
+    madeGeneration_ = true;
+    ++stats_.folds;
+    folder_->noteGeneration(number);
+    // Without a journal (reported), the next change folds again: the snapshot holds every value.
+    if (StepError error = journal_.create(pathOf(FileKind::Journal, number))) report(error);
+    if (StepError error = folder_->sync()) {
+        // The new names may never reach the disk, and a sync that failed proves nothing when it
+        // is tried again: the next commit writes everything to a fresh generation.
+        report(error);
+        journal_.close(false);
+        dirty_ = true;
+        return false;
+    }
+    // The old generations go only once the new names are on the disk.
+    folder_->retire(keepFrom_);
+    keepFrom_ = number;
+    if (movedFrom_) {
+        movedFrom_->retire(UINT64_MAX);
+        movedFrom_->removeIfEmpty();
+        movedFrom_.reset();
+        loadedFrom_ = folder_->path();
+    }
+    pending_.clear();
+    dirty_ = false;
+    return true;
+}
+
+bool SettingsStore::writeSnapshot(uint64_t number, std::string& finished) {
     const std::string text = store::serializeSnapshot(values_);
-    for (int attempt = 0; attempt < 16; ++attempt, ++number) {
-        const std::string unfinished = pathOf(generationName(number, kUnfinishedSuffix));
-        const std::string finished = pathOf(generationName(number, kSnapshotSuffix));
+    for (int attempt = 0; attempt < 16 && number <= store::kMaxGeneration; ++attempt, ++number) {
+        const std::string unfinished = pathOf(FileKind::Unfinished, number);
+        finished = pathOf(FileKind::Snapshot, number);
         int handle = -1;
         int error = fs_->createFile(unfinished, handle);
         if (error == EEXIST) continue;  // a name from another run of the game: take the next number
         if (error != 0) {
-            reportFailure("create " + unfinished, error);
+            if (error == ENOENT && !folderLost_) folderLost();  // made again at the next commit
+            report({"create " + unfinished, error});
             return false;
         }
         ++stats_.filesCreated;
@@ -482,7 +296,7 @@ bool SettingsStore::writeSnapshot(uint64_t number) {
             error = fs_->sync(handle);
             ++stats_.syncs;
         }
-        int closed = fs_->close(handle);
+        const int closed = fs_->close(handle);
         if (error == 0 && closed != 0) {
             step = "close ";
             error = closed;
@@ -495,189 +309,110 @@ bool SettingsStore::writeSnapshot(uint64_t number) {
         if (error != 0) {
             fs_->remove(unfinished);  // free the space a partial file takes
             if (error == EEXIST) continue;
-            reportFailure(step + unfinished, error);
+            report({step + unfinished, error});
             return false;
         }
         newestNumber_ = number;
         return true;
     }
-    reportFailure("find a free name for a snapshot in " + directory_, EEXIST);
-    return false;
-}
-
-// A new, empty journal for generation `number`, mapped when the room for it can be reserved,
-// otherwise written by appending.
-bool SettingsStore::createJournal(uint64_t number) {
-    const std::string journalPath = pathOf(generationName(number, kJournalSuffix));
-    for (bool mapped : {true, false}) {
-        int handle = -1;
-        int error = fs_->createFile(journalPath, handle);
-        if (error != 0) {
-            reportFailure("create " + journalPath, error);
-            return false;
-        }
-        ++stats_.filesCreated;
-        char* map = nullptr;
-        if (mapped && fs_->reserve(handle, kJournalBytes) == 0) map = fs_->map(handle, kJournalBytes);
-        if (mapped && !map) {
-            // No room or no mapping here: start again with a file that is only appended to.
-            fs_->close(handle);
-            fs_->remove(journalPath);
-            continue;
-        }
-        if (map) {
-            fs_->writeMapped(map, store::kJournalHeader);
-        } else if ((error = fs_->append(handle, store::kJournalHeader)) != 0) {
-            fs_->close(handle);
-            fs_->remove(journalPath);
-            reportFailure("write " + journalPath, error);
-            return false;
-        }
-        stats_.bytesWritten += store::kJournalHeader.size();
-        journal_ = handle;
-        journalMap_ = map;
-        journalBytes_ = store::kJournalHeader.size();
-        writer_.reset();
-        liveNumber_ = number;
-        return true;
-    }
-    return false;
-}
-
-bool SettingsStore::fold() {
-    if (!writeSnapshot(newestNumber_ + 1)) return false;
-    const uint64_t number = newestNumber_;
-    closeJournal(false);  // the synced snapshot holds all it has
-    path_ = pathOf(generationName(number, kSnapshotSuffix));
-    createJournal(number);  // without one (reported), the next change folds again: the snapshot holds every value
-    ++stats_.folds;
-    // The old generations go only once the new names are on the disk.
-    int error = fs_->syncFolder(directory_);
-    ++stats_.syncs;
-    if (error != 0) {
-        reportFailure("sync folder " + directory_, error);
-        folderUnsynced_ = true;
-        unsyncedSince_ = fs_->steadyMicros();
+    if (number > store::kMaxGeneration) {
+        report({"number a new snapshot in " + folder_->path() + ": the generation numbers there are used up (move "
+                    "the newest files away)", EOVERFLOW});
     } else {
-        folderUnsynced_ = false;
-        unsyncedSince_ = -1;
-        retireOldFiles();
+        report({"find a free name for a snapshot in " + folder_->path(), EEXIST});
     }
-    knownNumbers_.push_back(number);
-    keepFrom_ = number;
+    return false;
+}
+
+// After the folder was deleted or replaced: made again (and held again), and listed, so that the
+// fresh generation takes a number above anything in it. What the folder held before is gone, or
+// not this game's to remove.
+bool SettingsStore::makeFolderAgain() {
+    if (StepError error = folder_->make()) {
+        report(error);
+        return false;
+    }
+    switch (folder_->lockAgainIfReplaced()) {
+        case store::SaveFolder::Hold::InUse:
+            report({"save in " + folder_->path() + ", which another game holds now", EWOULDBLOCK});
+            return false;
+        case store::SaveFolder::Hold::NotAFolder:
+            report({"make the folder " + folder_->path(), ENOTDIR});
+            return false;
+        default: break;
+    }
+    const store::Listing listing = folder_->scan();
+    if (listing.error != 0) {
+        report({"list the folder " + folder_->path(), listing.error});
+        return false;
+    }
+    folder_->forget();
+    movedFrom_.reset();
+    loadedFrom_ = folder_->path();
+    newestNumber_ = std::max(newestNumber_, listing.newest);
+    keepFrom_ = 0;
+    folderLost_ = false;
     return true;
 }
 
-// Everything below the generation before the new one, the earlier layout's files, unfinished
-// snapshots; damaged journals are moved aside rather than removed.
-void SettingsStore::retireOldFiles() {
-    std::vector<uint64_t> kept;
-    for (uint64_t number : knownNumbers_) {
-        if (number >= keepFrom_) {
-            kept.push_back(number);
-            continue;
-        }
-        for (const char* suffix : {kJournalSuffix, kSnapshotSuffix}) {
-            const std::string name = generationName(number, suffix);
-            bool keep = std::find(asideNames_.begin(), asideNames_.end(), name) != asideNames_.end() ||
-                        std::find(unmovable_.begin(), unmovable_.end(), name) != unmovable_.end();
-            if (!keep) fs_->remove(pathOf(name));
-        }
+// Syncs the journal when its oldest unsynced record is due (or now). False when that could not
+// be done: the journal is given up, and the caller folds every value into a fresh generation.
+bool SettingsStore::syncJournal(bool now) {
+    if (!journal_.isOpen()) return true;
+    if (StepError error = journal_.backgroundResult()) return journalLost(error);
+    const int64_t since = journal_.unsyncedSince();
+    if (!now && (since < 0 || fs_->steadyMicros() - since < kSyncDelayMicros)) return true;
+    // A journal its name no longer leads to sits in a folder deleted or replaced (or was itself
+    // deleted): syncing it would save nothing anyone can find.
+    if (journal_.isStillAt() == ENOENT) {
+        folderLost();
+        return false;
     }
-    knownNumbers_.swap(kept);
-    for (const std::string& name : retireNames_) fs_->remove(pathOf(name));
-    retireNames_.clear();
-    for (const std::string& name : asideNames_) {
-        std::string movedTo;
-        if (moveAside(name, movedTo)) {
-            log::writef("settings: kept the damaged journal %s as %s", pathOf(name).c_str(), movedTo.c_str());
-        }
-    }
-    asideNames_.clear();
+    StepError error = now ? journal_.syncNow() : journal_.requestSync();
+    return error ? journalLost(error) : true;
 }
 
-bool SettingsStore::syncIfDue(bool now) {
-    const std::string journalPath = pathOf(generationName(liveNumber_, kJournalSuffix));
-    if (unsyncedSince_ < 0) {
-        if (!now || !background_) return true;
-        // A flush: the sync that is running must have reached the disk.
-        if (int error = background_->finish()) {
-            reportFailure("sync " + journalPath, error);
-            return false;
-        }
-        return true;
-    }
-    const int64_t at = fs_->steadyMicros();
-    if (!now && at - unsyncedSince_ < kSyncDelayMicros) return true;
-    if (background_) {
-        if (int error = background_->takeError()) reportFailure("sync " + journalPath, error);
-    }
-    if (!now && journal_ >= 0 && !folderUnsynced_ && fs_->syncsInBackground()) {
-        if (!background_) background_ = std::make_unique<BackgroundSync>(*fs_);
-        background_->request(journal_);
-        ++stats_.syncs;
-        unsyncedSince_ = -1;  // a failure comes back through takeError() and is retried then
-        return true;
-    }
-    if (background_) {
-        if (int error = background_->finish()) reportFailure("sync " + journalPath, error);
-    }
-    if (journal_ >= 0) {
-        int error = fs_->sync(journal_);
-        ++stats_.syncs;
-        if (error != 0) {
-            reportFailure("sync " + journalPath, error);
-            return false;
-        }
-    }
-    if (folderUnsynced_) {
-        int error = fs_->syncFolder(directory_);
-        ++stats_.syncs;
-        if (error != 0) {
-            reportFailure("sync folder " + directory_, error);
-            return false;
-        }
-        folderUnsynced_ = false;
-    }
-    unsyncedSince_ = -1;
-    return true;
+bool SettingsStore::journalLost(const StepError& why) {
+    // After a failed sync the system may have dropped the pages it could not write and now call
+    // them clean: syncing the same file again would prove nothing.
+    report(why);
+    journal_.close(false);
+    dirty_ = true;
+    failing_ = true;
+    return false;
 }
 
-void SettingsStore::closeJournal(bool syncFirst) {
-    if (journal_ < 0) return;
-    if (background_) background_->finish();  // never close a handle while it is being synced
-    if (journalMap_) fs_->unmap(journalMap_, kJournalBytes);
-    journalMap_ = nullptr;
-    if (syncFirst && unsyncedSince_ >= 0) fs_->sync(journal_);  // it may be all that holds those changes
-    fs_->close(journal_);
-    journal_ = -1;
-    liveNumber_ = 0;
+void SettingsStore::folderLost() {
+    log::writef("settings: the saved files in %s were deleted or replaced while the game ran; saving everything "
+                "there again", folder_->path().c_str());
+    journal_.close(false);
+    folderLost_ = true;
+    dirty_ = true;
+    failing_ = true;
 }
 
-void SettingsStore::noteSuccess() {
+void SettingsStore::finishCommit(bool saved) {
+    if (!saved) {
+        failing_ = true;
+        return;
+    }
     if (!failing_) return;
     log::writef("settings: saved %s again after earlier failures", path_.c_str());
     reportedFailures_.clear();
     failing_ = false;
 }
 
-void SettingsStore::reportFailure(const std::string& kind, int error) {
-    failing_ = true;
-    std::string key = kind + ":" + std::to_string(error);
-    if (!reportedFailures_.insert(key).second) return;
-    if (kind == "blocked") {
-        log::writef("settings: not saving to %s, a file there that may be good could not be read; "
-                    "changes stay in memory only", directory_.c_str());
-        return;
-    }
-    log::writef("settings: could not %s: %s; values kept in memory, retrying at each commit", kind.c_str(),
-                std::strerror(error));
+void SettingsStore::report(const StepError& failure) {
+    if (!reportedFailures_.insert(failure.what + ":" + std::to_string(failure.error)).second) return;
+    log::writef("settings: could not %s: %s; values kept in memory, retrying at each commit", failure.what.c_str(),
+                std::strerror(failure.error));
 }
 
 bool SettingsStore::hasUnsavedChanges() const { return dirty_; }
 bool SettingsStore::savingFails() const { return failing_; }
 bool SettingsStore::isOpen() const { return open_; }
 const std::string& SettingsStore::filePath() const { return path_; }
+const std::string& SettingsStore::loadedFrom() const { return loadedFrom_; }
 const SaveStats& SettingsStore::stats() const { return stats_; }
 
 SettingsStore& settings() {

@@ -3,9 +3,9 @@
 #include <cstdint>
 
 #include "engine/assets/FileUtils.h"
-#include "engine/assets/PictureHeader.h"
 #include "engine/base/Log.h"
 #include "engine/platform/Graphics.h"
+#include "engine/platform/PictureHeader.h"
 #include "engine/scene/Sprite.h"
 
 namespace engine {

@@ -32,11 +32,8 @@ public:
     const std::string& normalPicture() const { return normalName_; }
     void addTouchEventListener(Callback callback) { callback_ = std::move(callback); }  // Report touches
     void setEnabled(bool enabled) { enabled_ = enabled; }            // A disabled button ignores touches
-    bool isEnabled() const { return enabled_; }
-    bool isHighlighted() const { return pressed_; }
     bool hitTest(Vec2 world) const;                                  // Whether a design point is on it
     void setPressSoundEnabled(bool on) { pressSound_ = on; }         // Off: this button's presses are silent
-    bool isPressSoundEnabled() const { return pressSound_; }
     static void setPressSound(std::function<void()> play);          // What every press sounds (empty: nothing)
 
     void onEnter() override;

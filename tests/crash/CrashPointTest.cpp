@@ -1,8 +1,11 @@
 // The settings store stopped at every file-system call of its saves - before the call and after
 // it, in one run and at every pair of points over two runs - and restarted on what a kill or a
-// power cut leaves. Checks after each restart: no committed change older than allowed is lost,
-// the state is one the game really had (never a mix), nothing reads as damaged, and the store
-// never wrote into a file of an earlier run (nor can it rename over a name: the seam refuses).
+// power cut leaves. Checks after each restart: no committed change older than allowed is lost
+// (for a power cut: older than a second and the tick in which its sync fell due), the state is
+// one the game really had (never a mix), nothing reads as damaged, and the store never wrote
+// over a byte that held data (nor can it rename over a name: the seam refuses). The calls of
+// opening are stopped at too: making the folder and its parents, the lock, and reading what
+// earlier builds left (the single file, the doubled folder).
 #include "engine/store/SettingsStore.h"
 #include "engine/base/Log.h"
 #include "SimFileSystem.h"
@@ -10,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 #include <map>
 #include <random>
 #include <string>
@@ -23,9 +27,18 @@ using simfs::Cut;
 using simfs::SimFileSystem;
 using Values = std::map<std::string, int>;
 
-const std::string kDir = "/data";
 constexpr std::size_t kFoldBytes = 160;  // small, so that a short run folds several times
 constexpr int64_t kTickMicros = 50000;   // 1/20 s: a short run crosses the one-second sync delay
+// A change committed this long before a power cut is on the disk: its sync fell due a second
+// after it, at the first commit from then on.
+constexpr int64_t kPowerCutLossMicros = SettingsStore::kSyncDelayMicros + kTickMicros;
+
+// Where a run saves: its data folder, and where an earlier build kept the save (if anywhere).
+struct Place {
+    std::string dir;
+    std::string movedFrom;
+};
+const Place kData{"/data", ""};
 
 // The keys a run touches: short and long ones, so that records and snapshots differ in size.
 std::vector<std::string> keyUniverse() {
@@ -87,20 +100,21 @@ struct Recovered {
     std::vector<std::string> log;
 };
 
-Recovered recover(const SimFileSystem& folder) {
+Recovered recover(const SimFileSystem& folder, const Place& place = kData) {
     SimFileSystem copy = folder;  // the check must not change what the next run finds
     engine::log::takeCaptured();
     SettingsStore store(copy, kFoldBytes);
-    store.open(kDir);
+    store.open(place.dir, place.movedFrom);
     Recovered out{readAll(store), engine::log::takeCaptured()};
     return out;
 }
 
 // `before` is what the folder holds (what the store must load unless it is stopped while loading).
-RunRecord play(SimFileSystem& fs, const std::vector<Tick>& ticks, const Values& before) {
+RunRecord play(SimFileSystem& fs, const std::vector<Tick>& ticks, const Values& before, const Place& place = kData,
+               std::size_t foldBytes = kFoldBytes) {
     RunRecord run;
-    SettingsStore store(fs, kFoldBytes);
-    store.open(kDir);
+    SettingsStore store(fs, foldBytes);
+    store.open(place.dir, place.movedFrom);
     if (!fs.crashed) {
         EXPECT_EQ(describe(readAll(store)), describe(before)) << "loaded something else";
     }
@@ -137,17 +151,28 @@ RunRecord play(SimFileSystem& fs, const std::vector<Tick>& ticks, const Values& 
 }
 
 // Which states a restart may find after `run` ended as `cut` says; empty string when it is fine.
-std::string judge(const RunRecord& run, Cut cut, const Recovered& found) {
+// `lostMicros` receives how old the oldest change lost was at the cut (0: none lost).
+std::string judge(const RunRecord& run, Cut cut, const Recovered& found, int64_t& lostMicros) {
     const int last = std::min(static_cast<int>(run.states.size()) - 1, run.completed + 1);  // + one in progress
     int oldestAllowed = run.completed;
     if (cut != Cut::Kill) {
         oldestAllowed = run.lastFlushed;
         for (int k = 0; k <= run.completed; ++k) {
-            if (run.times[static_cast<std::size_t>(k)] <= run.crashTime - 2000000) oldestAllowed = std::max(oldestAllowed, k);
+            if (run.times[static_cast<std::size_t>(k)] <= run.crashTime - kPowerCutLossMicros) {
+                oldestAllowed = std::max(oldestAllowed, k);
+            }
         }
     }
+    lostMicros = 0;
     for (int k = oldestAllowed; k <= last; ++k) {
         if (run.states[static_cast<std::size_t>(k)] == found.values) {
+            // The first state after k that differs from it: its change is the oldest one lost.
+            for (int later = k + 1; later <= run.completed; ++later) {
+                if (run.states[static_cast<std::size_t>(later)] != found.values) {
+                    lostMicros = run.crashTime - run.times[static_cast<std::size_t>(later)];
+                    break;
+                }
+            }
             for (const std::string& line : found.log) {
                 if (line.find("damaged") != std::string::npos || line.find("no good copy") != std::string::npos)
                     return "a crash read as damage: " + line;
@@ -160,9 +185,9 @@ std::string judge(const RunRecord& run, Cut cut, const Recovered& found) {
 }
 
 // Calls the store makes in a whole run on this folder when nothing stops it.
-int callsOfARun(const SimFileSystem& start, const std::vector<Tick>& ticks) {
+int callsOfARun(const SimFileSystem& start, const std::vector<Tick>& ticks, const Place& place = kData) {
     SimFileSystem fs = start;
-    play(fs, ticks, recover(start).values);
+    play(fs, ticks, recover(start, place).values, place);
     return fs.calls;
 }
 
@@ -174,14 +199,16 @@ protected:
     // Runs `ticks` on `start`, stopped at `point` (calls counted from 1, before or after), and
     // checks what a restart finds. Returns the folder the next run would find.
     SimFileSystem crashAndCheck(const SimFileSystem& start, const std::vector<Tick>& ticks, int point, bool after,
-                                Cut cut, const std::string& where, bool inside = false) {
+                                Cut cut, const std::string& where, bool inside = false, const Place& place = kData) {
         SimFileSystem fs = start;
         fs.crashAtCall = point;
         fs.crashAfterCall = after;
         fs.crashInsideCall = inside;
-        RunRecord run = play(fs, ticks, recover(start).values);
+        RunRecord run = play(fs, ticks, recover(start, place).values, place, foldBytes);
         SimFileSystem next = fs.afterCrash(cut);
-        std::string verdict = judge(run, cut, recover(next));
+        int64_t lost = 0;
+        std::string verdict = judge(run, cut, recover(next, place), lost);
+        if (cut != Cut::Kill) longestLoss = std::max(longestLoss, lost);
         if (!verdict.empty()) {
             ADD_FAILURE() << where << ": " << verdict;
             ++failures;
@@ -196,6 +223,8 @@ protected:
 
     int tried = 0;
     int failures = 0;
+    int64_t longestLoss = 0;  // the oldest change a power cut lost, at the cut (microseconds)
+    std::size_t foldBytes = kFoldBytes;
 };
 
 const Cut kCuts[] = {Cut::Kill, Cut::PowerCut, Cut::PowerCutNames, Cut::PowerCutTorn};
@@ -230,7 +259,8 @@ TEST_P(CrashPointsTest, EveryPointOfOneRunBeforeAndAfterItsCall) {
             }
         }
     }
-    std::printf("crash points tried (%s journals): %d\n", GetParam() ? "mapped" : "appended", tried);
+    std::printf("crash points tried (%s journals): %d; the oldest change a power cut lost was %.3f s old\n",
+                GetParam() ? "mapped" : "appended", tried, static_cast<double>(longestLoss) / 1e6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Journals, CrashPointsTest, ::testing::Bool(),
@@ -270,8 +300,9 @@ TEST_P(CrashPairTest, EveryPairOfPointsOverTwoRuns) {
             }
         }
     }
-    std::printf("%s, %s journals: crash point pairs tried: %d\n", simfs::cutName(cut), mapped ? "mapped" : "appended",
-                tried);
+    std::printf("%s, %s journals: crash point pairs tried: %d", simfs::cutName(cut), mapped ? "mapped" : "appended", tried);
+    if (cut != Cut::Kill) std::printf("; the oldest change lost was %.3f s old", static_cast<double>(longestLoss) / 1e6);
+    std::printf("\n");
 }
 
 INSTANTIATE_TEST_SUITE_P(Cuts, CrashPairTest,
@@ -281,6 +312,121 @@ INSTANTIATE_TEST_SUITE_P(Cuts, CrashPairTest,
                          [](const ::testing::TestParamInfo<std::tuple<Cut, bool>>& info) {
                              return testName(std::get<0>(info.param)) + (std::get<1>(info.param) ? "Mapped" : "Appended");
                          });
+
+// Starting up: the folders made (and their parents), the lock, and what an earlier build left -
+// the single file in the folder, or the whole save one folder deeper - read, then removed once a
+// generation holds it. Stopped at every call of a short run and at every pair over two runs.
+struct StartUp {
+    const char* name;
+    Place place;
+    std::function<SimFileSystem()> folder;  // what the first run finds
+};
+
+const std::string kUserFolder = "/home/player/.local/share/torqal";
+
+// A save made by a run in `dir`, as the game of an earlier build left it.
+SimFileSystem savedIn(const std::string& dir, unsigned seed) {
+    SimFileSystem fs;
+    play(fs, makeTicks(seed, 12), {}, Place{dir, ""});
+    return fs.afterCrash(Cut::Kill);
+}
+
+const StartUp kStartUps[] = {
+    {"FoldersNotThereYet", Place{kUserFolder, kUserFolder + "/torqal"}, [] { return SimFileSystem(); }},
+    {"SaveOneFolderDeeper", Place{kUserFolder, kUserFolder + "/torqal"}, [] { return savedIn(kUserFolder + "/torqal", 5); }},
+    {"SingleFile", kData, [] {
+         SimFileSystem fs;
+         fs.folders["/data"] = fs.syncedFolders["/data"] = 1;
+         const std::string main = engine::store::serializeSnapshot({{"k1", 11}, {"Meney", 4321}});
+         const std::string backup = engine::store::serializeSnapshot({{"k1", 10}});
+         fs.names["/data/torqal.settings"] = std::make_shared<simfs::File>(simfs::File{main, main, 0});
+         fs.names["/data/torqal.settings.bak"] = std::make_shared<simfs::File>(simfs::File{backup, backup, 0});
+         fs.syncedNames = fs.names;
+         return fs;
+     }},
+};
+
+void PrintTo(const StartUp& startUp, std::ostream* out) { *out << startUp.name; }
+
+class CrashStartUpTest : public CrashPointTest, public ::testing::WithParamInterface<StartUp> {};
+
+TEST_P(CrashStartUpTest, EveryPointAndEveryPairOfPointsOfTheFirstRuns) {
+    const StartUp& startUp = GetParam();
+    const Place& place = startUp.place;
+    const SimFileSystem start = startUp.folder();
+    if (!start.names.empty()) {
+        ASSERT_NE(recover(start, place).values, Values{}) << "the earlier build's save is read";
+    }
+    const std::vector<Tick> first = makeTicks(6, 6);  // short: what matters here is opening and the first fold
+    const std::vector<Tick> second = makeTicks(7, 6);
+    const int calls = callsOfARun(start, first, place);
+    for (Cut cut : kCuts) {
+        for (int point = 1; point <= calls; ++point) {
+            for (const char* when : {"before", "inside", "after"}) {
+                const std::string at = when;
+                crashAndCheck(start, first, point, at == "after", cut,
+                              std::string(simfs::cutName(cut)) + " " + at + " call " + std::to_string(point), at == "inside",
+                              place);
+                if (failures > 20) FAIL() << "too many failures";
+            }
+        }
+    }
+    const int single = tried;
+    for (Cut cut : {Cut::Kill, Cut::PowerCut}) {
+        for (int i = 1; i <= calls; ++i) {
+            for (bool afterI : {false, true}) {
+                const std::string atI = std::string(simfs::cutName(cut)) + " at call " + std::to_string(i) +
+                                        (afterI ? " (after)" : " (before)");
+                SimFileSystem middle = crashAndCheck(start, first, i, afterI, cut, atI, false, place);
+                const int secondCalls = callsOfARun(middle, second, place);
+                for (int j = 1; j <= secondCalls; ++j) {
+                    for (bool afterJ : {false, true}) {
+                        crashAndCheck(middle, second, j, afterJ, cut,
+                                      atI + ", then at call " + std::to_string(j) + (afterJ ? " (after)" : " (before)"), false,
+                                      place);
+                        if (failures > 20) FAIL() << "too many failures";
+                    }
+                }
+            }
+        }
+    }
+    std::printf("%s: %d calls in the first run, %d crash points and %d pairs tried; the oldest change a power cut "
+                "lost was %.3f s old\n", startUp.name, calls, single, tried - single, static_cast<double>(longestLoss) / 1e6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, CrashStartUpTest, ::testing::ValuesIn(kStartUps),
+                         [](const ::testing::TestParamInfo<StartUp>& info) { return std::string(info.param.name); });
+
+// How much a power cut loses: a run that changes a value every tick for three seconds, with no
+// flush and journals long enough never to fold, cut at every call. What is lost is never older
+// than a second and the tick in which its sync fell due.
+class CrashLossTest : public CrashPointTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CrashLossTest, APowerCutLosesAtMostTheLastSecondOfChanges) {
+    foldBytes = SettingsStore::kFoldBytes;
+    std::vector<Tick> ticks(60);
+    for (std::size_t t = 0; t < ticks.size(); ++t) ticks[t].sets = {{"k" + std::to_string(t % 8), static_cast<int>(t) + 1}};
+    SimFileSystem start;
+    start.mappable = GetParam();
+    SimFileSystem counted = start;
+    play(counted, ticks, {}, kData, foldBytes);
+    for (Cut cut : {Cut::PowerCut, Cut::PowerCutTorn}) {
+        for (int point = 1; point <= counted.calls; ++point) {
+            for (bool after : {false, true}) {
+                crashAndCheck(start, ticks, point, after, cut,
+                              std::string(simfs::cutName(cut)) + (after ? " after" : " before") + " call " + std::to_string(point));
+                if (failures > 20) FAIL() << "too many failures";
+            }
+        }
+    }
+    EXPECT_GT(longestLoss, SettingsStore::kSyncDelayMicros - 2 * kTickMicros) << "the run lets a second of changes wait for its sync";
+    std::printf("power cuts at %d points (%s journals): the oldest change lost was %.3f s old (allowed: %.3f s)\n", tried,
+                GetParam() ? "mapped" : "appended", static_cast<double>(longestLoss) / 1e6,
+                static_cast<double>(kPowerCutLossMicros) / 1e6);
+}
+
+INSTANTIATE_TEST_SUITE_P(Journals, CrashLossTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Mapped" : "Appended"; });
 
 // Repeated kills, each at a random point of a run, on one folder: the state only moves forward
 // by completed commits, however many times the game is stopped.

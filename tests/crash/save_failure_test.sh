@@ -19,6 +19,15 @@ status=$?
 grep -q "settings: could not write .*File too large" <<<"$out" || fail "no log line says why: $out"
 grep -q "the progress could not be saved" <<<"$out" || fail "no message says the progress is lost: $out"
 
+# A data folder that cannot be made at all (a file stands where it would go): the same as a save
+# that fails - the log says why, the run plays on in memory, and it exits 1.
+echo "not a folder" > "$work/blocker"
+out=$("$torqal" --headless --script "$work/save.script" --data-dir "$work/blocker/data" --clock 1767225600 2>&1)
+status=$?
+[[ $status -eq 1 ]] || fail "a run without a data folder exits $status, not 1"
+grep -q "settings: the data folder $work/blocker/data cannot be made" <<<"$out" || fail "no log line says why: $out"
+grep -q "the progress could not be saved" <<<"$out" || fail "no message says the progress is lost: $out"
+
 # The same script with room to write: saved, status 0, and the value is there on the next start.
 out=$("$torqal" --headless --script "$work/save.script" --data-dir "$work/room" --clock 1767225600 2>&1)
 status=$?

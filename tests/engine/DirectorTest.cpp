@@ -4,6 +4,7 @@
 
 #include "EngineFixture.h"
 #include "engine/actions/Action.h"
+#include "engine/input/Input.h"
 #include "engine/input/Touch.h"
 
 using namespace engine;
@@ -33,7 +34,7 @@ TEST_F(EngineTest, TickRunsTouchesThenActionsThenUpdatesThenTheSceneSwap) {
         return true;
     };
     touch::addListener(l, probe.get());
-    touch::enqueue(TouchPhase::Began, 0, {1, 1});
+    input::enqueue(input::touchEvent(TouchPhase::Began, 0, {1, 1}));
     EXPECT_TRUE(order.empty());  // queued touches wait for the tick
     director::tick();
     EXPECT_EQ(order, (std::vector<std::string>{"touch", "action", "update"}));

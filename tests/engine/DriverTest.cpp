@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
-#include "engine/base/Application.h"
+#include "engine/runtime/Application.h"
 #include "engine/base/Clock.h"
 #include "engine/driver/Driver.h"
 #include "engine/driver/ScriptParse.h"

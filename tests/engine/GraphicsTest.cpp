@@ -826,6 +826,26 @@ TEST_F(LoopTest, AStallCatchesUpAtMostFiveTicksAndDropsTheRest) {
             << "tick " << m << " after the catch-up came early: the backlog was not dropped";
 }
 
+// A host that owns the frame (a browser) calls one pass at a time: each runs the ticks that are
+// due, capped, and a picture after them, and never waits itself.
+TEST_F(LoopTest, DrivenOnePassAtATimeItRunsTheDueTicksThenAPictureAndEndsOnQuit) {
+    LoopProbe probe;
+    const engine::platform::LoopHooks hooks = probe.hooks([](int n) {
+        if (n == 7) engine::platform::requestQuit();
+    });
+    engine::platform::beginLoop();
+    std::this_thread::sleep_for(std::chrono::milliseconds(250));  // 15 ticks due
+    ASSERT_TRUE(engine::platform::loopStep(hooks));
+    EXPECT_EQ(probe.ticks(), 5) << "a pass catches up five ticks at most";
+    EXPECT_EQ(probe.drawnAfter, std::vector<int>{5});
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));  // 3 more due
+    EXPECT_FALSE(engine::platform::loopStep(hooks)) << "the quit asked in tick 7 ends the loop";
+    EXPECT_EQ(probe.ticks(), 7) << "no tick after the one that asked to quit";
+    EXPECT_EQ(probe.drawnAfter, std::vector<int>{5}) << "no picture after a quit";
+    EXPECT_FALSE(engine::platform::loopStep(hooks));
+    EXPECT_EQ(probe.ticks(), 7);
+}
+
 TEST_F(LoopTest, PausedAnimationRunsNothingAndResumesWithoutABurst) {
     LoopProbe probe;
     std::thread resumer;

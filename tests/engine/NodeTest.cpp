@@ -82,6 +82,31 @@ TEST_F(EngineTest, ChildrenDrawInZOrderThenArrival) {
     EXPECT_EQ(root->getChildren().back(), a);
 }
 
+// A node may be drawn above siblings of a higher z-order (a reward flying over the display) and
+// still report the z-order it was added at. Its place follows the drawing order, whether it is
+// set before the node is added, after, or when the z-order changes later.
+TEST_F(EngineTest, ADrawOrderPlacesANodeWithoutChangingItsZOrder) {
+    auto root = Node::create();
+    auto low = Node::create(), display = Node::create(), later = Node::create(), raised = Node::create();
+    auto dialog = Node::create(), behind = Node::create();
+    root->addChild(low, 4);
+    root->addChild(display, 5);
+    raised->setDrawOrder(5);
+    root->addChild(raised, 4);      // drawn after the display that arrived before it...
+    root->addChild(later, 5);       // ...and under a sibling of that order arriving after it
+    root->addChild(dialog, 6);
+    root->addChild(behind, 0);
+    behind->setDrawOrder(-1);       // set once added: drawn before the parent's own picture
+    const std::vector<NodePtr> expected = {behind, low, display, raised, later, dialog};
+    EXPECT_EQ(root->getChildren(), expected);
+    EXPECT_EQ(raised->getLocalZOrder(), 4);
+    EXPECT_EQ(raised->getDrawOrder(), 5);
+    EXPECT_EQ(low->getDrawOrder(), 4);  // without one, the z-order is the drawing order
+    EXPECT_LT(behind->drawOrderKey(), root->drawOrderKey());
+    raised->setLocalZOrder(9);      // the drawing order set stays in force
+    EXPECT_EQ(root->getChildren(), expected);
+}
+
 // Once the list is sorted, a newcomer goes straight to its place: after every sibling of its z.
 TEST_F(EngineTest, ChildrenAddedToASortedListTakeTheirPlace) {
     auto root = Node::create();

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/assets/PictureHeader.h"
+#include "engine/platform/PictureHeader.h"
 #include "engine/assets/SpriteFrameCache.h"
 #include "engine/assets/TextureCache.h"
 #include "engine/base/Log.h"

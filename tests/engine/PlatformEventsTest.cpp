@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "EngineFixture.h"
-#include "engine/base/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/input/Keys.h"
 #include "engine/input/Touch.h"
 #include "engine/platform/Platform.h"

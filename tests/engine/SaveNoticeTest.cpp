@@ -4,6 +4,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
 #include <string>
 
 #include <sys/resource.h>
@@ -52,12 +53,12 @@ protected:
             limited = false;
         }
     }
-    // The top-left corner of the picture, where the notice's bar is.
-    Color4B cornerPixel() {
+    // A pixel of the picture the screen shows now.
+    Color4B pixel(Vec2 at) {
         gfx::beginFrame();
         director::drawScene();
         gfx::endFrame();
-        return gfx::pixelAt(4, gfx::designHeight() - 4);
+        return gfx::pixelAt(static_cast<int>(at.x), static_cast<int>(at.y));
     }
     std::string dir;
 };
@@ -65,14 +66,22 @@ protected:
 TEST_F(SaveNoticeTest, ShowsWhileSavingFailsThenSaysSavedAgainForThreeSeconds) {
     ticks(1);
     EXPECT_EQ(saveNotice::text(), "");
-    const Color4B clear = cornerPixel();
+    EXPECT_EQ(saveNotice::area().size.width, 0);
+    // The toast's middle, a little left of the centre line (between two letters of any line),
+    // and the top-left corner, where the top row of a screen's buttons stands.
+    const Vec2 inside{560, 470}, corner{4, static_cast<float>(gfx::designHeight()) - 4};
+    const Color4B clear = pixel(inside), clearCorner = pixel(corner);
 
     setFileSizeLimit(true);  // the first save of the run, a snapshot, cannot be written
     settings().setInt("coins", 2);
     ticks(1);
     EXPECT_NE(saveNotice::text().find("cannot be saved"), std::string::npos) << saveNotice::text();
-    const Color4B shown = cornerPixel();
-    EXPECT_NE(shown.b, clear.b) << "the notice's bar is drawn over the scene";
+    const Rect area = saveNotice::area();
+    EXPECT_TRUE(area.containsPoint(inside));
+    EXPECT_LT(area.size.width, gfx::designWidth() / 2) << "a toast, not a bar across the screen";
+    EXPECT_LT(area.maxY(), 560) << "below the top row of read-outs and buttons";
+    EXPECT_NE(pixel(inside).b, clear.b) << "the notice is drawn over the scene";
+    EXPECT_EQ(pixel(corner).b, clearCorner.b) << "and leaves the top of the screen alone";
     EXPECT_TRUE(director::getRunningScene()->getChildren().empty()) << "and it is not part of the scene";
     ticks(600);  // ten seconds: it stays while the saves keep failing
     EXPECT_NE(saveNotice::text().find("cannot be saved"), std::string::npos);
@@ -84,8 +93,22 @@ TEST_F(SaveNoticeTest, ShowsWhileSavingFailsThenSaysSavedAgainForThreeSeconds) {
     EXPECT_EQ(saveNotice::text(), "Progress saved again");
     ticks(1);
     EXPECT_EQ(saveNotice::text(), "");
-    const Color4B after = cornerPixel();
-    EXPECT_EQ(after.b, clear.b);
+    EXPECT_EQ(pixel(inside).b, clear.b);
+}
+
+// A data folder that cannot be made at start-up says so through the same notice, from the first
+// tick, for the whole run.
+TEST_F(SaveNoticeTest, ShowsFromTheStartWhenTheDataFolderCannotBeMade) {
+    const std::string blocker = dir + "/a-file";
+    { std::ofstream(blocker) << "not a folder"; }
+    settings().close();
+    EXPECT_EQ(settings().open(blocker + "/torqal"), SettingsStore::Opened::NoFolder);
+    ticks(1);
+    EXPECT_NE(saveNotice::text().find("cannot be saved"), std::string::npos) << saveNotice::text();
+    settings().setInt("coins", 2);
+    ticks(600);
+    EXPECT_NE(saveNotice::text().find("cannot be saved"), std::string::npos);
+    EXPECT_FALSE(settings().flush()) << "the run's progress could not be saved: the exit says so";
 }
 
 }  // namespace

@@ -116,10 +116,17 @@ public:
     int readFile(const std::string& p, std::size_t l, std::string& o) override { return real.readFile(p, l, o); }
     int listFolder(const std::string& f, std::vector<std::string>& n) override { return real.listFolder(f, n); }
     int createFile(const std::string& p, int& h) override { return real.createFile(p, h); }
+    int openFile(const std::string& p, int& h) override { return real.openFile(p, h); }
     int append(int h, std::string_view d) override { return real.append(h, d); }
     int reserve(int h, std::size_t b) override { return real.reserve(h, b); }
     char* map(int h, std::size_t b) override { return mapping ? real.map(h, b) : nullptr; }
     void unmap(char* d, std::size_t b) override { real.unmap(d, b); }
+    int flushMapping(char* d, std::size_t b) override { return real.flushMapping(d, b); }
+    int isAt(int h, const std::string& p) override { return real.isAt(h, p); }
+    int makeFolder(const std::string& p) override { return real.makeFolder(p); }
+    int removeFolder(const std::string& p) override { return real.removeFolder(p); }
+    int lockFolder(const std::string& f, int& h) override { return real.lockFolder(f, h); }
+    void unlockFolder(int h) override { real.unlockFolder(h); }
     int sync(int h) override {
         (std::this_thread::get_id() == loop ? syncsHere : syncsElsewhere)++;
         std::this_thread::sleep_for(std::chrono::milliseconds(20));  // a slow disk

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "FuzzCheck.h"
-#include "engine/base/Application.h"
+#include "engine/runtime/Application.h"
 #include "engine/base/Clock.h"
 #include "engine/driver/Driver.h"
 #include "engine/driver/ScriptParse.h"

@@ -5,7 +5,7 @@
 #include <cstring>
 
 #include "FuzzCheck.h"
-#include "engine/assets/PictureHeader.h"
+#include "engine/platform/PictureHeader.h"
 
 using namespace engine;
 

@@ -6,7 +6,7 @@
 #include <string_view>
 
 #include "FuzzCheck.h"
-#include "engine/assets/PictureHeader.h"
+#include "engine/platform/PictureHeader.h"
 #include "engine/assets/SpriteFrameCache.h"
 
 using namespace engine;

@@ -3,13 +3,15 @@
 #include <string>
 
 #include "GameFixture.h"
-#include "app/GameTime.h"
-#include "app/danli.h"
+#include "app/model/GameStat.h"
+#include "app/model/GameTime.h"
+#include "app/model/danli.h"
 #include "battle/GameLayer.h"
-#include "battle/GameStat.h"
 #include "battle/NPC.h"
 #include "engine/input/Touch.h"
+#include "engine/scene/Sprite.h"
 #include "engine/store/SettingsStore.h"
+#include "hud/GameUI.h"
 #include "screens/StartLayer.h"
 
 using namespace engine;
@@ -39,59 +41,126 @@ TEST_F(BattleFrameTest, TimeSpentPausedDoesNotCountAgainstTheLevel) {
     ticks(1);
     advanceClock(100);
     ticks(1);
-    EXPECT_EQ(battle->levelTimeLabel->getString(), "03/20");
-    battle->OpenDialog("pause", nullptr, 6);
-    EXPECT_EQ(battle->pausedRemaining, 200);
-    EXPECT_TRUE(battle->npcs.front()->isPaused());
+    EXPECT_EQ(stateOf(battle).levelTimeLabel->getString(), "03/20");
+    battle->OpenDialog(GameMode::pause, nullptr, 6);
+    EXPECT_EQ(stateOf(battle).pausedRemaining, 200);
+    EXPECT_TRUE(stateOf(battle).npcs.front()->isPaused());
     advanceClock(60);
     ticks(30);
-    EXPECT_EQ(battle->levelTimeLabel->getString(), "03/20");  // the clock stands while paused
-    GameStat = "jixu";
+    EXPECT_EQ(stateOf(battle).levelTimeLabel->getString(), "03/20");  // the clock stands while paused
+    GameStat = GameMode::jixu;
     ticks(1);
-    EXPECT_EQ(GameStat, "Gameing");
-    EXPECT_EQ(battle->levelEndTime, getTime() + 200);
-    EXPECT_FALSE(battle->npcs.front()->isPaused());
+    EXPECT_EQ(GameStat, GameMode::Gameing);
+    EXPECT_EQ(stateOf(battle).levelEndTime, getTime() + 200);
+    EXPECT_FALSE(stateOf(battle).npcs.front()->isPaused());
     ticks(1);
-    EXPECT_EQ(battle->levelTimeLabel->getString(), "03/20");
+    EXPECT_EQ(stateOf(battle).levelTimeLabel->getString(), "03/20");
 }
 
 TEST_F(BattleFrameTest, LevelUpResumeAddsTheBonusToTheSavedGold) {
-    battle->OpenDialog("pause", nullptr, 8);
-    GameStat = "shengji";
+    battle->OpenDialog(GameMode::pause, nullptr, 8);
+    GameStat = GameMode::shengji;
     settings().setInt("Meney", 500);
     ticks(1);
-    EXPECT_EQ(GameStat, "Gameing");
+    EXPECT_EQ(GameStat, GameMode::Gameing);
     EXPECT_EQ(settings().getInt("Meney"), 500 + 1 * 15 + 100);
-    EXPECT_EQ(battle->gold, 615);
+    EXPECT_EQ(stateOf(battle).gold, 615);
 }
 
 TEST_F(BattleFrameTest, EveryOtherModeLeavesTheFrameIdleButTheGiftCountsDown) {
-    battle->giftReadyTime = getTime() + 90;
-    for (const char* mode : {"pause", "BuyMeney", "TimeOver", "shengli", "gameing", "startLayer"}) {
-        SCOPED_TRACE(mode);
+    stateOf(battle).giftReadyTime = getTime() + 90;
+    // A misspelt word ("gameing") can no longer be written: GameStat takes only its modes.
+    for (GameMode mode : {GameMode::pause, GameMode::BuyMeney, GameMode::TimeOver, GameMode::shengli,
+                          GameMode::startLayer}) {
+        SCOPED_TRACE(modeWord(mode));
         GameStat = mode;
-        float x = battle->npcs.front()->getPositionX();
+        float x = stateOf(battle).npcs.front()->getPositionX();
         ticks(5);
-        EXPECT_EQ(battle->npcs.front()->getPositionX(), x);
+        EXPECT_EQ(stateOf(battle).npcs.front()->getPositionX(), x);
         EXPECT_EQ(GameStat, mode);
     }
-    EXPECT_TRUE(battle->giftTimeLabel->isVisible());
-    EXPECT_EQ(battle->giftTimeLabel->getString(), "01/30");
+    EXPECT_TRUE(stateOf(battle).giftTimeLabel->isVisible());
+    EXPECT_EQ(stateOf(battle).giftTimeLabel->getString(), "01/30");
+}
+
+// The countdown stands on the chest in a pill of its own (shown and hidden with it), and the
+// chest glows exactly while its gift can be taken, whatever mode the battle is in.
+TEST_F(BattleFrameTest, TheChestGlowsWhileItsGiftIsReadyAndItsCountdownStandsInItsOwnPill) {
+    const auto& countdown = stateOf(battle).giftTimeLabel;
+    ASSERT_EQ(countdown->getChildren().size(), 1u);
+    auto* pill = dynamic_cast<Sprite*>(countdown->getChildren()[0].get());
+    ASSERT_TRUE(pill);
+    EXPECT_EQ(pill->pictureName(), "GiftTimePill.png");
+    EXPECT_LT(pill->getLocalZOrder(), 0) << "the pill is drawn under the digits";
+    Rect plate = pill->getBoundingBox();
+    Size digits = countdown->getContentSize();
+    EXPECT_TRUE(plate.containsPoint({0, 0}) && plate.containsPoint({digits.width, digits.height}))
+        << "the pill holds the whole countdown";
+    auto* chest = dynamic_cast<Sprite*>(stateOf(battle).gameUI->btnList.find(kTagGift));
+    ASSERT_TRUE(chest);
+    ASSERT_EQ(chest->pictureName(), "Game_UI_Btn_TakeGold.png");
+    Vec2 strapEnd = pill->convertToWorldSpace({pill->getContentSize().width / 2, 0});
+    EXPECT_TRUE(chest->getBoundingBox().containsPoint(strapEnd)) << "its strap reaches the chest";
+
+    const Node& glow = *stateOf(battle).gameUI->giftGlow;
+    EXPECT_EQ(glow.getParent(), chest);
+    EXPECT_LT(glow.getLocalZOrder(), 0) << "the glow is drawn behind the chest";
+    stateOf(battle).giftReadyTime = getTime() + 2;
+    ticks(1);
+    EXPECT_FALSE(glow.isVisible());
+    EXPECT_TRUE(countdown->isVisible());
+    GameStat = GameMode::pause;  // it follows the gift under a dialog too
+    advanceClock(2);
+    ticks(1);
+    EXPECT_TRUE(glow.isVisible());
+    EXPECT_FALSE(countdown->isVisible());
+    EXPECT_EQ(glow.getNumberOfRunningActions(), 1) << "and it pulses";
 }
 
 TEST_F(BattleFrameTest, TheFrameReadsGoldAndAmmunitionBackFromTheSavedKeys) {
     settings().setInt("Meney", 4321);
     settings().setInt("gunButtle3", 77);
     ticks(1);
-    EXPECT_EQ(battle->gold, 4321);
-    EXPECT_EQ(battle->goldLabel->getString(), "4321");
-    EXPECT_EQ(battle->ammo[2], 77);
-    EXPECT_EQ(battle->ammoLabels[2]->getString(), "77");
+    EXPECT_EQ(stateOf(battle).gold, 4321);
+    EXPECT_EQ(stateOf(battle).goldLabel->getString(), "4321");
+    EXPECT_EQ(stateOf(battle).ammo[2], 77);
+    EXPECT_EQ(stateOf(battle).ammoLabels[2]->getString(), "77");
+}
+
+// A gun can turn permanent, or stop being so, while a battle runs (the saved count is the
+// truth, read every frame): its read-out follows, so the player sees the unlimited sign and
+// never "-1", and a count again once it has one.
+TEST_F(BattleFrameTest, AGunThatTurnsPermanentDuringTheBattleShowsTheUnlimitedSignAndBack) {
+    const Node& label = *stateOf(battle).ammoLabels[2];  // gun 3
+    const Node& sign = *stateOf(battle).unlimitedSigns[2];
+    struct Case {
+        int saved;
+        bool labelShown, signShown;
+        const char* text;  // what the label reads, shown or not
+    } cases[] = {{-1, false, true, "-1"}, {40, true, false, "40"}, {-1, false, true, "-1"}, {0, true, false, "0"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.saved);
+        settings().setInt("gunButtle3", c.saved);
+        ticks(1);
+        EXPECT_EQ(label.isVisible(), c.labelShown);
+        EXPECT_EQ(sign.isVisible(), c.signShown);
+        EXPECT_EQ(stateOf(battle).ammoLabels[2]->getString(), c.text);
+    }
+
+    // Permanent again: a shot with it costs gold only, and the read-out stays the sign.
+    settings().setInt("gunButtle3", -1);
+    ticks(1);
+    battle->ButtonAction(kTagFirstGun + 3);
+    tap({568, 400});
+    ticks(1);
+    EXPECT_EQ(settings().getInt("gunButtle3"), -1);
+    EXPECT_FALSE(label.isVisible());
+    EXPECT_TRUE(sign.isVisible());
 }
 
 TEST_F(BattleFrameTest, LeavingRemovesTheBattlesListenerThenShowsTheMap) {
     EXPECT_EQ(touch::listenerCount(battle), 1);
-    GameStat = "backChooseMap";
+    GameStat = GameMode::backChooseMap;
     ticks(1);
     EXPECT_EQ(touch::listenerCount(battle), 0);
     Node* layer = director::getRunningScene()->getLayer();
@@ -103,31 +172,31 @@ TEST_F(BattleFrameTest, ALevelThatEndedWhileAwayEndsInTheFirstFrameAndNeverShows
     ticks(1);
     advanceClock(400);
     ticks(1);
-    EXPECT_EQ(GameStat, "TimeOver");
-    EXPECT_EQ(battle->levelTimeLabel->getString(), "00/00");
+    EXPECT_EQ(GameStat, GameMode::TimeOver);
+    EXPECT_EQ(stateOf(battle).levelTimeLabel->getString(), "00/00");
 }
 
 TEST_F(BattleFrameTest, SpecialMonsterCycleClearsTheFieldThenSendsKindElevenFromTheLeft) {
     danli* d = danli::getInter();
-    battle->levelEndTime = getTime() + 100000;  // keep the level going for the whole cycle
+    stateOf(battle).levelEndTime = getTime() + 100000;  // keep the level going for the whole cycle
     ticks(200);
-    ASSERT_GE(battle->npcs.size(), 2u);
-    battle->specialWaveTime = getTime() + 1;
+    ASSERT_GE(stateOf(battle).npcs.size(), 2u);
+    stateOf(battle).specialWaveTime = getTime() + 1;
     advanceClock(1);
     ticks(1);
-    EXPECT_EQ(battle->specialWavePhase, 1);
+    EXPECT_EQ(stateOf(battle).specialWavePhase, 1);
     EXPECT_EQ(d->npcSpeedFactor, 3);
     // No new monster while the field clears; the old ones hurry off.
-    size_t before = battle->npcs.size();
+    size_t before = stateOf(battle).npcs.size();
     int guard = 0;
-    while (!battle->npcs.empty() && battle->specialWavePhase == 1 && guard++ < 2000) {
+    while (!stateOf(battle).npcs.empty() && stateOf(battle).specialWavePhase == 1 && guard++ < 2000) {
         ticks(1);
-        EXPECT_LE(battle->npcs.size(), before);
-        before = battle->npcs.size();
+        EXPECT_LE(stateOf(battle).npcs.size(), before);
+        before = stateOf(battle).npcs.size();
     }
-    ASSERT_EQ(battle->specialWavePhase, 2);
-    ASSERT_EQ(battle->npcs.size(), 1u);
-    NPC* special = battle->npcs.front().get();
+    ASSERT_EQ(stateOf(battle).specialWavePhase, 2);
+    ASSERT_EQ(stateOf(battle).npcs.size(), 1u);
+    NPC* special = stateOf(battle).npcs.front().get();
     EXPECT_EQ(special->npcKind, 11);
     EXPECT_EQ(special->fromLeft, 1);
     EXPECT_EQ(special->getLocalZOrder(), 30);
@@ -136,9 +205,9 @@ TEST_F(BattleFrameTest, SpecialMonsterCycleClearsTheFieldThenSendsKindElevenFrom
     EXPECT_EQ(special->getPositionY(), 220);
     // When it has crossed, normal spawning comes back and the next cycle is 600 s away.
     guard = 0;
-    while (battle->specialWavePhase == 2 && guard++ < 3000) ticks(1);
-    EXPECT_EQ(battle->specialWavePhase, 0);
-    EXPECT_EQ(battle->specialWaveTime, getTime() + 600);
+    while (stateOf(battle).specialWavePhase == 2 && guard++ < 3000) ticks(1);
+    EXPECT_EQ(stateOf(battle).specialWavePhase, 0);
+    EXPECT_EQ(stateOf(battle).specialWaveTime, getTime() + 600);
     ticks(31);
-    EXPECT_FALSE(battle->npcs.empty());
+    EXPECT_FALSE(stateOf(battle).npcs.empty());
 }

@@ -2,7 +2,7 @@
 #include <string>
 
 #include "GameFixture.h"
-#include "battle/GameTables.h"
+#include "app/model/GameTables.h"
 #include "battle/MyButtle.h"
 #include "battle/PaoHuo.h"
 #include "battle/Player.h"

@@ -5,10 +5,10 @@
 #include <vector>
 
 #include "GameFixture.h"
-#include "app/danli.h"
+#include "app/model/GameStat.h"
+#include "app/model/danli.h"
 #include "battle/GameLayer.h"
-#include "battle/GameStat.h"
-#include "dialogs/DialogLayer.h"
+#include "dialogs/BattleAnswers.h"
 #include "dialogs/GameOver.h"
 #include "dialogs/ShiBai.h"
 #include "engine/audio/Audio.h"
@@ -17,6 +17,7 @@
 #include "engine/platform/Platform.h"
 #include "engine/store/SettingsStore.h"
 #include "screens/StartLayer.h"
+#include "widgets/DialogLayer.h"
 
 using namespace engine;
 
@@ -181,20 +182,33 @@ TEST_F(DialogTest, ASecondPressDuringThePulseAndARefusedButtonDoNothing) {
     EXPECT_EQ(probe->pressed, (std::vector<int>{7, 3}));
 }
 
-TEST_F(DialogTest, AnswerBattleWritesTheModeWordThenClosesTheDialog) {
-    auto parent = Layer::create();
+TEST_F(DialogTest, AnAnswerReachesTheBattleUnderTheDialogThenTheDialogCloses) {
+    GameLayer* battle = startBattle(0);
+    ASSERT_TRUE(battle);
+    const size_t children = battle->getChildren().size();
     auto probe = std::make_shared<ProbeDialog>();
     ASSERT_TRUE(probe->init());
-    parent->addChild(probe, 6);
+    battle->addChild(probe, 6);
     ASSERT_EQ(touch::listenerCount(probe.get()), 1);
-    GameStat = "pause";
-    probe->AnswerBattle("jixu");
-    EXPECT_EQ(GameStat, "jixu");
+    GameStat = GameMode::pause;
+    BattleUnder(*probe).Continue();
+    probe->Close();
+    EXPECT_EQ(GameStat, GameMode::jixu);
     EXPECT_EQ(probe->getParent(), nullptr);
-    EXPECT_TRUE(parent->getChildren().empty());
+    EXPECT_EQ(battle->getChildren().size(), children);
     EXPECT_EQ(touch::listenerCount(probe.get()), 0);
     probe->Close();  // a second close is harmless
     EXPECT_EQ(probe->getParent(), nullptr);
+
+    // Over anything that is not a battle, the answers go nowhere.
+    auto parent = Layer::create();
+    parent->addChild(probe, 6);
+    GameStat = GameMode::pause;
+    BattleUnder(*probe).Continue();
+    BattleUnder(*probe).Leave();
+    BattleUnder(*probe).Give(Goods::Gold(500));
+    EXPECT_EQ(GameStat, GameMode::pause);
+    EXPECT_EQ(settings().getInt("Meney"), 1000);
 }
 
 // --- What the level-won dialog saves ------------------------------------------------------
@@ -284,12 +298,12 @@ TEST_F(DialogTest, BothDialogsListTheRightButtonBeforeTheRetryButtonAndAskForAnA
         ASSERT_EQ(dialog->btnList.size(), 2u) << dialog->typeName();
         EXPECT_EQ(dialog->btnList[0]->getTag(), 1) << dialog->typeName();
         EXPECT_EQ(dialog->btnList[1]->getTag(), 0) << dialog->typeName();
-        EXPECT_EQ(dialog->btnList[1]->pictureName(), "chonglai.png") << dialog->typeName();
+        EXPECT_EQ(dialog->btnList.sprite(1)->pictureName(), "chonglai.png") << dialog->typeName();
         EXPECT_EQ(dialog->ButtonAt(kRightButton), dialog->btnList[0].get()) << dialog->typeName();
         EXPECT_EQ(dialog->ButtonAt(kLeftButton), dialog->btnList[1].get()) << dialog->typeName();
     }
-    EXPECT_EQ(won->btnList[0]->pictureName(), "queding.png");
-    EXPECT_EQ(lost->btnList[0]->pictureName(), "btnback.png");
+    EXPECT_EQ(won->btnList.sprite(0)->pictureName(), "queding.png");
+    EXPECT_EQ(lost->btnList.sprite(0)->pictureName(), "btnback.png");
     EXPECT_EQ(lost->levelLabel->getString(), "7");
 }
 
@@ -301,7 +315,7 @@ TEST_F(DialogTest, ATouchOnEitherDialogNeverReachesTheBattle) {
         GameLayer* battle = startBattle(0);
         ASSERT_TRUE(battle);
         battle->TouchBegan(shot);  // the fixture itself: without a dialog the tap fires
-        ASSERT_EQ(battle->bullets.size(), 1u);
+        ASSERT_EQ(stateOf(battle).bullets.size(), 1u);
     }
     for (int lost = 0; lost <= 1; ++lost) {
         GameLayer* battle = startBattle(0);
@@ -312,10 +326,10 @@ TEST_F(DialogTest, ATouchOnEitherDialogNeverReachesTheBattle) {
             battle->addChild(ShiBai::create(), 9);
         else
             battle->addChild(GameOver::create(), 10);
-        GameStat = "TimeOver";
+        GameStat = GameMode::TimeOver;
         for (Vec2 p : {shot, Vec2{568, 320}, Vec2{1100, 600}}) tap(p);  // outside the buttons
         ticks(3);
-        EXPECT_TRUE(battle->bullets.empty()) << (lost ? "ShiBai" : "GameOver");
+        EXPECT_TRUE(stateOf(battle).bullets.empty()) << (lost ? "ShiBai" : "GameOver");
         EXPECT_EQ(settings().getInt("Meney"), goldBefore);
         EXPECT_STREQ(runningLayerType(), "GameLayer");
         EXPECT_EQ(director::getRunningScene()->getLayer(), battle);
@@ -344,7 +358,7 @@ TEST_F(DialogTest, EachButtonLeadsToItsSceneAfterThePulse) {
         danli::getInter()->musicOn = c.musicOn;
         GameLayer* battle = startBattle(5);
         ASSERT_TRUE(battle) << what;
-        GameStat = "TimeOver";
+        GameStat = GameMode::TimeOver;
         danli::getInter()->levelStars = 1;
         if (c.won)
             battle->addChild(GameOver::create(), 10);
@@ -363,7 +377,7 @@ TEST_F(DialogTest, EachButtonLeadsToItsSceneAfterThePulse) {
         EXPECT_EQ(contains(audio::takeRecorded(), "stopmusic"), c.stopsMusic) << what;
         EXPECT_EQ(danli::getInter()->currentLevel, 5) << what;
         if (std::string(c.scene) == "GameLayer") {
-            EXPECT_EQ(GameStat, "Gameing") << what;
+            EXPECT_EQ(GameStat, GameMode::Gameing) << what;
         }
     }
 }
@@ -376,7 +390,7 @@ TEST_F(DialogTest, RetryAfterTheTimeRanOutStartsALevelThatRuns) {
     ASSERT_TRUE(battle);
     clock::setVirtual(clock::nowMicros() + 301LL * 1000000);
     ticks(1);
-    ASSERT_EQ(GameStat, "TimeOver");
+    ASSERT_EQ(GameStat, GameMode::TimeOver);
     ASSERT_TRUE(childOf<ShiBai>(battle));
 
     tap(kLeftButton);
@@ -385,10 +399,10 @@ TEST_F(DialogTest, RetryAfterTheTimeRanOutStartsALevelThatRuns) {
     ASSERT_TRUE(fresh);
     ASSERT_NE(fresh, battle);
     ticks(5);
-    EXPECT_EQ(GameStat, "Gameing");
+    EXPECT_EQ(GameStat, GameMode::Gameing);
     EXPECT_EQ(childOf<ShiBai>(fresh), nullptr);
     EXPECT_EQ(childOf<GameOver>(fresh), nullptr);
-    EXPECT_EQ(fresh->levelEndTime - fresh->levelNowTime, 300);
+    EXPECT_EQ(stateOf(fresh).levelEndTime - stateOf(fresh).levelNowTime, 300);
 }
 
 TEST_F(DialogTest, WinningAtTheEndOfTheTimeSavesOnceAndConfirmLeadsToTheMap) {

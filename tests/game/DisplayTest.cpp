@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "GameFixture.h"
-#include "app/danli.h"
+#include "app/model/danli.h"
 #include "battle/GameLayer.h"
 #include "engine/scene/Scene.h"
 #include "engine/store/SettingsStore.h"
@@ -38,25 +38,31 @@ TEST_F(GameTest, TappablePicturesAreListedInHitTestOrderWithTheirTags) {
         {14, "skillDi.png", {1067.84f, 140.8f}},
         {15, "BtnBuySkill.png", {56.8f, 268.8f}},
     };
-    const auto& list = ui->getBtnList();
+    const auto& list = ui->btnList;
     ASSERT_EQ(list.size(), std::size(expected));
     for (size_t i = 0; i < list.size(); ++i) {
         SCOPED_TRACE(i);
         EXPECT_EQ(list[i]->getTag(), expected[i].tag);
-        EXPECT_EQ(list[i]->pictureName(), expected[i].picture);
+        EXPECT_EQ(list.sprite(i)->pictureName(), expected[i].picture);
         EXPECT_FLOAT_EQ(list[i]->getPositionX(), expected[i].at.x);
         EXPECT_FLOAT_EQ(list[i]->getPositionY(), expected[i].at.y);
         EXPECT_EQ(list[i]->getParent(), ui.get());
     }
-    // Each skill button carries its own picture centred on its base.
+    // Each skill button carries its own picture centred on its base, and the badge its charge
+    // count stands on, where the battle puts that count: (1136 x (0.8 + 0.08 i), 102.4).
     const char* skills[] = {"CCSkill.png", "SDSkill.png", "JRSkill.png"};
     for (size_t s = 0; s < 3; ++s) {
         const auto& base = list[12 + s];
-        ASSERT_EQ(base->getChildren().size(), 1u);
+        ASSERT_EQ(base->getChildren().size(), 2u);
         auto* icon = dynamic_cast<Sprite*>(base->getChildren()[0].get());
-        ASSERT_TRUE(icon);
+        auto* badge = dynamic_cast<Sprite*>(base->getChildren()[1].get());
+        ASSERT_TRUE(icon && badge);
         EXPECT_EQ(icon->pictureName(), skills[s]);
         EXPECT_EQ(icon->convertToWorldSpace(icon->getAnchorPointInPoints()), base->getPosition());
+        EXPECT_EQ(badge->pictureName(), "skillBadge.png");
+        Vec2 at = badge->convertToWorldSpace(badge->getAnchorPointInPoints());
+        EXPECT_NEAR(at.x, 1136.0 * (0.8 + 0.08 * static_cast<double>(s)), 1e-3);
+        EXPECT_NEAR(at.y, 102.4, 1e-3);
     }
 }
 
@@ -133,8 +139,8 @@ TEST_F(GameTest, BattleStartShowsTheSavedLevelAndExperience) {
         settings().setInt("jingyan", c.experience);
         auto layer = GameLayer::create();
         ASSERT_TRUE(layer);
-        EXPECT_EQ(layer->gameUI->levelLabel->getString(), c.text) << c.level;
-        EXPECT_FLOAT_EQ(layer->gameUI->expBar->getPercentage(), c.percent) << c.level;
+        EXPECT_EQ(stateOf(layer).gameUI->levelLabel->getString(), c.text) << c.level;
+        EXPECT_FLOAT_EQ(stateOf(layer).gameUI->expBar->getPercentage(), c.percent) << c.level;
     }
     settings().setInt("Level", 1);
     settings().setInt("jingyan", 0);

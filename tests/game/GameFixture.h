@@ -3,7 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include "app/danli.h"
+#include "BattleProbe.h"
+#include "app/model/danli.h"
 #include "battle/GameLayer.h"
 #include "engine/assets/FileUtils.h"
 #include "engine/assets/SpriteFrameCache.h"

@@ -4,17 +4,16 @@
 #include <vector>
 
 #include "GameFixture.h"
-#include "app/GameTime.h"
-#include "app/danli.h"
+#include "app/model/GameStat.h"
+#include "app/model/GameTime.h"
+#include "app/model/danli.h"
 #include "battle/GameLayer.h"
-#include "battle/GameStat.h"
 #include "battle/NPC.h"
 #include "dialogs/BuyMeneyLayer.h"
 #include "dialogs/LiBao.h"
 #include "engine/input/Touch.h"
 #include "engine/store/SettingsStore.h"
-#include "screens/AboutLayer.h"
-#include "screens/HelpLayer.h"
+#include "screens/InfoLayer.h"
 #include "screens/StartLayer.h"
 
 using namespace engine;
@@ -49,7 +48,7 @@ protected:
     GameLayer* startBattle() {
         battle = runBattle(scene);
         ticks(1);
-        EXPECT_EQ(GameStat, "Gameing");
+        EXPECT_EQ(GameStat, GameMode::Gameing);
         return battle;
     }
 
@@ -63,18 +62,18 @@ TEST_F(GoldShopTest, AShotWithoutEnoughGoldOpensTheGoldShopInsteadOfFiring) {
     settings().setInt("Meney", 0);
     startBattle();
     ticks(1);  // the frame re-reads the saved gold
-    ASSERT_EQ(battle->gold, 0);
+    ASSERT_EQ(stateOf(battle).gold, 0);
     advanceClock(40);
     ticks(1);
 
     EXPECT_TRUE(battle->TouchBegan(kShotPoint));
-    EXPECT_EQ(GameStat, "BuyMeney");
+    EXPECT_EQ(GameStat, GameMode::BuyMeney);
     auto* shop = childOf<BuyMeneyLayer>(battle);
     ASSERT_NE(shop, nullptr);
     EXPECT_EQ(shop->getLocalZOrder(), 8);
-    EXPECT_EQ(battle->pausedRemaining, 260);
-    EXPECT_TRUE(battle->npcs.front()->isPaused());
-    EXPECT_TRUE(battle->bullets.empty());
+    EXPECT_EQ(stateOf(battle).pausedRemaining, 260);
+    EXPECT_TRUE(stateOf(battle).npcs.front()->isPaused());
+    EXPECT_TRUE(stateOf(battle).bullets.empty());
     EXPECT_EQ(settings().getInt("Meney"), 0);
 }
 
@@ -94,28 +93,28 @@ TEST_F(GoldShopTest, EachGoldShopButtonGrantsItsGoldSavesItAndResumesWithTheSame
         startBattle();
         advanceClock(100);
         ticks(1);
-        ASSERT_EQ(battle->levelTimeLabel->getString(), "03/20") << c.name;
+        ASSERT_EQ(stateOf(battle).levelTimeLabel->getString(), "03/20") << c.name;
         tap(kGoldShopButton);
-        ASSERT_EQ(GameStat, "BuyMeney") << c.name;
+        ASSERT_EQ(GameStat, GameMode::BuyMeney) << c.name;
         ASSERT_NE(childOf<BuyMeneyLayer>(battle), nullptr) << c.name;
 
         advanceClock(60);  // a minute in the shop
         ticks(1);
         tap(c.button);
         ticks(1);  // first half of the pulse: nothing granted yet
-        EXPECT_EQ(battle->gold, 1000) << c.name;
+        EXPECT_EQ(stateOf(battle).gold, 1000) << c.name;
         ticks(1);  // the pulse's last step answers "jixu"; the battle's frame of the same tick resumes
         EXPECT_EQ(childOf<BuyMeneyLayer>(battle), nullptr) << c.name << ": the shop is still open";
-        EXPECT_EQ(battle->gold, 1000 + c.goldAdded) << c.name;
-        EXPECT_EQ(battle->goldLabel->getString(), std::to_string(1000 + c.goldAdded)) << c.name;
+        EXPECT_EQ(stateOf(battle).gold, 1000 + c.goldAdded) << c.name;
+        EXPECT_EQ(stateOf(battle).goldLabel->getString(), std::to_string(1000 + c.goldAdded)) << c.name;
         EXPECT_EQ(settings().getInt("Meney"), 1000 + c.goldAdded) << c.name;
 
         ticks(1);  // running again, the clock going on from where the shop stopped it
-        EXPECT_EQ(GameStat, "Gameing") << c.name;
-        EXPECT_EQ(battle->levelEndTime, getTime() + 200) << c.name;
-        EXPECT_FALSE(battle->npcs.front()->isPaused()) << c.name;
-        EXPECT_EQ(battle->levelTimeLabel->getString(), "03/20") << c.name;
-        EXPECT_EQ(battle->goldLabel->getString(), std::to_string(1000 + c.goldAdded)) << c.name;
+        EXPECT_EQ(GameStat, GameMode::Gameing) << c.name;
+        EXPECT_EQ(stateOf(battle).levelEndTime, getTime() + 200) << c.name;
+        EXPECT_FALSE(stateOf(battle).npcs.front()->isPaused()) << c.name;
+        EXPECT_EQ(stateOf(battle).levelTimeLabel->getString(), "03/20") << c.name;
+        EXPECT_EQ(stateOf(battle).goldLabel->getString(), std::to_string(1000 + c.goldAdded)) << c.name;
     }
 }
 
@@ -127,34 +126,34 @@ TEST_F(GoldShopTest, GiftPackAddsGoldAndFiftyRoundsToEveryLimitedGunOnly) {
     s.setInt("gunButtle4", -1);
     s.setInt("gunButtle5", 150);
     startBattle();
-    const std::string label2 = battle->ammoLabels[1]->getString();
-    const std::string label4 = battle->ammoLabels[3]->getString();
+    const std::string label2 = stateOf(battle).ammoLabels[1]->getString();
+    const std::string label4 = stateOf(battle).ammoLabels[3]->getString();
 
     tap(kGiftPackButton);
-    ASSERT_EQ(GameStat, "ChaoZhiLibao");
+    ASSERT_EQ(GameStat, GameMode::ChaoZhiLibao);
     auto* pack = childOf<LiBao>(battle);
     ASSERT_NE(pack, nullptr);
     EXPECT_EQ(pack->getLocalZOrder(), 8);
     tap({454.4f, 96});  // take the pack
     ticks(3);
 
-    EXPECT_EQ(GameStat, "Gameing");  // answered "jixu": the battle runs again
-    EXPECT_EQ(battle->levelEndTime, getTime() + battle->pausedRemaining);
+    EXPECT_EQ(GameStat, GameMode::Gameing);  // answered "jixu": the battle runs again
+    EXPECT_EQ(stateOf(battle).levelEndTime, getTime() + stateOf(battle).pausedRemaining);
     EXPECT_EQ(childOf<LiBao>(battle), nullptr);
-    EXPECT_EQ(battle->gold, 6000);
+    EXPECT_EQ(stateOf(battle).gold, 6000);
     EXPECT_EQ(s.getInt("Meney"), 6000);
-    EXPECT_EQ(battle->goldLabel->getString(), "6000");
+    EXPECT_EQ(stateOf(battle).goldLabel->getString(), "6000");
     const int expected[] = {50, -1, 57, -1, 200};
     for (int gun = 1; gun <= 5; ++gun) {
         size_t slot = static_cast<size_t>(gun - 1);
-        EXPECT_EQ(battle->ammo[slot], expected[slot]) << "gun " << gun;
+        EXPECT_EQ(stateOf(battle).ammo[slot], expected[slot]) << "gun " << gun;
         EXPECT_EQ(s.getInt("gunButtle" + std::to_string(gun)), expected[slot]) << "gun " << gun;
     }
-    EXPECT_EQ(battle->ammoLabels[0]->getString(), "50");
-    EXPECT_EQ(battle->ammoLabels[2]->getString(), "57");
-    EXPECT_EQ(battle->ammoLabels[4]->getString(), "200");
-    EXPECT_EQ(battle->ammoLabels[1]->getString(), label2);  // unlimited guns: labels untouched
-    EXPECT_EQ(battle->ammoLabels[3]->getString(), label4);
+    EXPECT_EQ(stateOf(battle).ammoLabels[0]->getString(), "50");
+    EXPECT_EQ(stateOf(battle).ammoLabels[2]->getString(), "57");
+    EXPECT_EQ(stateOf(battle).ammoLabels[4]->getString(), "200");
+    EXPECT_EQ(stateOf(battle).ammoLabels[1]->getString(), label2);  // unlimited guns: labels untouched
+    EXPECT_EQ(stateOf(battle).ammoLabels[3]->getString(), label4);
 }
 
 TEST_F(GoldShopTest, ClosingTheGiftPackGrantsNothing) {
@@ -162,22 +161,39 @@ TEST_F(GoldShopTest, ClosingTheGiftPackGrantsNothing) {
     tap(kGiftPackButton);
     tap({738.4f, 448});
     ticks(3);
-    EXPECT_EQ(GameStat, "Gameing");
+    EXPECT_EQ(GameStat, GameMode::Gameing);
     EXPECT_EQ(childOf<LiBao>(battle), nullptr);
-    EXPECT_EQ(battle->gold, 1000);
+    EXPECT_EQ(stateOf(battle).gold, 1000);
     EXPECT_EQ(settings().getInt("Meney"), 1000);
     for (int gun = 1; gun <= 5; ++gun) EXPECT_EQ(settings().getInt("gunButtle" + std::to_string(gun)), 150);
+}
+
+// A sign-in pays into the saved gold while the battle's copy waits for its next active frame; a
+// tap in that frame's gap can open the gold shop. Its gold adds to what is saved, so the reward
+// that the battle has not seen yet is kept.
+TEST_F(GoldShopTest, GoldBoughtAddsToTheSavedGoldEvenBeforeTheBattleHasSeenIt) {
+    settings().setInt("Meney", 1000);
+    startBattle();
+    tap(kGoldShopButton);
+    ASSERT_EQ(GameStat, GameMode::BuyMeney);
+    settings().setInt("Meney", 6000);  // paid behind the battle's back: its copy still reads 1000
+    ASSERT_EQ(stateOf(battle).gold, 1000);
+    tap({318.08f, 128});  // buy 500
+    ticks(2);
+    EXPECT_EQ(settings().getInt("Meney"), 6500);
+    EXPECT_EQ(stateOf(battle).gold, 6500);
+    EXPECT_EQ(stateOf(battle).goldLabel->getString(), "6500");
 }
 
 TEST_F(GoldShopTest, OpenShopsSwallowEveryTouchOutsideTheirButtons) {
     struct Case {
         const char* name;
         Vec2 opener;
-        const char* mode;
+        GameMode mode;
         const char* type;
     };
-    for (Case c : {Case{"gold shop", kGoldShopButton, "BuyMeney", "BuyMeneyLayer"},
-                   Case{"gift pack", kGiftPackButton, "ChaoZhiLibao", "LiBao"}}) {
+    for (Case c : {Case{"gold shop", kGoldShopButton, GameMode::BuyMeney, "BuyMeneyLayer"},
+                   Case{"gift pack", kGiftPackButton, GameMode::ChaoZhiLibao, "LiBao"}}) {
         startBattle();
         tap(c.opener);
         ASSERT_EQ(GameStat, c.mode) << c.name;
@@ -187,7 +203,7 @@ TEST_F(GoldShopTest, OpenShopsSwallowEveryTouchOutsideTheirButtons) {
         EXPECT_EQ(GameStat, c.mode) << c.name;
         EXPECT_EQ(std::string(battle->getChildren().back()->typeName()), c.type)
             << c.name << ": the shop was closed or another dialog opened on top";
-        EXPECT_TRUE(battle->bullets.empty()) << c.name;
+        EXPECT_TRUE(stateOf(battle).bullets.empty()) << c.name;
         EXPECT_EQ(settings().getInt("Meney"), 1000) << c.name;
     }
 }
@@ -199,7 +215,7 @@ TEST_F(GoldShopTest, ASecondTapDuringThePulseGrantsTheGoldOnce) {
     tap({568, 128});
     tap({318.08f, 128});
     ticks(3);
-    EXPECT_EQ(battle->gold, 2500);
+    EXPECT_EQ(stateOf(battle).gold, 2500);
     EXPECT_EQ(settings().getInt("Meney"), 2500);
 }
 
@@ -247,7 +263,7 @@ TEST_F(GoldShopTest, HelpAndAboutOpenOverTheTitleSwallowTouchesAndClose) {
         EXPECT_EQ(title->startBtn->getNumberOfRunningActions(), 0) << c.name;
         EXPECT_EQ(danli::getInter()->musicOn, 0) << c.name << ": the sound button saw a touch";
         EXPECT_EQ(title->getChildren().back(), overlay) << c.name << ": another overlay opened";
-        EXPECT_EQ(GameStat, "startLayer") << c.name;
+        EXPECT_EQ(GameStat, GameMode::startLayer) << c.name;
 
         tap(c.exit);
         ticks(11);  // the 0.1 s pulse: 6 ticks up, 6 down, then the exit

@@ -6,13 +6,13 @@
 
 #include "GameFixture.h"
 #include "app/AppDelegate.h"
+#include "app/model/GameStat.h"
 #include "battle/GameLayer.h"
-#include "battle/GameStat.h"
 #include "dialogs/PauseLayer.h"
+#include "dialogs/QianDaoLayer.h"
 #include "dialogs/ShengJijiangli.h"
 #include "engine/input/Keys.h"
 #include "engine/input/Pointer.h"
-#include "screens/QianDaoLayer.h"
 
 using namespace engine;
 
@@ -68,24 +68,24 @@ TEST_F(KeyDispatchTest, TheLevelUpBannerSwallowsEveryKeyAndAFocusLossUnderItChan
     ASSERT_EQ(childrenOf<ShengJijiangli>(battle), 1);
     pressEverything();
     ticks(1);
-    EXPECT_EQ(GameStat, "Gameing");
+    EXPECT_EQ(GameStat, GameMode::Gameing);
     EXPECT_EQ(BeiShu, 1);
-    EXPECT_EQ(battle->gunIndex, 0);
+    EXPECT_EQ(stateOf(battle).gunIndex, 0);
     EXPECT_EQ(childrenOf<PauseLayer>(battle), 0);
     EXPECT_EQ(settings().getInt("Meney"), gold);
-    EXPECT_EQ(settings().getInt("skill1num"), battle->skillCount[0]);
-    EXPECT_EQ(battle->skillCd[0], 0);
+    EXPECT_EQ(settings().getInt("skill1num"), stateOf(battle).skillCount[0]);
+    EXPECT_EQ(stateOf(battle).skillCd[0], 0);
 }
 
 TEST_F(KeyDispatchTest, TheSignInCalendarSwallowsEveryKeyAndAFocusLossUnderItChangesNothing) {
     settings().setInt("qianday", 0);  // not signed in today: the calendar opens over the battle
     GameLayer* battle = startBattle();
     ASSERT_NE(battle, nullptr);
-    ASSERT_EQ(GameStat, "qiandao");
+    ASSERT_EQ(GameStat, GameMode::qiandao);
     ASSERT_EQ(childrenOf<QianDaoLayer>(battle), 1);
     pressEverything();
     ticks(30);
-    EXPECT_EQ(GameStat, "qiandao");
+    EXPECT_EQ(GameStat, GameMode::qiandao);
     EXPECT_EQ(childrenOf<QianDaoLayer>(battle), 1);
     EXPECT_EQ(childrenOf<PauseLayer>(battle), 0);
     EXPECT_EQ(BeiShu, 1);
@@ -98,7 +98,7 @@ TEST_F(KeyDispatchTest, WithNothingOverItAFocusLossIsThePauseButtonAndOnlyOnce) 
     app.applicationDidLoseFocus();
     app.applicationDidLoseFocus();
     app.applicationControllerRemoved();
-    EXPECT_EQ(GameStat, "pause");
+    EXPECT_EQ(GameStat, GameMode::pause);
     EXPECT_EQ(childrenOf<PauseLayer>(battle), 1);
     pointer::moveTo({600, 400});
     ticks(1);

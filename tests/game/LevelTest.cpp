@@ -5,10 +5,11 @@
 #include <vector>
 
 #include "GameFixture.h"
-#include "app/GameTime.h"
-#include "app/danli.h"
+#include "app/model/GameStat.h"
+#include "app/model/GameTime.h"
+#include "app/model/danli.h"
 #include "battle/GameLayer.h"
-#include "battle/GameStat.h"
+#include "battle/Gold.h"
 #include "battle/MyButtle.h"
 #include "battle/NPC.h"
 #include "dialogs/GameOver.h"
@@ -51,8 +52,8 @@ protected:
     NPC* monster(int kind) {
         auto npc = NPC::CreateNPC(0, kind);
         npc->setPosition(600, 260);
-        battle->npcLayer->addChild(npc, 0);
-        battle->npcs.push_back(npc);
+        stateOf(battle).npcLayer->addChild(npc, 0);
+        stateOf(battle).npcs.push_back(npc);
         return npc.get();
     }
 
@@ -90,15 +91,15 @@ TEST_F(LevelTest, TheExperienceStepRaisesOneLevelAtMostAndCarriesTheSurplus) {
         SCOPED_TRACE(c.name);
         start(c.level, c.experience);
         battle->AddExperience(c.gain);
-        EXPECT_EQ(battle->playerLevel, c.wantLevel);
-        EXPECT_EQ(battle->experience, c.wantExperience);
-        EXPECT_EQ(battle->experienceNeeded, c.wantNeeded);
-        EXPECT_FLOAT_EQ(battle->gameUI->expBar->getPercentage(), c.wantPercent);
-        EXPECT_EQ(battle->gameUI->levelLabel->getString(), (c.wantLevel < 10 ? "0" : "") + std::to_string(c.wantLevel));
+        EXPECT_EQ(stateOf(battle).playerLevel, c.wantLevel);
+        EXPECT_EQ(stateOf(battle).experience, c.wantExperience);
+        EXPECT_EQ(stateOf(battle).experienceNeeded, c.wantNeeded);
+        EXPECT_FLOAT_EQ(stateOf(battle).gameUI->expBar->getPercentage(), c.wantPercent);
+        EXPECT_EQ(stateOf(battle).gameUI->levelLabel->getString(), (c.wantLevel < 10 ? "0" : "") + std::to_string(c.wantLevel));
         EXPECT_EQ(settings().getInt("Level"), c.wantLevel);
         EXPECT_EQ(settings().getInt("jingyan"), c.wantExperience);
         EXPECT_EQ(banners().size(), c.wantBanners);
-        EXPECT_EQ(GameStat, "Gameing");
+        EXPECT_EQ(GameStat, GameMode::Gameing);
         director::end();
         scene = nullptr;
     }
@@ -107,21 +108,21 @@ TEST_F(LevelTest, TheExperienceStepRaisesOneLevelAtMostAndCarriesTheSurplus) {
 TEST_F(LevelTest, TheSurplusStillOverTheNewRequirementWaitsForTheNextCapture) {
     start(1, 0);
     battle->AddExperience(900);  // 600 left over, level 2 needs 500
-    ASSERT_EQ(battle->playerLevel, 2);
+    ASSERT_EQ(stateOf(battle).playerLevel, 2);
     battle->AddExperience(1);
-    EXPECT_EQ(battle->playerLevel, 3);
-    EXPECT_EQ(battle->experience, 101);
-    EXPECT_EQ(battle->experienceNeeded, 700);
+    EXPECT_EQ(stateOf(battle).playerLevel, 3);
+    EXPECT_EQ(stateOf(battle).experience, 101);
+    EXPECT_EQ(stateOf(battle).experienceNeeded, 700);
     EXPECT_EQ(settings().getInt("Level"), 3);
 }
 
 TEST_F(LevelTest, ACaptureLevelsUpThroughTheWholeCaptureStep) {
     start(1, 0);
     NPC* npc = monster(2);
-    battle->experience = 300 - npc->expValue;
+    stateOf(battle).experience = 300 - npc->expValue;
     battle->Capture(npc);
-    EXPECT_EQ(battle->playerLevel, 2);
-    EXPECT_EQ(battle->experience, 0);
+    EXPECT_EQ(stateOf(battle).playerLevel, 2);
+    EXPECT_EQ(stateOf(battle).experience, 0);
     EXPECT_EQ(settings().getInt("Level"), 2);
     EXPECT_EQ(settings().getInt("jingyan"), 0);
     EXPECT_EQ(banners().size(), 1u);
@@ -129,9 +130,9 @@ TEST_F(LevelTest, ACaptureLevelsUpThroughTheWholeCaptureStep) {
 
 TEST_F(LevelTest, TheBannerPlaysOverTheRunningBattleThenTheBonusIsPaid) {
     start(1, 290);
-    battle->levelEndTime = getTime() + 10;  // the clock shows 00/10
+    stateOf(battle).levelEndTime = getTime() + 10;  // the clock shows 00/10
     ticks(1);
-    ASSERT_EQ(battle->levelTimeLabel->getString(), "00/10");
+    ASSERT_EQ(stateOf(battle).levelTimeLabel->getString(), "00/10");
     battle->AddExperience(12);
 
     auto shown = banners();
@@ -144,13 +145,13 @@ TEST_F(LevelTest, TheBannerPlaysOverTheRunningBattleThenTheBonusIsPaid) {
     EXPECT_FLOAT_EQ(banner->banner->getScale(), 0.5f);
     EXPECT_EQ(banner->banner->getOpacity(), 255);
     EXPECT_EQ(touch::listenerCount(banner), 1);
-    EXPECT_EQ(battle->pausedRemaining, 10);
-    EXPECT_EQ(GameStat, "Gameing");  // not a pausing dialog: the battle's frame goes on
-    for (const auto& npc : battle->npcs) EXPECT_TRUE(npc->isPaused());
+    EXPECT_EQ(stateOf(battle).pausedRemaining, 10);
+    EXPECT_EQ(GameStat, GameMode::Gameing);  // not a pausing dialog: the battle's frame goes on
+    for (const auto& npc : stateOf(battle).npcs) EXPECT_TRUE(npc->isPaused());
 
     // A tap above the cannon fires nothing and does not shorten the banner.
     tap({568, 400});
-    EXPECT_TRUE(battle->bullets.empty());
+    EXPECT_TRUE(stateOf(battle).bullets.empty());
     EXPECT_EQ(settings().getInt("Meney"), 1000);
 
     ticks(30);
@@ -164,19 +165,19 @@ TEST_F(LevelTest, TheBannerPlaysOverTheRunningBattleThenTheBonusIsPaid) {
     EXPECT_GT(banner->banner->getOpacity(), 0);    // one tick of the fade left
     EXPECT_LT(banner->banner->getOpacity(), 20);
     // The battle ran under it: the clock label counts, new monsters arrive and walk.
-    EXPECT_EQ(battle->levelTimeLabel->getString(), "00/09");
-    ASSERT_GE(battle->npcs.size(), 2u);
-    EXPECT_FALSE(battle->npcs.back()->isPaused());
+    EXPECT_EQ(stateOf(battle).levelTimeLabel->getString(), "00/09");
+    ASSERT_GE(stateOf(battle).npcs.size(), 2u);
+    EXPECT_FALSE(stateOf(battle).npcs.back()->isPaused());
 
     Ptr<Node> keep = banner->self();
     ticks(1);  // the banner ends and the battle answers "shengji" in the same tick
     EXPECT_TRUE(banners().empty());
     EXPECT_EQ(touch::listenerCount(keep.get()), 0);
-    EXPECT_EQ(GameStat, "Gameing");
+    EXPECT_EQ(GameStat, GameMode::Gameing);
     EXPECT_EQ(settings().getInt("Meney"), 1000 + 2 * 15 + 100);
-    EXPECT_EQ(battle->gold, 1130);
-    EXPECT_EQ(battle->levelEndTime, getTime() + 10);  // the banner's second is given back
-    for (const auto& npc : battle->npcs) EXPECT_FALSE(npc->isPaused());
+    EXPECT_EQ(stateOf(battle).gold, 1130);
+    EXPECT_EQ(stateOf(battle).levelEndTime, getTime() + 10);  // the banner's second is given back
+    for (const auto& npc : stateOf(battle).npcs) EXPECT_FALSE(npc->isPaused());
 
     auto notices = childrenOf<LevelUpMeney>();
     ASSERT_EQ(notices.size(), 1u);
@@ -188,10 +189,15 @@ TEST_F(LevelTest, TheBannerPlaysOverTheRunningBattleThenTheBonusIsPaid) {
     EXPECT_EQ(notice->amountLabel->getPosition(), (Vec2{120, 10}));
     EXPECT_EQ(notice->amountLabel->getAnchorPoint(), (Vec2{0, 0.5f}));
     EXPECT_FLOAT_EQ(notice->amountLabel->getScale(), 0.4f);
+    // Added at z-order 0 but drawn over the display and over a coin flying past it to the box.
+    battle->CreateGold({120, 90}, 8);
+    EXPECT_GT(notice->drawOrderKey(), stateOf(battle).golds.back()->drawOrderKey());
+    EXPECT_GT(notice->drawOrderKey(), stateOf(battle).gameUI->drawOrderKey());
+    EXPECT_GT(notice->drawOrderKey(), stateOf(battle).goldLabel->drawOrderKey());
 
     ticks(1);
-    EXPECT_EQ(battle->levelTimeLabel->getString(), "00/10");
-    EXPECT_EQ(battle->goldLabel->getString(), "1130");
+    EXPECT_EQ(stateOf(battle).levelTimeLabel->getString(), "00/10");
+    EXPECT_EQ(stateOf(battle).goldLabel->getString(), "1130");
     ticks(58);
     EXPECT_EQ(childrenOf<LevelUpMeney>().size(), 1u);
     ticks(1);  // one second after it was added
@@ -209,11 +215,11 @@ TEST_F(LevelTest, TwoLevelUpsUnderOneBannerPayTwiceAtTheLevelReachedByThen) {
     ticks(kBannerTicks - 20);
     EXPECT_EQ(banners().size(), 1u);
     EXPECT_EQ(settings().getInt("Meney"), 1000 + 145);
-    EXPECT_EQ(GameStat, "Gameing");
+    EXPECT_EQ(GameStat, GameMode::Gameing);
     ticks(20);
     EXPECT_TRUE(banners().empty());
     EXPECT_EQ(settings().getInt("Meney"), 1000 + 145 + 145);
-    EXPECT_EQ(GameStat, "Gameing");
+    EXPECT_EQ(GameStat, GameMode::Gameing);
 }
 
 // Under a result dialog the banner must not restart the battle: it pays the gold itself.
@@ -223,23 +229,23 @@ TEST_F(LevelTest, ACaptureThatWinsTheLevelAndLevelsUpPaysTheBonusButLeavesTheBat
     settings().setInt("RenWu3", 49);
     start(1, 0);
     NPC* npc = monster(2);  // the last capture of task 3
-    battle->experience = 300 - npc->expValue;
+    stateOf(battle).experience = 300 - npc->expValue;
     battle->Capture(npc);
-    ASSERT_EQ(GameStat, "shengli");
+    ASSERT_EQ(GameStat, GameMode::shengli);
     ASSERT_EQ(childrenOf<GameOver>().size(), 1u);
     ASSERT_EQ(banners().size(), 1u);
-    int endTime = battle->levelEndTime;
+    int endTime = stateOf(battle).levelEndTime;
     ticks(kBannerTicks - 1);
     EXPECT_EQ(settings().getInt("Meney"), 1000);
     ticks(1);
     EXPECT_TRUE(banners().empty());
-    EXPECT_EQ(GameStat, "shengli");
+    EXPECT_EQ(GameStat, GameMode::shengli);
     EXPECT_EQ(settings().getInt("Meney"), 1000 + 130);
-    EXPECT_EQ(battle->gold, 1130);
+    EXPECT_EQ(stateOf(battle).gold, 1130);
     ticks(30);
-    EXPECT_EQ(GameStat, "shengli");
-    EXPECT_EQ(battle->levelEndTime, endTime);
-    for (const auto& n : battle->npcs) EXPECT_TRUE(n->isPaused());
+    EXPECT_EQ(GameStat, GameMode::shengli);
+    EXPECT_EQ(stateOf(battle).levelEndTime, endTime);
+    for (const auto& n : stateOf(battle).npcs) EXPECT_TRUE(n->isPaused());
     EXPECT_TRUE(childrenOf<LevelUpMeney>().empty());  // no resume, so no resume notice
     EXPECT_EQ(settings().getInt("Meney"), 1130);       // and paid once only
 }
@@ -247,20 +253,20 @@ TEST_F(LevelTest, ACaptureThatWinsTheLevelAndLevelsUpPaysTheBonusButLeavesTheBat
 TEST_F(LevelTest, TheClockRunningOutUnderTheBannerPaysTheBonusAndKeepsTheBattleOver) {
     start(1, 299);
     ticks(29);  // half a second into the level's last second
-    battle->levelEndTime = getTime() + 1;
+    stateOf(battle).levelEndTime = getTime() + 1;
     battle->AddExperience(1);
     ASSERT_EQ(banners().size(), 1u);
     ticks(kBannerTicks - 1);  // a second of running time: the level's time is up
-    ASSERT_EQ(GameStat, "TimeOver");
+    ASSERT_EQ(GameStat, GameMode::TimeOver);
     ASSERT_EQ(childrenOf<ShiBai>().size(), 1u);  // no task finished: lost
     EXPECT_EQ(settings().getInt("Meney"), 1000);
     ticks(1);
     EXPECT_TRUE(banners().empty());
-    EXPECT_EQ(GameStat, "TimeOver");
+    EXPECT_EQ(GameStat, GameMode::TimeOver);
     EXPECT_EQ(settings().getInt("Meney"), 1000 + 130);
-    float x = battle->npcs.front()->getPositionX();
+    float x = stateOf(battle).npcs.front()->getPositionX();
     ticks(30);
-    EXPECT_EQ(GameStat, "TimeOver");
-    EXPECT_EQ(battle->npcs.front()->getPositionX(), x);
+    EXPECT_EQ(GameStat, GameMode::TimeOver);
+    EXPECT_EQ(stateOf(battle).npcs.front()->getPositionX(), x);
     EXPECT_EQ(settings().getInt("Meney"), 1130);
 }

@@ -7,11 +7,11 @@
 #include <vector>
 
 #include "GameFixture.h"
-#include "app/danli.h"
+#include "app/model/GameStat.h"
+#include "app/model/GameTables.h"
+#include "app/model/danli.h"
 #include "battle/AddNum.h"
 #include "battle/GameLayer.h"
-#include "battle/GameStat.h"
-#include "battle/GameTables.h"
 #include "battle/Gold.h"
 #include "battle/HitEffect.h"
 #include "battle/MyButtle.h"
@@ -21,6 +21,8 @@
 #include "engine/base/Clock.h"
 #include "engine/scene/Director.h"
 #include "engine/store/SettingsStore.h"
+#include "hud/GameUI.h"
+#include "hud/RenWu.h"
 #include "screens/StartLayer.h"
 
 using namespace engine;
@@ -84,24 +86,24 @@ protected:
     // Every monster, bullet, net, coin and rising number off the field, so that each try of a
     // loop starts from the same field (and a long loop does not pile up thousands of coins).
     void clearField() {
-        for (auto& npc : battle->npcs) npc->removeFromParent();
-        battle->npcs.clear();
-        for (auto& b : battle->bullets) b->removeFromParent();
-        battle->bullets.clear();
-        for (auto& n : battle->hitEffects) n->removeFromParent();
-        battle->hitEffects.clear();
-        for (auto& coin : battle->golds) coin->removeFromParent();
-        battle->golds.clear();
-        for (auto& number : battle->addNums) number->removeFromParent();
-        battle->addNums.clear();
+        for (auto& npc : stateOf(battle).npcs) npc->removeFromParent();
+        stateOf(battle).npcs.clear();
+        for (auto& b : stateOf(battle).bullets) b->removeFromParent();
+        stateOf(battle).bullets.clear();
+        for (auto& n : stateOf(battle).hitEffects) n->removeFromParent();
+        stateOf(battle).hitEffects.clear();
+        for (auto& coin : stateOf(battle).golds) coin->removeFromParent();
+        stateOf(battle).golds.clear();
+        for (auto& number : stateOf(battle).addNums) number->removeFromParent();
+        stateOf(battle).addNums.clear();
     }
 
     NPC* placeMonster(int kind, int fromLeft, float x, float y) {
         auto npc = NPC::CreateNPC(fromLeft, kind);
         EXPECT_TRUE(npc);
         npc->setPosition(x, y);
-        battle->npcLayer->addChild(npc, 1);
-        battle->npcs.push_back(npc);
+        stateOf(battle).npcLayer->addChild(npc, 1);
+        stateOf(battle).npcs.push_back(npc);
         return npc.get();
     }
 
@@ -112,7 +114,7 @@ protected:
         bullet->velocityX = bullet->velocityY = 0;
         bullet->setPosition(at);
         battle->addChild(bullet, 2);
-        battle->bullets.push_back(bullet);
+        stateOf(battle).bullets.push_back(bullet);
         return bullet.get();
     }
 
@@ -241,16 +243,16 @@ TEST_F(MonsterTest, SpawnsDrawSideKindAndHeightAndPlaceTheMonsterByThem) {
     } cases[] = {{0, 4}, {1, 7}, {3, 14}, {5, 17}};
     danli* d = danli::getInter();
     for (const Case& c : cases) {
-        battle->npcKindCount = d->GetCurrLevelRandom(c.level);
+        stateOf(battle).npcKindCount = d->GetCurrLevelRandom(c.level);
         std::set<int> kinds, sides, heights;
         for (int ms = 0; ms < 400; ++ms) {
             clearField();
             clock::setVirtual(kStart + ms * 7919);
-            int side = d->GetRandom(30), kind = d->GetRandom(battle->npcKindCount), h = d->GetRandom(150);
+            int side = d->GetRandom(30), kind = d->GetRandom(stateOf(battle).npcKindCount), h = d->GetRandom(150);
             battle->CreateNPC();
-            ASSERT_EQ(battle->npcs.size(), 1u);
-            NPC* npc = battle->npcs[0].get();
-            EXPECT_EQ(npc->getParent(), battle->npcLayer.get());
+            ASSERT_EQ(stateOf(battle).npcs.size(), 1u);
+            NPC* npc = stateOf(battle).npcs[0].get();
+            EXPECT_EQ(npc->getParent(), stateOf(battle).npcLayer.get());
             bool left = side < 16;
             EXPECT_EQ(npc->fromLeft, left ? 1 : 0);
             EXPECT_FLOAT_EQ(npc->getPositionX(), left ? -100 : 1140);
@@ -270,34 +272,34 @@ TEST_F(MonsterTest, SpawnsDrawSideKindAndHeightAndPlaceTheMonsterByThem) {
 }
 
 TEST_F(MonsterTest, AMonsterSpawnsEveryThirtyFramesUntilFifteenAreOnTheField) {
-    battle->spawnTicks = 0;
+    stateOf(battle).spawnTicks = 0;
     placeMonster(0, 0, 568, 200);
     for (int f = 1; f <= 29; ++f) battle->NPCupdate();
-    EXPECT_EQ(battle->npcs.size(), 1u);
-    EXPECT_EQ(battle->spawnTicks, 29);
+    EXPECT_EQ(stateOf(battle).npcs.size(), 1u);
+    EXPECT_EQ(stateOf(battle).spawnTicks, 29);
     battle->NPCupdate();
-    EXPECT_EQ(battle->npcs.size(), 2u);
-    EXPECT_EQ(battle->spawnTicks, 0);
+    EXPECT_EQ(stateOf(battle).npcs.size(), 2u);
+    EXPECT_EQ(stateOf(battle).spawnTicks, 0);
 
-    while (battle->npcs.size() < 15) placeMonster(0, 0, 568, 200);
+    while (stateOf(battle).npcs.size() < 15) placeMonster(0, 0, 568, 200);
     for (int f = 1; f <= 90; ++f) battle->NPCupdate();
-    EXPECT_EQ(battle->npcs.size(), 15u) << "never a sixteenth";
-    EXPECT_EQ(battle->spawnTicks, 0) << "the count still runs and starts over";
+    EXPECT_EQ(stateOf(battle).npcs.size(), 15u) << "never a sixteenth";
+    EXPECT_EQ(stateOf(battle).spawnTicks, 0) << "the count still runs and starts over";
 
-    battle->npcs.front()->npcState = 2;  // one leaves: the rhythm goes on, no catching up
+    stateOf(battle).npcs.front()->npcState = 2;  // one leaves: the rhythm goes on, no catching up
     battle->NPCupdate();
-    EXPECT_EQ(battle->npcs.size(), 14u);
+    EXPECT_EQ(stateOf(battle).npcs.size(), 14u);
     for (int f = 2; f <= 29; ++f) battle->NPCupdate();
-    EXPECT_EQ(battle->npcs.size(), 14u);
+    EXPECT_EQ(stateOf(battle).npcs.size(), 14u);
     battle->NPCupdate();
-    EXPECT_EQ(battle->npcs.size(), 15u);
+    EXPECT_EQ(stateOf(battle).npcs.size(), 15u);
 
     clearField();
-    battle->specialWavePhase = 1;  // the field is being cleared for the special monster
-    battle->spawnTicks = 5;
+    stateOf(battle).specialWavePhase = 1;  // the field is being cleared for the special monster
+    stateOf(battle).spawnTicks = 5;
     for (int f = 0; f < 60; ++f) battle->NPCupdate();
-    EXPECT_TRUE(battle->npcs.empty());
-    EXPECT_EQ(battle->spawnTicks, 5);
+    EXPECT_TRUE(stateOf(battle).npcs.empty());
+    EXPECT_EQ(stateOf(battle).spawnTicks, 5);
 }
 
 TEST_F(MonsterTest, OneFinishedMonsterLeavesAFrameAndTheOnesBeforeItWaitUnmoved) {
@@ -309,19 +311,19 @@ TEST_F(MonsterTest, OneFinishedMonsterLeavesAFrameAndTheOnesBeforeItWaitUnmoved)
     actionTicks(36);  // both capture animations end on the same tick
     ASSERT_EQ(a->npcState, 2);
     ASSERT_EQ(b->npcState, 2);
-    battle->spawnTicks = 0;
+    stateOf(battle).spawnTicks = 0;
 
     battle->NPCupdate();
-    ASSERT_EQ(battle->npcs.size(), 2u);
-    EXPECT_EQ(battle->npcs[1].get(), a) << "the last in the list went first";
+    ASSERT_EQ(stateOf(battle).npcs.size(), 2u);
+    EXPECT_EQ(stateOf(battle).npcs[1].get(), a) << "the last in the list went first";
     EXPECT_FLOAT_EQ(walker->getPositionX(), 600) << "not moved in the frame of a removal";
     battle->NPCupdate();
-    ASSERT_EQ(battle->npcs.size(), 1u);
-    EXPECT_EQ(battle->npcs[0].get(), walker);
+    ASSERT_EQ(stateOf(battle).npcs.size(), 1u);
+    EXPECT_EQ(stateOf(battle).npcs[0].get(), walker);
     EXPECT_FLOAT_EQ(walker->getPositionX(), 600);
     battle->NPCupdate();
     EXPECT_FLOAT_EQ(walker->getPositionX(), 599);
-    EXPECT_EQ(battle->npcLayer->getChildren().size(), 1u);
+    EXPECT_EQ(stateOf(battle).npcLayer->getChildren().size(), 1u);
 }
 
 // --- Nets on monsters ---------------------------------------------------------------------------
@@ -355,8 +357,8 @@ TEST_F(MonsterTest, ANetCatchesOnlyInsideTheBoxRightOfTheMonstersCentre) {
             placeBullet(0, c.bullet);
             battle->Buttleupdate();
             std::string what = std::string(c.what) + (fromLeft ? ", mirrored" : "");
-            EXPECT_EQ(battle->bullets.empty(), c.hit) << what;
-            EXPECT_EQ(battle->hitEffects.size(), c.hit ? 1u : 0u) << what;
+            EXPECT_EQ(stateOf(battle).bullets.empty(), c.hit) << what;
+            EXPECT_EQ(stateOf(battle).hitEffects.size(), c.hit ? 1u : 0u) << what;
             EXPECT_EQ(npc->npcState, 0) << what;
         }
     }
@@ -383,7 +385,7 @@ TEST_F(MonsterTest, TheCaptureChanceIsPowerTimesOddsInAHundred) {
             Rect box = npc->getBoundingBox();
             placeBullet(c.gun, {box.minX() + box.size.width * 0.55f, box.minY() + box.size.height / 2});
             battle->Buttleupdate();
-            ASSERT_TRUE(battle->bullets.empty());
+            ASSERT_TRUE(stateOf(battle).bullets.empty());
             EXPECT_EQ(npc->npcState == 1, expected) << "gun " << c.gun << " kind " << c.kind << " ms " << ms;
             captures += npc->npcState == 1;
         }
@@ -399,7 +401,7 @@ TEST_F(MonsterTest, TheCaptureChanceIsPowerTimesOddsInAHundred) {
 
 TEST_F(MonsterTest, ACaptureDropsACoinOfGoldTimesBeiShuAtTheFeetAndSavesTheExperience) {
     BeiShu = 6;
-    battle->experience = 40;
+    stateOf(battle).experience = 40;
     clock::setVirtual(clockWithRoll(0, 6));  // gun 5 against odds 1 catches below 6
     NPC* npc = placeMonster(13, 0, 600, 180);
     placeBullet(5, {630, 320});
@@ -408,27 +410,27 @@ TEST_F(MonsterTest, ACaptureDropsACoinOfGoldTimesBeiShuAtTheFeetAndSavesTheExper
     EXPECT_EQ(npc->npcState, 1);
     actionTicks(1);
     EXPECT_EQ(npc->pictureName(), "shujins0001.png");
-    ASSERT_EQ(battle->golds.size(), 1u);
-    Gold* coin = battle->golds[0].get();
+    ASSERT_EQ(stateOf(battle).golds.size(), 1u);
+    Gold* coin = stateOf(battle).golds[0].get();
     EXPECT_EQ(coin->amount, 1200);
     EXPECT_EQ(coin->amountLabel->getString(), "1200");
     EXPECT_EQ(coin->getPosition(), Vec2(580, 180));
     EXPECT_EQ(coin->getLocalZOrder(), 4);
     EXPECT_EQ(coin->getParent(), battle);
-    EXPECT_EQ(battle->experience, 55);
+    EXPECT_EQ(stateOf(battle).experience, 55);
     EXPECT_EQ(settings().getInt("jingyan"), 55);
     EXPECT_EQ(settings().getInt("Meney"), 1000) << "the coin pays when it arrives";
-    EXPECT_TRUE(battle->bullets.empty());
-    ASSERT_EQ(battle->hitEffects.size(), 1u);
-    EXPECT_EQ(battle->hitEffects[0]->getPosition(), Vec2(630, 320));
-    EXPECT_EQ(battle->hitEffects[0]->getLocalZOrder(), 4);
+    EXPECT_TRUE(stateOf(battle).bullets.empty());
+    ASSERT_EQ(stateOf(battle).hitEffects.size(), 1u);
+    EXPECT_EQ(stateOf(battle).hitEffects[0]->getPosition(), Vec2(630, 320));
+    EXPECT_EQ(stateOf(battle).hitEffects[0]->getLocalZOrder(), 4);
     EXPECT_EQ(audio::takeRecorded(), std::vector<std::string>{"effect music/zhongdan6.mp3"});
 
     placeBullet(5, {630, 320});  // a captured monster cannot be netted again
     battle->Buttleupdate();
-    EXPECT_EQ(battle->bullets.size(), 1u);
-    EXPECT_EQ(battle->golds.size(), 1u);
-    EXPECT_EQ(battle->experience, 55);
+    EXPECT_EQ(stateOf(battle).bullets.size(), 1u);
+    EXPECT_EQ(stateOf(battle).golds.size(), 1u);
+    EXPECT_EQ(stateOf(battle).experience, 55);
 }
 
 TEST_F(MonsterTest, AMissFlashesTheMonsterRedAndItWalksOn) {
@@ -437,9 +439,9 @@ TEST_F(MonsterTest, AMissFlashesTheMonsterRedAndItWalksOn) {
     placeBullet(0, {505, 267.5f});
     battle->Buttleupdate();
     EXPECT_EQ(npc->npcState, 0);
-    EXPECT_TRUE(battle->golds.empty());
-    EXPECT_TRUE(battle->bullets.empty());
-    EXPECT_EQ(battle->hitEffects.size(), 1u);
+    EXPECT_TRUE(stateOf(battle).golds.empty());
+    EXPECT_TRUE(stateOf(battle).bullets.empty());
+    EXPECT_EQ(stateOf(battle).hitEffects.size(), 1u);
     EXPECT_EQ(audio::takeRecorded(), std::vector<std::string>{"effect music/zhongdan1.mp3"});
     actionTicks(6);
     EXPECT_EQ(npc->getColor(), (Color3B{255, 0, 0}));
@@ -456,20 +458,20 @@ TEST_F(MonsterTest, EachMonsterTakesOneBulletAFrameTheOneFiredLastAndTheLastMons
     MyButtle* earlier = placeBullet(0, {505, 267.5f});
     placeBullet(1, {505, 267.5f});
     battle->Buttleupdate();
-    ASSERT_EQ(battle->bullets.size(), 1u);
-    EXPECT_EQ(battle->bullets[0].get(), earlier);
+    ASSERT_EQ(stateOf(battle).bullets.size(), 1u);
+    EXPECT_EQ(stateOf(battle).bullets[0].get(), earlier);
     EXPECT_EQ(audio::takeRecorded(), std::vector<std::string>{"effect music/zhongdan2.mp3"});
     battle->Buttleupdate();  // the other one bursts in the next frame
-    EXPECT_TRUE(battle->bullets.empty());
-    EXPECT_EQ(battle->hitEffects.size(), 2u);
+    EXPECT_TRUE(stateOf(battle).bullets.empty());
+    EXPECT_EQ(stateOf(battle).hitEffects.size(), 2u);
 
     clearField();
     NPC* first = placeMonster(0, 0, 500, 200);
     NPC* second = placeMonster(1, 0, 500, 200);
     placeBullet(0, {505, 267.5f});
     battle->Buttleupdate();
-    EXPECT_TRUE(battle->bullets.empty());
-    EXPECT_EQ(battle->hitEffects.size(), 1u) << "one bullet, one net";
+    EXPECT_TRUE(stateOf(battle).bullets.empty());
+    EXPECT_EQ(stateOf(battle).hitEffects.size(), 1u) << "one bullet, one net";
     actionTicks(6);
     EXPECT_EQ(second->getColor(), (Color3B{255, 0, 0})) << "the last monster in the list took it";
     EXPECT_EQ(first->getColor(), kWhite);
@@ -483,34 +485,34 @@ TEST_F(MonsterTest, EachMonsterTakesOneBulletAFrameTheOneFiredLastAndTheLastMons
 
 TEST_F(MonsterTest, APiercingBulletNetsEveryMonsterItMeetsOnceSilentlyAndFliesOn) {
     clock::setVirtual(clockWithRoll(50, 100));
-    battle->skillCd[0] = 100;
+    stateOf(battle).skillCd[0] = 100;
     NPC* a = placeMonster(0, 0, 500, 200);
     NPC* b = placeMonster(1, 0, 505, 200);
     NPC* c = placeMonster(0, 1, 510, 200);
     MyButtle* bullet = placeBullet(0, {512, 265});
     battle->Buttleupdate();
-    EXPECT_EQ(battle->bullets.size(), 1u);
-    EXPECT_EQ(battle->hitEffects.size(), 3u);
+    EXPECT_EQ(stateOf(battle).bullets.size(), 1u);
+    EXPECT_EQ(stateOf(battle).hitEffects.size(), 3u);
     EXPECT_EQ(bullet->hitNpcs, (std::vector<uint64_t>{c->npcId, b->npcId, a->npcId}));
     EXPECT_TRUE(audio::takeRecorded().empty());
     for (int f = 0; f < 5; ++f) battle->Buttleupdate();
-    EXPECT_EQ(battle->hitEffects.size(), 3u) << "each monster once for the life of the bullet";
+    EXPECT_EQ(stateOf(battle).hitEffects.size(), 3u) << "each monster once for the life of the bullet";
 
     clock::setVirtual(clockWithRoll(0, 25));
     NPC* d = placeMonster(0, 0, 512, 200);
     battle->Buttleupdate();
     EXPECT_EQ(d->npcState, 1) << "a piercing net captures as any other";
-    EXPECT_EQ(battle->golds.size(), 1u);
-    EXPECT_EQ(battle->bullets.size(), 1u);
-    EXPECT_EQ(battle->hitEffects.size(), 4u);
+    EXPECT_EQ(stateOf(battle).golds.size(), 1u);
+    EXPECT_EQ(stateOf(battle).bullets.size(), 1u);
+    EXPECT_EQ(stateOf(battle).hitEffects.size(), 4u);
 }
 
 // --- Coins, numbers and nets --------------------------------------------------------------------
 
 TEST_F(MonsterTest, ACoinRestsAHundredFramesFliesAQuarterSecondThenPaysWithARisingNumber) {
     battle->CreateGold({300, 200}, 37);
-    ASSERT_EQ(battle->golds.size(), 1u);
-    Ptr<Gold> coin = battle->golds[0];
+    ASSERT_EQ(stateOf(battle).golds.size(), 1u);
+    Ptr<Gold> coin = stateOf(battle).golds[0];
     EXPECT_EQ(coin->getPosition(), Vec2(280, 200));
     EXPECT_EQ(coin->pictureName(), "drop_gold_1.png");
     Size s = coin->getContentSize();
@@ -534,44 +536,109 @@ TEST_F(MonsterTest, ACoinRestsAHundredFramesFliesAQuarterSecondThenPaysWithARisi
     EXPECT_TRUE(coin->arrived);
     EXPECT_EQ(coin->getPosition(), Vec2(70, 70));
 
-    battle->gold = 1000;
+    stateOf(battle).gold = 1000;
     battle->GoldUpdate();
-    EXPECT_TRUE(battle->golds.empty());
+    EXPECT_TRUE(stateOf(battle).golds.empty());
     EXPECT_EQ(coin->getParent(), nullptr);
-    EXPECT_EQ(battle->gold, 1037);
+    EXPECT_EQ(stateOf(battle).gold, 1037);
     EXPECT_EQ(settings().getInt("Meney"), 1037);
-    ASSERT_EQ(battle->addNums.size(), 1u);
-    Ptr<AddNum> number = battle->addNums[0];
+    ASSERT_EQ(stateOf(battle).addNums.size(), 1u);
+    Ptr<AddNum> number = stateOf(battle).addNums[0];
     EXPECT_EQ(number->numLabel->getString(), "37");
     EXPECT_EQ(number->getLocalZOrder(), 4);
     EXPECT_FLOAT_EQ(number->numLabel->getScale(), 0.5f);
 
     for (int f = 1; f <= 9; ++f) battle->AddNumUpdate();
     EXPECT_EQ(number->numLabel->getPosition(), Vec2(70, 88));
-    EXPECT_EQ(battle->addNums.size(), 1u);
+    EXPECT_EQ(stateOf(battle).addNums.size(), 1u);
     battle->AddNumUpdate();
-    EXPECT_TRUE(battle->addNums.empty());
+    EXPECT_TRUE(stateOf(battle).addNums.empty());
     EXPECT_EQ(number->getParent(), nullptr);
+}
+
+// The giant and a scatter shot capture several monsters in one frame: their coins arrive
+// together, and each number must still read on its own at the gold box.
+TEST_F(MonsterTest, CoinsArrivingTogetherShowTheirNumbersOneAboveTheOther) {
+    const std::vector<int> amounts = {8, 30, 1200, 40};
+    for (size_t i = 0; i < amounts.size(); ++i) battle->CreateGold({300.0f + 100 * i, 200}, amounts[i]);
+    for (int f = 1; f <= 100; ++f) {
+        battle->GoldUpdate();
+        actionTicks(1);
+    }
+    actionTicks(15);
+    battle->GoldUpdate();  // all four arrive in this pass
+    ASSERT_EQ(stateOf(battle).addNums.size(), amounts.size());
+    std::vector<Rect> boxes;
+    for (const Ptr<AddNum>& number : stateOf(battle).addNums) {
+        EXPECT_EQ(number->numLabel->getPosition(), Vec2(70, 70)) << "the label keeps its place in its node";
+        Rect box = number->numLabel->getBoundingBox();
+        boxes.push_back({box.minX(), box.minY() + number->getPositionY(), box.size.width, box.size.height});
+    }
+    EXPECT_EQ(stateOf(battle).addNums[0]->getPositionY(), 0) << "a number arriving alone starts at the gold box";
+    for (size_t a = 0; a < boxes.size(); ++a)
+        for (size_t b = a + 1; b < boxes.size(); ++b)
+            EXPECT_FALSE(boxes[a].intersectsRect(boxes[b])) << "numbers " << a << " and " << b << " overlap";
+
+    // A number arriving while the others rise starts clear of them too, and as soon as the
+    // gold box is free again the next one starts there.
+    battle->AddNumUpdate();
+    battle->CreateAddNum(5);
+    Ptr<AddNum> late = stateOf(battle).addNums.back();
+    Rect lateBox = late->numLabel->getBoundingBox();
+    lateBox.origin.y += late->getPositionY();
+    for (size_t i = 0; i + 1 < stateOf(battle).addNums.size(); ++i) {
+        Rect box = stateOf(battle).addNums[i]->numLabel->getBoundingBox();
+        box.origin.y += stateOf(battle).addNums[i]->getPositionY();
+        EXPECT_FALSE(lateBox.intersectsRect(box)) << "the late number overlaps number " << i;
+    }
+    for (int f = 0; f < AddNum::kRiseFrames; ++f) battle->AddNumUpdate();
+    ASSERT_TRUE(stateOf(battle).addNums.empty());
+    battle->CreateAddNum(7);
+    EXPECT_EQ(stateOf(battle).addNums.back()->getPositionY(), 0);
+}
+
+// Coins and their numbers are added under the display (z-order 4) and drawn over it, every
+// button and read-out included; a dialog opened afterwards still covers them.
+TEST_F(MonsterTest, CoinsAndTheirNumbersAreDrawnOverTheDisplayAndUnderADialog) {
+    battle->CreateGold({1079.2f, 268.8f}, 30);  // resting on the ammunition shop's button
+    battle->CreateAddNum(30);
+    Ptr<Gold> coin = stateOf(battle).golds.back();
+    Ptr<AddNum> number = stateOf(battle).addNums.back();
+    EXPECT_EQ(coin->getLocalZOrder(), 4);
+    EXPECT_EQ(number->getLocalZOrder(), 4);
+    std::vector<Node*> display = {stateOf(battle).gameUI.get(), stateOf(battle).goldLabel.get(), stateOf(battle).costLabel.get(),
+                                  stateOf(battle).beiShuLabel.get(), stateOf(battle).giftTimeLabel.get()};
+    for (auto& label : stateOf(battle).skillCountLabels) display.push_back(label.get());
+    for (auto& label : stateOf(battle).skillCdLabels) display.push_back(label.get());
+    for (auto& renWu : stateOf(battle).renWus) display.push_back(renWu.get());
+    for (Node* node : display) {
+        EXPECT_GT(coin->drawOrderKey(), node->drawOrderKey()) << node->typeName();
+        EXPECT_GT(number->drawOrderKey(), node->drawOrderKey()) << node->typeName();
+    }
+    auto dialog = Node::create();
+    battle->addChild(dialog, 6);  // the pause dialog's z-order, the lowest of the dialogs
+    EXPECT_LT(coin->drawOrderKey(), dialog->drawOrderKey());
+    EXPECT_LT(number->drawOrderKey(), dialog->drawOrderKey());
 }
 
 TEST_F(MonsterTest, ANetOpensInSixFramesOfATenthAndEveryFinishedNetGoesInTheNextPass) {
     battle->CreateEffect({400, 300});
     actionTicks(18);
     battle->CreateEffect({600, 300});
-    Ptr<HitEffect> first = battle->hitEffects[0], second = battle->hitEffects[1];
+    Ptr<HitEffect> first = stateOf(battle).hitEffects[0], second = stateOf(battle).hitEffects[1];
     EXPECT_EQ(first->pictureName(), "wd_bullet_effect_3.png");
     EXPECT_EQ(second->pictureName(), "wd_bullet_effect_0.png");
     actionTicks(17);
     battle->EffectUpdate();
-    EXPECT_EQ(battle->hitEffects.size(), 2u);
+    EXPECT_EQ(stateOf(battle).hitEffects.size(), 2u);
     EXPECT_EQ(first->pictureName(), "wd_bullet_effect_5.png");
     actionTicks(1);
     EXPECT_TRUE(first->netFinished);
     battle->EffectUpdate();
-    ASSERT_EQ(battle->hitEffects.size(), 1u);
-    EXPECT_EQ(battle->hitEffects[0], second);
+    ASSERT_EQ(stateOf(battle).hitEffects.size(), 1u);
+    EXPECT_EQ(stateOf(battle).hitEffects[0], second);
     battle->CreateEffect({700, 300});
     actionTicks(36);
     battle->EffectUpdate();  // both finished by now: both go at once
-    EXPECT_TRUE(battle->hitEffects.empty());
+    EXPECT_TRUE(stateOf(battle).hitEffects.empty());
 }

@@ -5,16 +5,17 @@
 #include <vector>
 
 #include "GameFixture.h"
-#include "app/GameTime.h"
-#include "app/danli.h"
+#include "app/model/GameStat.h"
+#include "app/model/GameTime.h"
+#include "app/model/danli.h"
 #include "battle/GameLayer.h"
-#include "battle/GameStat.h"
 #include "battle/NPC.h"
-#include "dialogs/BuySkill.h"
 #include "dialogs/ButtleShop.h"
+#include "dialogs/BuySkill.h"
 #include "dialogs/PauseLayer.h"
 #include "engine/base/Clock.h"
 #include "engine/input/Touch.h"
+#include "engine/scene/Sprite.h"
 #include "engine/store/SettingsStore.h"
 #include "screens/StartLayer.h"
 
@@ -102,27 +103,27 @@ protected:
 TEST_F(PauseShopTest, EachDisplayButtonOpensItsDialogOverAPausedBattle) {
     struct Case {
         Vec2 button;
-        const char* mode;
+        GameMode mode;
         const char* dialog;
         int z;
         size_t buttons;
     };
     const Case cases[] = {
-        {kPauseButton, "pause", "PauseLayer", 6, 3},
-        {kAmmoBag, "BuyButtle", "ButtleShop", 8, 6},
-        {kSkillShopButton, "buyskill", "BuySkill", 8, 4},
+        {kPauseButton, GameMode::pause, "PauseLayer", 6, 3},
+        {kAmmoBag, GameMode::BuyButtle, "ButtleShop", 8, 6},
+        {kSkillShopButton, GameMode::buyskill, "BuySkill", 8, 4},
     };
     for (const Case& c : cases) {
         GameLayer* battle = startBattle();
         ASSERT_TRUE(battle) << c.dialog;
         advanceClock(100);
         ticks(1);
-        ASSERT_EQ(battle->levelTimeLabel->getString(), "03/20") << c.dialog;
+        ASSERT_EQ(stateOf(battle).levelTimeLabel->getString(), "03/20") << c.dialog;
         log::takeCaptured();
 
         tap(c.button);
         EXPECT_EQ(GameStat, c.mode) << c.dialog;
-        EXPECT_EQ(battle->pausedRemaining, 200) << c.dialog;
+        EXPECT_EQ(stateOf(battle).pausedRemaining, 200) << c.dialog;
         auto dialogs = childrenOf<DialogLayer>(battle);
         ASSERT_EQ(dialogs.size(), 1u) << c.dialog;
         EXPECT_STREQ(dialogs[0]->typeName(), c.dialog);
@@ -133,15 +134,15 @@ TEST_F(PauseShopTest, EachDisplayButtonOpensItsDialogOverAPausedBattle) {
         EXPECT_EQ(log::takeCaptured().size(), 2u) << c.dialog;
 
         // The battle stands: monsters held and not walking, the clock stopped, no shot.
-        ASSERT_FALSE(battle->npcs.empty());
-        NPC* npc = battle->npcs.front().get();
+        ASSERT_FALSE(stateOf(battle).npcs.empty());
+        NPC* npc = stateOf(battle).npcs.front().get();
         EXPECT_TRUE(npc->isPaused()) << c.dialog;
         Vec2 before = npc->getPosition();
         advanceClock(30);
         ticks(60);
         EXPECT_EQ(npc->getPosition().x, before.x) << c.dialog;
         EXPECT_EQ(npc->getPosition().y, before.y) << c.dialog;
-        EXPECT_EQ(battle->levelTimeLabel->getString(), "03/20") << c.dialog;
+        EXPECT_EQ(stateOf(battle).levelTimeLabel->getString(), "03/20") << c.dialog;
         EXPECT_EQ(GameStat, c.mode) << c.dialog;
     }
 }
@@ -150,12 +151,12 @@ TEST_F(PauseShopTest, AnEmptyGunOpensTheAmmunitionShopUnlessTheGoldIsShort) {
     struct Case {
         const char* what;
         int gold;
-        const char* mode;
+        GameMode mode;
         bool ammoShop;
     };
     const Case cases[] = {
-        {"enough gold", 1000, "BuyButtle", true},
-        {"gold short: the gold shop comes first", 9, "BuyMeney", false},
+        {"enough gold", 1000, GameMode::BuyButtle, true},
+        {"gold short: the gold shop comes first", 9, GameMode::BuyMeney, false},
     };
     for (const Case& c : cases) {
         settings().setInt("Meney", c.gold);
@@ -163,11 +164,11 @@ TEST_F(PauseShopTest, AnEmptyGunOpensTheAmmunitionShopUnlessTheGoldIsShort) {
         GameLayer* battle = startBattle();
         ASSERT_TRUE(battle) << c.what;
         battle->ButtonAction(4);  // gun 2: 10 gold a shot
-        ASSERT_EQ(battle->gunIndex, 2);
+        ASSERT_EQ(stateOf(battle).gunIndex, 2);
 
         tap({300, 400});
         EXPECT_EQ(GameStat, c.mode) << c.what;
-        EXPECT_TRUE(battle->bullets.empty()) << c.what;
+        EXPECT_TRUE(stateOf(battle).bullets.empty()) << c.what;
         EXPECT_EQ(settings().getInt("Meney"), c.gold) << c.what;
         EXPECT_EQ(settings().getInt(ammoKey(2)), 0) << c.what;
         EXPECT_EQ(childOf<ButtleShop>(battle) != nullptr, c.ammoShop) << c.what;
@@ -191,7 +192,7 @@ TEST_F(PauseShopTest, PauseDialogLaysOutItsButtonsWithCentredCaptions) {
     };
     ASSERT_EQ(dialog->btnList.size(), 3u);
     for (int tag = 0; tag < 3; ++tag) {
-        Sprite* button = dialog->btnList[static_cast<size_t>(tag)].get();
+        Sprite* button = dialog->btnList.sprite(static_cast<size_t>(tag));
         EXPECT_EQ(button->getTag(), tag);
         EXPECT_EQ(button->pictureName(), buttons[tag].picture);
         EXPECT_EQ(dialog->ButtonAt(buttons[tag].at), button) << tag;
@@ -217,7 +218,7 @@ TEST_F(PauseShopTest, ContinueAfterSixtySecondsShowsTheSameTimeLeft) {
     ASSERT_TRUE(battle);
     advanceClock(45);
     ticks(1);
-    ASSERT_EQ(battle->levelTimeLabel->getString(), "04/15");
+    ASSERT_EQ(stateOf(battle).levelTimeLabel->getString(), "04/15");
     tap(kPauseButton);
     PauseLayer* dialog = childOf<PauseLayer>(battle);
     ASSERT_TRUE(dialog);
@@ -226,18 +227,18 @@ TEST_F(PauseShopTest, ContinueAfterSixtySecondsShowsTheSameTimeLeft) {
 
     tap(kContinue);
     ticks(kPauseActTicks - 1);  // the pulse: still paused, the dialog still there
-    EXPECT_EQ(GameStat, "pause");
-    EXPECT_TRUE(battle->npcs.front()->isPaused());
+    EXPECT_EQ(GameStat, GameMode::pause);
+    EXPECT_TRUE(stateOf(battle).npcs.front()->isPaused());
     EXPECT_EQ(childOf<PauseLayer>(battle), dialog);
     ticks(1);
     EXPECT_EQ(childOf<PauseLayer>(battle), nullptr);
     EXPECT_EQ(touch::listenerCount(dialog), 0);
     ticks(1);
-    EXPECT_EQ(GameStat, "Gameing");
-    EXPECT_FALSE(battle->npcs.front()->isPaused());
-    EXPECT_EQ(battle->levelEndTime, getTime() + 255);
+    EXPECT_EQ(GameStat, GameMode::Gameing);
+    EXPECT_FALSE(stateOf(battle).npcs.front()->isPaused());
+    EXPECT_EQ(stateOf(battle).levelEndTime, getTime() + 255);
     ticks(1);
-    EXPECT_EQ(battle->levelTimeLabel->getString(), "04/15");
+    EXPECT_EQ(stateOf(battle).levelTimeLabel->getString(), "04/15");
 }
 
 TEST_F(PauseShopTest, RestartBuildsAFreshBattleOfTheSameLevel) {
@@ -247,7 +248,7 @@ TEST_F(PauseShopTest, RestartBuildsAFreshBattleOfTheSameLevel) {
     ticks(1);
     battle->ButtonAction(8);  // the multiplier to 2: a fresh battle starts again at 1
     tap({300, 400});          // a bullet in flight
-    ASSERT_EQ(battle->bullets.size(), 1u);
+    ASSERT_EQ(stateOf(battle).bullets.size(), 1u);
     tap(kPauseButton);
 
     tap(kRestart);
@@ -258,11 +259,11 @@ TEST_F(PauseShopTest, RestartBuildsAFreshBattleOfTheSameLevel) {
     ASSERT_TRUE(fresh);
     ASSERT_NE(fresh, battle);
     ticks(5);  // the old battle must not run on and end the new level
-    EXPECT_EQ(GameStat, "Gameing");
+    EXPECT_EQ(GameStat, GameMode::Gameing);
     EXPECT_EQ(danli::getInter()->currentLevel, 3);
     EXPECT_EQ(BeiShu, 1);
-    EXPECT_EQ(fresh->levelEndTime - fresh->levelNowTime, 300);
-    EXPECT_TRUE(fresh->bullets.empty());
+    EXPECT_EQ(stateOf(fresh).levelEndTime - stateOf(fresh).levelNowTime, 300);
+    EXPECT_TRUE(stateOf(fresh).bullets.empty());
     EXPECT_EQ(dialogCount(fresh), 0);
     EXPECT_EQ(touch::listenerCount(fresh), 1);
 }
@@ -275,7 +276,7 @@ TEST_F(PauseShopTest, BackLeavesForTheLevelMapWithoutTheBattlesListener) {
 
     tap(kBack);
     ticks(kPauseActTicks);
-    EXPECT_EQ(GameStat, "backChooseMap");
+    EXPECT_EQ(GameStat, GameMode::backChooseMap);
     EXPECT_EQ(childOf<PauseLayer>(battle), nullptr);
     ticks(1);  // the battle's frame leaves
     EXPECT_EQ(touch::listenerCount(battle), 0);
@@ -309,8 +310,8 @@ TEST_F(PauseShopTest, EachAmmunitionBuyGivesOneGun150RoundsAndSavesThem) {
         tap(kAmmoBuy[c.tag]);
         ticks(kShopActTicks);
         EXPECT_EQ(settings().getInt(ammoKey(gun)), c.after) << "gun " << gun;
-        EXPECT_EQ(battle->ammo[static_cast<size_t>(c.tag)], c.after) << "gun " << gun;
-        EXPECT_EQ(battle->ammoLabels[static_cast<size_t>(c.tag)]->getString(), std::to_string(c.after));
+        EXPECT_EQ(stateOf(battle).ammo[static_cast<size_t>(c.tag)], c.after) << "gun " << gun;
+        EXPECT_EQ(stateOf(battle).ammoLabels[static_cast<size_t>(c.tag)]->getString(), std::to_string(c.after));
         for (int g = 1; g <= 5; ++g)
             if (g != gun) {
                 EXPECT_EQ(settings().getInt(ammoKey(g)), others[static_cast<size_t>(g - 1)]) << "gun " << g;
@@ -319,8 +320,8 @@ TEST_F(PauseShopTest, EachAmmunitionBuyGivesOneGun150RoundsAndSavesThem) {
         EXPECT_EQ(touch::listenerCount(shop), 0);
         EXPECT_EQ(settings().getInt("Meney"), 1000) << "the goods are free";
         ticks(1);
-        EXPECT_EQ(GameStat, "Gameing") << "gun " << gun;
-        EXPECT_EQ(battle->ammo[static_cast<size_t>(c.tag)], c.after) << "re-read from the saved key";
+        EXPECT_EQ(GameStat, GameMode::Gameing) << "gun " << gun;
+        EXPECT_EQ(stateOf(battle).ammo[static_cast<size_t>(c.tag)], c.after) << "re-read from the saved key";
     }
 }
 
@@ -331,28 +332,43 @@ TEST_F(PauseShopTest, TheBuyButtonOfAnUnlimitedGunNeitherPressesNorGrants) {
     tap(kAmmoBag);
     ButtleShop* shop = childOf<ButtleShop>(battle);
     ASSERT_TRUE(shop);
-    Sprite* button = shop->ButtonAt(kAmmoBuy[2]);
+    Node* button = shop->ButtonAt(kAmmoBuy[2]);
     ASSERT_TRUE(button);
     ASSERT_EQ(button->getTag(), 2);
+
+    // Its tile says the gun is owned, over the buy button and over the "x150"; the others
+    // still offer their rounds.
+    std::vector<Sprite*> owned, unlimited;
+    for (const auto& child : shop->getChildren()) {
+        auto* sprite = dynamic_cast<Sprite*>(child.get());
+        if (sprite && sprite->pictureName() == "AmmoOwned.png") owned.push_back(sprite);
+        if (sprite && sprite->pictureName() == "AmmoUnlimited.png") unlimited.push_back(sprite);
+    }
+    ASSERT_EQ(owned.size(), 1u);
+    ASSERT_EQ(unlimited.size(), 1u);
+    EXPECT_EQ(owned[0]->getPosition(), button->getPosition());
+    EXPECT_GT(owned[0]->drawOrderKey(), button->drawOrderKey()) << "drawn over the buy button";
+    EXPECT_TRUE(owned[0]->getBoundingBox().containsPoint(button->getBoundingBox().origin));
+    EXPECT_EQ(unlimited[0]->getPosition(), button->getPosition() + Vec2(30, 49.4f));
 
     tap(kAmmoBuy[2]);
     EXPECT_EQ(button->getNumberOfRunningActions(), 0);
     ticks(10);
     EXPECT_EQ(settings().getInt(ammoKey(3)), -1);
-    EXPECT_EQ(battle->ammo[2], -1);
-    EXPECT_EQ(GameStat, "BuyButtle");
+    EXPECT_EQ(stateOf(battle).ammo[2], -1);
+    EXPECT_EQ(GameStat, GameMode::BuyButtle);
     EXPECT_EQ(childOf<ButtleShop>(battle), shop);
 
     // The ammunition helper leaves an unlimited gun alone too (the gift pack uses it).
-    ButtleShop::AddButtle(*battle, 3, 50);
-    EXPECT_EQ(battle->ammo[2], -1);
+    battle->Give(Goods::Ammunition(3, 50));
+    EXPECT_EQ(stateOf(battle).ammo[2], -1);
     EXPECT_EQ(settings().getInt(ammoKey(3)), -1);
 
     tap(kAmmoBuy[1]);  // another gun's button still works
     ticks(kShopActTicks);
     EXPECT_EQ(settings().getInt(ammoKey(2)), 192);
     EXPECT_EQ(settings().getInt(ammoKey(3)), -1);
-    EXPECT_EQ(GameStat, "Gameing");  // answered "jixu", which the same tick's frame took up
+    EXPECT_EQ(GameStat, GameMode::Gameing);  // answered "jixu", which the same tick's frame took up
     EXPECT_EQ(childOf<ButtleShop>(battle), nullptr);
 }
 
@@ -378,11 +394,11 @@ TEST_F(PauseShopTest, EachSkillBuyAddsItsChargesToItsSkill) {
             int expected = skill + (skill == c.skill ? c.added : 0);  // each skill starts at its number
             auto slot = static_cast<size_t>(skill - 1);
             EXPECT_EQ(settings().getInt(skillKey(skill)), expected) << "tag " << c.tag << " skill " << skill;
-            EXPECT_EQ(battle->skillCount[slot], expected) << "tag " << c.tag << " skill " << skill;
-            EXPECT_EQ(battle->skillCountLabels[slot]->getString(), std::to_string(expected))
+            EXPECT_EQ(stateOf(battle).skillCount[slot], expected) << "tag " << c.tag << " skill " << skill;
+            EXPECT_EQ(stateOf(battle).skillCountLabels[slot]->getString(), std::to_string(expected))
                 << "tag " << c.tag << " skill " << skill;
         }
-        EXPECT_EQ(GameStat, "Gameing") << "tag " << c.tag;  // "jixu", taken up in the same tick
+        EXPECT_EQ(GameStat, GameMode::Gameing) << "tag " << c.tag;  // "jixu", taken up in the same tick
         EXPECT_EQ(childOf<BuySkill>(battle), nullptr) << "tag " << c.tag;
         EXPECT_EQ(touch::listenerCount(shop), 0);
     }
@@ -400,8 +416,8 @@ TEST_F(PauseShopTest, CloseButtonsGrantNothingAndResume) {
         ASSERT_EQ(dialogCount(battle), 1) << c.shop;
         tap(c.close);
         ticks(kShopActTicks);
-        EXPECT_EQ(GameStat, "Gameing") << c.shop;  // "jixu", taken up in the same tick
-        EXPECT_FALSE(battle->npcs.front()->isPaused()) << c.shop;
+        EXPECT_EQ(GameStat, GameMode::Gameing) << c.shop;  // "jixu", taken up in the same tick
+        EXPECT_FALSE(stateOf(battle).npcs.front()->isPaused()) << c.shop;
         EXPECT_EQ(dialogCount(battle), 0) << c.shop;
         for (int g = 1; g <= 5; ++g) EXPECT_EQ(settings().getInt(ammoKey(g)), 40 + g) << c.shop;
         for (int s = 1; s <= 3; ++s) EXPECT_EQ(settings().getInt(skillKey(s)), s) << c.shop;
@@ -414,16 +430,16 @@ TEST_F(PauseShopTest, TimeInAShopDoesNotCountAgainstTheLevel) {
         ASSERT_TRUE(battle);
         advanceClock(130);
         ticks(1);
-        ASSERT_EQ(battle->levelTimeLabel->getString(), "02/50");
+        ASSERT_EQ(stateOf(battle).levelTimeLabel->getString(), "02/50");
         tap(buy.y == kAmmoBuy[0].y ? kAmmoBag : kSkillShopButton);
         advanceClock(60);
         ticks(30);
         tap(buy);
         ticks(kShopActTicks + 1);
-        EXPECT_EQ(GameStat, "Gameing");
-        EXPECT_EQ(battle->levelEndTime, getTime() + 170);
+        EXPECT_EQ(GameStat, GameMode::Gameing);
+        EXPECT_EQ(stateOf(battle).levelEndTime, getTime() + 170);
         ticks(1);
-        EXPECT_EQ(battle->levelTimeLabel->getString(), "02/50");
+        EXPECT_EQ(stateOf(battle).levelTimeLabel->getString(), "02/50");
     }
 }
 
@@ -437,10 +453,10 @@ TEST_F(PauseShopTest, NoTouchOnAnOpenDialogReachesTheBattle) {
         GameLayer* battle = startBattle();
         ASSERT_TRUE(battle);
         tap(opener);
-        std::string mode = GameStat;
+        GameMode mode = GameStat;
         for (Vec2 p : taps) tap(p);
         ticks(20);
-        EXPECT_TRUE(battle->bullets.empty()) << mode;
+        EXPECT_TRUE(stateOf(battle).bullets.empty()) << mode;
         EXPECT_EQ(settings().getInt("Meney"), 1000) << mode;
         EXPECT_EQ(GameStat, mode);
         EXPECT_EQ(dialogCount(battle), 1) << mode;

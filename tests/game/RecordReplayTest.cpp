@@ -14,9 +14,9 @@
 #include <thread>
 
 #include "app/AppDelegate.h"
-#include "engine/base/Runtime.h"
+#include "engine/runtime/Runtime.h"
 #include "engine/driver/Driver.h"
-#include "engine/driver/Recorder.h"
+#include "engine/runtime/Recorder.h"
 
 namespace {
 

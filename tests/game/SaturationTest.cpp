@@ -5,17 +5,13 @@
 #include <string>
 
 #include "GameFixture.h"
-#include "app/Amounts.h"
-#include "app/GameTime.h"
+#include "app/model/Amounts.h"
+#include "app/model/GameStat.h"
+#include "app/model/GameTables.h"
+#include "app/model/GameTime.h"
 #include "battle/GameLayer.h"
-#include "battle/GameStat.h"
-#include "dialogs/ButtleShop.h"
-#include "dialogs/BuyMeneyLayer.h"
-#include "dialogs/BuySkill.h"
-#include "dialogs/LiBao.h"
-#include "dialogs/ShengJijiangli.h"
+#include "dialogs/QianDaoLayer.h"
 #include "engine/store/SettingsStore.h"
-#include "screens/QianDaoLayer.h"
 
 using namespace engine;
 
@@ -50,7 +46,7 @@ protected:
         prepareBattle(0);
         battle = runBattle(scene);
         ticks(1);
-        ASSERT_EQ(GameStat, "Gameing");
+        ASSERT_EQ(GameStat, GameMode::Gameing);
     }
     void TearDown() override {
         scene = nullptr;
@@ -61,7 +57,7 @@ protected:
     void hold(const std::string& key, int value) {
         settings().setInt(key, value);
         ticks(2);
-        ASSERT_EQ(GameStat, "Gameing");
+        ASSERT_EQ(GameStat, GameMode::Gameing);
     }
     Ptr<Scene> scene;
     GameLayer* battle = nullptr;
@@ -76,45 +72,45 @@ TEST_F(SaturationTest, EveryPlaceThatAddsStopsAtTheLargestInt) {
         std::function<void(GameLayer&)> add;
         std::function<int(GameLayer&)> held;  // the battle's own copy of the value
     } cases[] = {
-        {"gold shop", "Meney", [](GameLayer& b) { BuyMeneyLayer::AddGold(b, 100000); },
-         [](GameLayer& b) { return b.gold; }},
+        {"gold shop", "Meney", [](GameLayer& b) { b.Give(Goods::Gold(100000)); },
+         [](GameLayer& b) { return stateOf(b).gold; }},
         {"level-up gold", "Meney",
          [](GameLayer& b) {
-             b.playerLevel = 40;
+             stateOf(b).playerLevel = 40;
              b.LevelUpBonus();
          },
-         [](GameLayer& b) { return b.gold; }},
+         [](GameLayer& b) { return stateOf(b).gold; }},
         {"a coin that arrives", "Meney",
          [](GameLayer& b) {
              b.CreateGold({300, 300}, 5000);
-             for (int i = 0; i < 600 && !b.golds.empty(); ++i) ticks(1);
-             EXPECT_TRUE(b.golds.empty());
+             for (int i = 0; i < 600 && !stateOf(b).golds.empty(); ++i) ticks(1);
+             EXPECT_TRUE(stateOf(b).golds.empty());
          },
-         [](GameLayer& b) { return b.gold; }},
+         [](GameLayer& b) { return stateOf(b).gold; }},
         {"sign-in gold", "Meney",
          [](GameLayer&) {
              auto calendar = QianDaoLayer::create();
              calendar->GiveReward(1);  // the 5000 gold of the second day
          },
          nullptr},
-        {"gift-pack ammunition", "gunButtle1", [](GameLayer& b) { LiBao::AddAmmo(b, 1, 1000); },
-         [](GameLayer& b) { return b.ammo[0]; }},
-        {"ammunition shop", "gunButtle2", [](GameLayer& b) { ButtleShop::AddButtle(b, 2, 1000); },
-         [](GameLayer& b) { return b.ammo[1]; }},
+        {"gift-pack ammunition", "gunButtle1", [](GameLayer& b) { b.Give(Goods::Ammunition(1, 1000)); },
+         [](GameLayer& b) { return stateOf(b).ammo[0]; }},
+        {"ammunition shop", "gunButtle2", [](GameLayer& b) { b.Give(Goods::Ammunition(2, 1000)); },
+         [](GameLayer& b) { return stateOf(b).ammo[1]; }},
         {"sign-in ammunition", "gunButtle5",
          [](GameLayer&) {
              auto calendar = QianDaoLayer::create();
              calendar->GiveReward(0);  // the 500 shots of the seventh day
          },
          nullptr},
-        {"skill shop", "skill1num", [](GameLayer& b) { BuySkill::AddSkill(b, 1, 10); },
-         [](GameLayer& b) { return b.skillCount[0]; }},
+        {"skill shop", "skill1num", [](GameLayer& b) { b.Give(Goods::SkillCharges(1, 10)); },
+         [](GameLayer& b) { return stateOf(b).skillCount[0]; }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         hold(c.key, INT_MAX - 3);
-        battle->skillCount[0] = settings().getInt("skill1num");
-        battle->pausedRemaining = 300;  // what the calendar's answer resumes the battle with
+        stateOf(battle).skillCount[0] = settings().getInt("skill1num");
+        stateOf(battle).pausedRemaining = 300;  // what the calendar's answer resumes the battle with
         c.add(*battle);
         EXPECT_EQ(settings().getInt(c.key), INT_MAX);
         if (c.held) {
@@ -142,13 +138,13 @@ TEST_F(SaturationTest, ExperienceAndLevelsNearTheLargestIntNeverWrap) {
         battle = static_cast<GameLayer*>(scene->getLayer());
         director::replaceScene(scene);
         ticks(1);
-        ASSERT_GE(battle->experienceNeeded, 100);
+        ASSERT_GE(stateOf(battle).experienceNeeded, 100);
         battle->AddExperience(c.gain);
-        EXPECT_GE(battle->experience, 0);
-        EXPECT_GE(ShengJijiangli::Bonus(battle->playerLevel), 100);
-        EXPECT_GE(battle->playerLevel, c.level);
+        EXPECT_GE(stateOf(battle).experience, 0);
+        EXPECT_GE(levelUpBonus(stateOf(battle).playerLevel), 100);
+        EXPECT_GE(stateOf(battle).playerLevel, c.level);
         EXPECT_GE(settings().getInt("jingyan"), 0);
         EXPECT_GE(settings().getInt("Level"), c.level);
-        GameStat = "Gameing";
+        GameStat = GameMode::Gameing;
     }
 }

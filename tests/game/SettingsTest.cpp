@@ -7,22 +7,22 @@
 #include <vector>
 
 #include "GameFixture.h"
-#include "app/PlayerOptions.h"
-#include "app/UiSound.h"
-#include "app/danli.h"
+#include "app/model/GameStat.h"
+#include "app/model/PlayerOptions.h"
+#include "app/model/UiSound.h"
+#include "app/model/danli.h"
 #include "battle/GameLayer.h"
-#include "battle/GameStat.h"
 #include "battle/Gold.h"
 #include "dialogs/GameOver.h"
+#include "dialogs/QianDaoLayer.h"
 #include "dialogs/ShengJijiangli.h"
 #include "dialogs/ShiBai.h"
 #include "engine/audio/Audio.h"
 #include "engine/scene/Scene.h"
 #include "engine/ui/Button.h"
 #include "hud/GameUI.h"
-#include "screens/AboutLayer.h"
 #include "screens/ChooseLevelScene.h"
-#include "screens/QianDaoLayer.h"
+#include "screens/InfoLayer.h"
 #include "screens/SettingsLayer.h"
 #include "screens/StartLayer.h"
 
@@ -155,11 +155,53 @@ TEST_F(SettingsTest, KeysMoveTheFocusAndPressTheSameControlsAsTouches) {
 
     NodePtr keep = overlay->self();  // still readable after it has left the title
     overlay->close();
-    ticks(kPulseTicks - 1);
-    EXPECT_EQ(overlay->getParent(), title) << "closes after the exit picture's pulse";
-    ticks(1);
+    EXPECT_EQ(overlay->getParent(), nullptr) << "closes as soon as the exit picture is pressed";
     EXPECT_EQ(childOf<SettingsLayer>(title), nullptr);
     EXPECT_EQ(uiSounds(), std::vector<std::string>{"ui/click.mp3"});
+}
+
+// The overlay's presses do not wait for the pulse and are not swallowed by it: three quick taps
+// on minus take the volume down three steps, and a key during a pulse acts at once.
+TEST_F(SettingsTest, EveryPressCountsAsSoonAsItComesWhileThePulseOnlyShowsIt) {
+    StartLayer* title = runTitle();
+    ASSERT_TRUE(title);
+    title->ShowSettings();
+    auto* overlay = childOf<SettingsLayer>(title);
+    ASSERT_TRUE(overlay);
+    const Vec2 musicMinus{500, 410}, effectsPlus{800, 340}, soundBox{800, 270};
+    Node* minus = overlay->ButtonAt(musicMinus);
+    ASSERT_TRUE(minus);
+
+    for (int volume : {90, 80, 70}) {
+        tap(musicMinus);
+        EXPECT_EQ(options::MusicVolume(), volume) << "at once, not after the pulse";
+        ticks(2);  // well inside the 12-tick pulse
+    }
+    EXPECT_GT(minus->getScale(), 1.0f) << "the pulse shows the last press";
+    ticks(kPulseTicks);
+    EXPECT_FLOAT_EQ(minus->getScale(), 1.0f);
+    EXPECT_EQ(uiSounds(), (std::vector<std::string>{"ui/click.mp3", "ui/click.mp3", "ui/click.mp3"}));
+
+    // Keys in the middle of a pulse: Left lowers the focused volume, Return switches the focused
+    // box, Escape closes - each at once.
+    settings().setInt("effectsVolume", 50);
+    tap(effectsPlus);
+    EXPECT_EQ(options::EffectsVolume(), 60);
+    ticks(2);
+    overlay->adjust(-1);  // Left, the focus on the music row
+    EXPECT_EQ(options::MusicVolume(), 60);
+    overlay->focusNext();
+    overlay->focusNext();  // the sound box
+    ASSERT_EQ(overlay->focused(), SettingsLayer::Item::kSound);
+    tap(soundBox);
+    ticks(2);
+    EXPECT_EQ(danli::getInter()->musicOn, 0);
+    overlay->activate();  // Return: on again, during the box's own pulse
+    EXPECT_EQ(danli::getInter()->musicOn, 1);
+    ticks(2);
+    NodePtr keep = overlay->self();
+    overlay->close();  // Escape
+    EXPECT_EQ(childOf<SettingsLayer>(title), nullptr);
 }
 
 TEST_F(SettingsTest, InterfaceSoundsPlayWhereTheyBelongAndOnlyWithSoundOn) {
@@ -211,7 +253,7 @@ TEST_F(SettingsTest, InterfaceSoundsPlayWhereTheyBelongAndOnlyWithSoundOn) {
              settings().setInt("qianyear", 0);
              auto signIn = QianDaoLayer::create();
              director::getRunningScene()->addChild(signIn);
-             signIn->SignInTouch(signIn->qianDaoBtn->getPosition());
+             signIn->TouchBegan(signIn->qianDaoBtn->getPosition());
              ticks(kPulseTicks);
              markSignedInToday();
          }, {"ui/click.mp3", "ui/reward.mp3"}},

@@ -1,9 +1,14 @@
 // The shared utility object: countdown text, random draws, level data; and the star row.
+#include <sstream>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "GameFixture.h"
-#include "app/GameTime.h"
-#include "app/danli.h"
+#include "app/model/GameStat.h"
+#include "app/model/GameTime.h"
+#include "app/model/danli.h"
+#include "engine/scene/Sprite.h"
 #include "hud/XingJi.h"
 
 using namespace engine;
@@ -18,6 +23,26 @@ TEST_F(GameTest, TimeStringShowsMinutesSlashSeconds) {
         int now = getTime();
         EXPECT_EQ(d->GetTimeString(now, now + c.secondsLeft), c.text) << c.secondsLeft;
         EXPECT_EQ(d->GetTimeString(0, now + c.secondsLeft), c.text) << "the first argument is not read";
+    }
+}
+
+// The words are what the driver's stat prints and what saved notes and tools quote: each mode
+// keeps the word it always had, letter for letter.
+TEST_F(GameTest, EveryModePrintsTheWordItHasAlwaysHad) {
+    const std::pair<GameMode, const char*> words[] = {
+        {GameMode::startLayer, "startLayer"}, {GameMode::Gameing, "Gameing"},
+        {GameMode::qiandao, "qiandao"},       {GameMode::pause, "pause"},
+        {GameMode::BuyMeney, "BuyMeney"},     {GameMode::BuyButtle, "BuyButtle"},
+        {GameMode::ChaoZhiLibao, "ChaoZhiLibao"}, {GameMode::buyskill, "buyskill"},
+        {GameMode::jixu, "jixu"},             {GameMode::backChooseMap, "backChooseMap"},
+        {GameMode::shengji, "shengji"},       {GameMode::TimeOver, "TimeOver"},
+        {GameMode::shengli, "shengli"},
+    };
+    for (const auto& [mode, word] : words) {
+        EXPECT_STREQ(modeWord(mode), word);
+        std::ostringstream printed;
+        printed << mode;
+        EXPECT_EQ(printed.str(), word);
     }
 }
 
@@ -65,7 +90,9 @@ TEST_F(GameTest, LevelDataStaysInsideTheTable) {
     EXPECT_EQ(d->getGuanKaData(8), d->getGuanKaData(7));  // after the last level is won
 }
 
-TEST_F(GameTest, StarRowFillsFromTheLeft) {
+// The stars fill the row from the left; under them, three empty sockets centred on the row's
+// origin make a row read as n of 3.
+TEST_F(GameTest, StarRowFillsFromTheLeftOverThreeSockets) {
     struct Case {
         int stars;
         std::vector<float> xs;
@@ -74,11 +101,22 @@ TEST_F(GameTest, StarRowFillsFromTheLeft) {
         auto row = XingJi::CreateXing(c.stars);
         ASSERT_TRUE(row);
         EXPECT_EQ(row->starCount, c.stars);
-        const auto& kids = row->getChildren();
-        ASSERT_EQ(kids.size(), c.xs.size()) << c.stars;
-        for (size_t i = 0; i < kids.size(); ++i) {
-            EXPECT_EQ(kids[i]->getPositionX(), c.xs[i]);
-            EXPECT_EQ(kids[i]->getPositionY(), 0);
+        std::vector<Node*> stars, sockets;
+        for (const auto& kid : row->getChildren()) {
+            auto* sprite = dynamic_cast<Sprite*>(kid.get());
+            ASSERT_TRUE(sprite);
+            EXPECT_TRUE(stars.empty() || sprite->pictureName() == "xing1.png") << "a socket over a star";
+            (sprite->pictureName() == "xing1.png" ? stars : sockets).push_back(sprite);
+        }
+        ASSERT_EQ(stars.size(), c.xs.size()) << c.stars;
+        for (size_t i = 0; i < stars.size(); ++i) {
+            EXPECT_EQ(stars[i]->getPositionX(), c.xs[i]);
+            EXPECT_EQ(stars[i]->getPositionY(), 0);
+        }
+        ASSERT_EQ(sockets.size(), 3u) << c.stars;
+        for (size_t i = 0; i < 3; ++i) {
+            EXPECT_EQ(static_cast<Sprite*>(sockets[i])->pictureName(), "xing0.png");
+            EXPECT_EQ(sockets[i]->getPosition(), Vec2(55.0f * (static_cast<float>(i) - 1), 0));
         }
     }
 }

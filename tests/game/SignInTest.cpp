@@ -9,14 +9,15 @@
 #include <vector>
 
 #include "GameFixture.h"
-#include "app/GameTime.h"
-#include "app/danli.h"
+#include "app/model/GameStat.h"
+#include "app/model/GameTime.h"
+#include "app/model/danli.h"
 #include "battle/GameLayer.h"
-#include "battle/GameStat.h"
 #include "battle/NPC.h"
+#include "dialogs/QianDaoLayer.h"
 #include "engine/input/Touch.h"
+#include "engine/scene/Sprite.h"
 #include "engine/store/SettingsStore.h"
-#include "screens/QianDaoLayer.h"
 #include "screens/StartLayer.h"
 
 using namespace engine;
@@ -109,6 +110,25 @@ protected:
         for (const auto& mark : layer->markList) n += mark->isVisible() ? 1 : 0;
         return n;
     }
+    // The day (0..6) whose card is marked as today: a glow drawn behind it and a "Today" tag on
+    // it. -1 when none is, -2 when a card has one of the two without the other or two cards are.
+    static int todayCard(const QianDaoLayer* layer) {
+        int found = -1;
+        for (const auto& child : layer->getChildren()) {
+            auto* card = dynamic_cast<const Sprite*>(child.get());
+            if (!card || card->pictureName().rfind("QiandaoItem", 0) != 0) continue;
+            bool glow = false, tag = false;
+            for (const auto& part : card->getChildren()) {
+                auto* sprite = dynamic_cast<const Sprite*>(part.get());
+                if (!sprite) continue;
+                glow = glow || (sprite->pictureName() == "QiandaoGlow.png" && sprite->getLocalZOrder() < 0);
+                tag = tag || sprite->pictureName() == "QiandaoToday.png";
+            }
+            if (glow != tag || (glow && found != -1)) return -2;
+            if (glow) found = card->pictureName()[11] - '0';
+        }
+        return found;
+    }
 
     Ptr<Scene> scene;
     GameLayer* battle = nullptr;
@@ -187,17 +207,17 @@ TEST_F(SignInTest, FirstBattleOpensThePausedCalendarAndSigningResumesWithTheSame
     QianDaoLayer* layer = startBattle();
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(layer->getLocalZOrder(), 7);
-    EXPECT_EQ(GameStat, "qiandao");
-    EXPECT_EQ(battle->pausedRemaining, 300);
-    ASSERT_FALSE(battle->npcs.empty());
-    EXPECT_TRUE(battle->npcs.front()->isPaused());
+    EXPECT_EQ(GameStat, GameMode::qiandao);
+    EXPECT_EQ(stateOf(battle).pausedRemaining, 300);
+    ASSERT_FALSE(stateOf(battle).npcs.empty());
+    EXPECT_TRUE(stateOf(battle).npcs.front()->isPaused());
     EXPECT_EQ(visibleMarks(layer), 0);
 
     // A minute at the calendar: the battle stands still.
     clock::setVirtual(clock::nowMicros() + 60 * kSecond);
     ticks(30);
-    EXPECT_EQ(GameStat, "qiandao");
-    EXPECT_EQ(battle->levelTimeLabel->getString(), "05/00");
+    EXPECT_EQ(GameStat, GameMode::qiandao);
+    EXPECT_EQ(stateOf(battle).levelTimeLabel->getString(), "05/00");
 
     tap(kButton);
     // The date and the count are saved at the touch; the reward waits for the press.
@@ -209,19 +229,19 @@ TEST_F(SignInTest, FirstBattleOpensThePausedCalendarAndSigningResumesWithTheSame
     ticks(11);
     EXPECT_EQ(settings().getInt("Meney"), 1000);
     EXPECT_FLOAT_EQ(layer->qianDaoBtn->getScale(), 1.1f);  // the press stays grown
-    EXPECT_EQ(GameStat, "qiandao");
+    EXPECT_EQ(GameStat, GameMode::qiandao);
 
     ticks(1);  // 0.2 s after the touch
     EXPECT_EQ(settings().getInt("Meney"), 6000);
     EXPECT_EQ(settings().getInt("qiantime"), getTime());
     EXPECT_EQ(calendar(), nullptr);
-    EXPECT_EQ(GameStat, "Gameing");
-    EXPECT_EQ(battle->levelEndTime, getTime() + 300);
-    EXPECT_FALSE(battle->npcs.front()->isPaused());
+    EXPECT_EQ(GameStat, GameMode::Gameing);
+    EXPECT_EQ(stateOf(battle).levelEndTime, getTime() + 300);
+    EXPECT_FALSE(stateOf(battle).npcs.front()->isPaused());
 
     // A second battle the same day opens no calendar.
     EXPECT_EQ(startBattle(), nullptr);
-    EXPECT_EQ(GameStat, "Gameing");
+    EXPECT_EQ(GameStat, GameMode::Gameing);
 }
 
 TEST_F(SignInTest, OnlyTheFirstTouchOnTheButtonCounts) {
@@ -240,7 +260,7 @@ TEST_F(SignInTest, OnlyTheFirstTouchOnTheButtonCounts) {
     EXPECT_EQ(settings().getInt("lianqian"), 4);
     EXPECT_EQ(settings().getInt("gunButtle3"), 200);  // one reward: day 4's 50 of gun 3
     EXPECT_EQ(settings().getInt("gunButtle4"), 150);
-    EXPECT_EQ(GameStat, "Gameing");
+    EXPECT_EQ(GameStat, GameMode::Gameing);
 }
 
 TEST_F(SignInTest, ATouchOffTheButtonDoesNothingAndNeverReachesTheBattle) {
@@ -252,11 +272,11 @@ TEST_F(SignInTest, ATouchOffTheButtonDoesNothingAndNeverReachesTheBattle) {
         ticks(15);
     }
     EXPECT_EQ(calendar(), layer);
-    EXPECT_EQ(GameStat, "qiandao");
+    EXPECT_EQ(GameStat, GameMode::qiandao);
     EXPECT_EQ(settings().getInt("lianqian"), 0);
     EXPECT_EQ(settings().getInt("qianyear"), 0);
     EXPECT_EQ(settings().getInt("Meney"), 1000);
-    EXPECT_TRUE(battle->bullets.empty());
+    EXPECT_TRUE(stateOf(battle).bullets.empty());
     // The button still works afterwards, and its listener goes with the calendar.
     tap(kButton);
     ticks(12);
@@ -303,8 +323,62 @@ TEST_F(SignInTest, EachDayOfTheCyclePaysItsOwnRewardAndNothingElse) {
         ticks(12);
         EXPECT_EQ(settings().getInt("lianqian"), c.countAfter);
         EXPECT_EQ(rewardKeys(), expected);
-        EXPECT_EQ(GameStat, "Gameing");
+        EXPECT_EQ(GameStat, GameMode::Gameing);
         settings().setInt(c.key, 150);
+    }
+}
+
+// Day 7, the week's prize, is the big card of the calendar: larger than every other day, at its
+// own place, and clear of its neighbours and the button. Whichever card is today, its glow
+// surrounds it and its "Today" tag stands inside its top right.
+TEST_F(SignInTest, DaySevenIsTheBigCardAndTodaysMarksFitWhicheverCardIsToday) {
+    for (int count = 0; count < QianDaoLayer::kDays; ++count) {
+        SCOPED_TRACE("days taken: " + std::to_string(count));
+        today({2026, 5, 15});
+        saveSignIn({2026, 5, 14}, count);
+        QianDaoLayer* layer = startBattle();
+        ASSERT_NE(layer, nullptr);
+        std::vector<const Sprite*> cards(QianDaoLayer::kDays, nullptr);
+        for (const auto& child : layer->getChildren()) {
+            auto* card = dynamic_cast<const Sprite*>(child.get());
+            if (card && card->pictureName().rfind("QiandaoItem", 0) == 0)
+                cards[static_cast<size_t>(card->pictureName()[11] - '0')] = card;
+        }
+        for (const Sprite* card : cards) ASSERT_NE(card, nullptr);
+
+        const Sprite& big = *cards[6];
+        EXPECT_EQ(big.getPosition(), (Vec2{550.96f, 204.8f}));
+        for (int i = 0; i < 6; ++i) {
+            EXPECT_GT(big.getContentSize().width, cards[static_cast<size_t>(i)]->getContentSize().width) << "day " << i + 1;
+            EXPECT_GT(big.getContentSize().height, cards[static_cast<size_t>(i)]->getContentSize().height) << "day " << i + 1;
+        }
+        std::vector<Rect> boxes;
+        for (const Sprite* card : cards) boxes.push_back(card->getBoundingBox());
+        boxes.push_back(layer->qianDaoBtn->getBoundingBox());
+        for (size_t a = 0; a < boxes.size(); ++a)
+            for (size_t b = a + 1; b < boxes.size(); ++b)
+                EXPECT_FALSE(boxes[a].intersectsRect(boxes[b])) << "cards " << a + 1 << " and " << b + 1 << " (8: the button)";
+
+        ASSERT_EQ(todayCard(layer), count);
+        const Sprite& card = *cards[static_cast<size_t>(count)];
+        const Size size = card.getContentSize();
+        const Rect own{0, 0, size.width, size.height};
+        for (const auto& part : card.getChildren()) {
+            auto* sprite = dynamic_cast<const Sprite*>(part.get());
+            if (!sprite) continue;
+            Rect box = sprite->getBoundingBox();  // in the card's own units
+            if (sprite->pictureName() == "QiandaoGlow.png") {
+                EXPECT_TRUE(box.containsPoint({0, 0}) && box.containsPoint({size.width, size.height}))
+                    << "the glow surrounds the card";
+                EXPECT_LT(box.minX(), -10);
+                EXPECT_GT(box.maxY(), size.height + 10);
+            } else if (sprite->pictureName() == "QiandaoToday.png") {
+                EXPECT_TRUE(own.containsPoint({box.minX(), box.minY()}) && own.containsPoint({box.maxX(), box.maxY()}))
+                    << "the tag stands inside the card";
+                EXPECT_GT(box.minX(), size.width / 2) << "at its right";
+                EXPECT_GT(box.minY(), size.height / 2) << "at its top";
+            }
+        }
     }
 }
 
@@ -315,6 +389,7 @@ TEST_F(SignInTest, ASevenDayStreakWrapsAndAMissedDayStartsOver) {
         QianDaoLayer* layer = startBattle();
         ASSERT_NE(layer, nullptr) << day;
         EXPECT_EQ(visibleMarks(layer), day == 8 ? 0 : day - 1) << day;
+        EXPECT_EQ(todayCard(layer), day == 8 ? 0 : day - 1) << day << ": today's card, after the days taken";
         tap(kButton);
         ticks(12);
         counts.push_back(settings().getInt("lianqian"));
@@ -327,6 +402,7 @@ TEST_F(SignInTest, ASevenDayStreakWrapsAndAMissedDayStartsOver) {
     QianDaoLayer* layer = startBattle();
     ASSERT_NE(layer, nullptr);
     EXPECT_EQ(visibleMarks(layer), 0);
+    EXPECT_EQ(todayCard(layer), 0);
     tap(kButton);
     ticks(12);
     EXPECT_EQ(settings().getInt("lianqian"), 1);

@@ -4,9 +4,9 @@
 #include <vector>
 
 #include "GameFixture.h"
-#include "app/danli.h"
+#include "app/model/GameStat.h"
+#include "app/model/danli.h"
 #include "battle/GameLayer.h"
-#include "battle/GameStat.h"
 #include "dialogs/GameOver.h"
 #include "engine/store/SettingsStore.h"
 #include "hud/RenWu.h"
@@ -52,7 +52,7 @@ protected:
 
     static std::vector<std::string> counts(const GameLayer& layer) {
         std::vector<std::string> texts;
-        for (const auto& task : layer.renWus) texts.push_back(task->countLabel->getString());
+        for (const auto& task : stateOf(layer).renWus) texts.push_back(task->countLabel->getString());
         return texts;
     }
     static std::vector<int> savedProgress() {
@@ -71,10 +71,10 @@ protected:
 TEST_F(TaskTest, FirstBattleShowsKindsZeroOneAndTwoEachWithFiftyInARowAtTheTopRight) {
     auto layer = battle({});
     ASSERT_TRUE(layer);
-    ASSERT_EQ(layer->renWus.size(), 3u);
+    ASSERT_EQ(stateOf(layer).renWus.size(), 3u);
     const float xs[] = {738.4f, 852.0f, 965.6f};
     for (int k = 0; k < 3; ++k) {
-        const RenWu& task = *layer->renWus[static_cast<size_t>(k)];
+        const RenWu& task = *stateOf(layer).renWus[static_cast<size_t>(k)];
         SCOPED_TRACE(k);
         EXPECT_EQ(task.getParent(), layer.get());
         EXPECT_EQ(task.getLocalZOrder(), 5);
@@ -110,13 +110,13 @@ TEST_F(TaskTest, TheTasksComeFromTheSavedFrontierLevelLessItsSavedProgress) {
         SCOPED_TRACE(c.what);
         auto layer = battle(c.saved);
         ASSERT_TRUE(layer);
-        ASSERT_EQ(layer->renWus.size(), 3u);
+        ASSERT_EQ(stateOf(layer).renWus.size(), 3u);
         for (size_t k = 0; k < 3; ++k) {
-            EXPECT_EQ(layer->renWus[k]->taskKind, c.kinds[k]);
-            EXPECT_EQ(layer->renWus[k]->icon->pictureName(), "icon" + std::to_string(c.kinds[k] + 1) + ".png");
-            EXPECT_EQ(layer->taskTarget[k + 1], c.targets[k]);
-            EXPECT_EQ(layer->taskRemaining[k + 1], c.targets[k] - c.saved.renWu[k]);
-            EXPECT_EQ(layer->renWus[k]->countLabel->getString(), c.texts[k]);
+            EXPECT_EQ(stateOf(layer).renWus[k]->taskKind, c.kinds[k]);
+            EXPECT_EQ(stateOf(layer).renWus[k]->icon->pictureName(), "icon" + std::to_string(c.kinds[k] + 1) + ".png");
+            EXPECT_EQ(stateOf(layer).taskTarget[k + 1], c.targets[k]);
+            EXPECT_EQ(stateOf(layer).taskRemaining[k + 1], c.targets[k] - c.saved.renWu[k]);
+            EXPECT_EQ(stateOf(layer).renWus[k]->countLabel->getString(), c.texts[k]);
         }
     }
 }
@@ -131,7 +131,7 @@ TEST_F(TaskTest, AMatchingCaptureLowersItsCountAndSavesTheCapturesCountedSoFar) 
     layer->PanDuanIsRenWu(2);
     EXPECT_EQ(counts(*layer), (std::vector<std::string>{"X49", "X50", "X48"}));
     EXPECT_EQ(savedProgress(), (std::vector<int>{1, 0, 2}));
-    EXPECT_EQ(GameStat, "Gameing");
+    EXPECT_EQ(GameStat, GameMode::Gameing);
     EXPECT_TRUE(wonDialogs(*layer).empty());
 }
 
@@ -149,16 +149,16 @@ TEST_F(TaskTest, ACaptureNoTaskCountsChangesNothing) {
     layer->PanDuanIsRenWu(7);
     EXPECT_EQ(counts(*layer), (std::vector<std::string>{"X47", "X46", "X45"}));
     EXPECT_EQ(savedProgress(), (std::vector<int>{3, 4, 5}));
-    EXPECT_EQ(GameStat, "Gameing");
+    EXPECT_EQ(GameStat, GameMode::Gameing);
     EXPECT_TRUE(wonDialogs(*layer).empty());
 }
 
 TEST_F(TaskTest, TargetsAlreadyMetWinAtTheFirstCaptureOfAnyKind) {
     auto layer = battle({0, {50, 50, 50}});
     ASSERT_TRUE(layer);
-    EXPECT_EQ(GameStat, "Gameing");  // building the battle decides nothing
+    EXPECT_EQ(GameStat, GameMode::Gameing);  // building the battle decides nothing
     layer->PanDuanIsRenWu(7);
-    EXPECT_EQ(GameStat, "shengli");
+    EXPECT_EQ(GameStat, GameMode::shengli);
     EXPECT_EQ(danli::getInter()->levelStars, 3);
     EXPECT_EQ(wonDialogs(*layer).size(), 1u);
 }
@@ -169,7 +169,7 @@ TEST_F(TaskTest, TheCaptureThatFinishesTheLastTaskWinsAtOnceWithThreeStars) {
     EXPECT_EQ(counts(*layer), (std::vector<std::string>{"X0", "X0", "X1"}));
     layer->PanDuanIsRenWu(2);
     EXPECT_EQ(counts(*layer), (std::vector<std::string>{"X0", "X0", "X0"}));
-    EXPECT_EQ(GameStat, "shengli");
+    EXPECT_EQ(GameStat, GameMode::shengli);
     EXPECT_EQ(danli::getInter()->levelStars, 3);
     auto dialogs = wonDialogs(*layer);
     ASSERT_EQ(dialogs.size(), 1u);
@@ -181,8 +181,8 @@ TEST_F(TaskTest, TheCaptureThatFinishesTheLastTaskWinsAtOnceWithThreeStars) {
 }
 
 TEST_F(TaskTest, CapturesAfterTheBattleIsDecidedCountNothingAndOpenNoSecondDialog) {
-    for (const char* decided : {"shengli", "TimeOver"}) {
-        SCOPED_TRACE(decided);
+    for (GameMode decided : {GameMode::shengli, GameMode::TimeOver}) {
+        SCOPED_TRACE(modeWord(decided));
         auto layer = battle({0, {49, 50, 50}});
         ASSERT_TRUE(layer);
         GameStat = decided;
@@ -206,10 +206,10 @@ TEST_F(TaskTest, AFinishedTaskKeepsShowingZeroAndItsSavedCountStopsAtTheTarget) 
     auto layer = battle({0, {49, 0, 0}});
     ASSERT_TRUE(layer);
     for (int i = 0; i < 3; ++i) layer->PanDuanIsRenWu(0);
-    EXPECT_EQ(layer->renWus[0]->remaining, 0);
+    EXPECT_EQ(stateOf(layer).renWus[0]->remaining, 0);
     EXPECT_EQ(counts(*layer)[0], "X0");
     EXPECT_EQ(settings().getInt("RenWu1"), 50);
-    EXPECT_EQ(GameStat, "Gameing");  // tasks 2 and 3 are still open
+    EXPECT_EQ(GameStat, GameMode::Gameing);  // tasks 2 and 3 are still open
 
     auto single = RenWu::CreateRenWu(16, 1);
     ASSERT_TRUE(single);
@@ -248,7 +248,7 @@ TEST_F(TaskTest, TimeUpWithTasksOneAndThreeDoneGivesTwoStarsAndTheWonDialog) {
     ASSERT_TRUE(layer);
     clock::setVirtual((1767225600LL + 300) * 1000000);
     layer->update(1.0f / 60);
-    EXPECT_EQ(GameStat, "TimeOver");
+    EXPECT_EQ(GameStat, GameMode::TimeOver);
     EXPECT_EQ(danli::getInter()->levelStars, 2);
     auto dialogs = wonDialogs(*layer);
     ASSERT_EQ(dialogs.size(), 1u);

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "GameFixture.h"
-#include "battle/GameTables.h"
+#include "app/model/GameTables.h"
 #include "screens/StartLayer.h"
 
 using namespace engine;

@@ -13,8 +13,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/base/HostBridge.h"
-#include "engine/base/HostBridgeJni.h"
+#include "engine/platform/HostBridge.h"
+#include "engine/platform/HostBridgeJni.h"
 #include "engine/base/Log.h"
 #include "host/JieKou.h"
 

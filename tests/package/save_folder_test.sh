@@ -1,6 +1,7 @@
 #!/usr/bin/env bash
 # The save folder of a run without --data-dir: one folder named after the game in the user's
-# data folder, and a save of the older doubled folder (torqal/torqal) moved into it, not lost.
+# data folder. A save of the older doubled folder (torqal/torqal) is read where it lies, and the
+# first change saves it in the new folder, the old files going with it: never lost, never mixed.
 #
 # usage: save_folder_test.sh TORQAL
 set -uo pipefail
@@ -33,8 +34,13 @@ for row in "${cases[@]}"; do
   [[ -n $new ]] && run "$home" --data-dir "$home/torqal" "set Meney $new" >/dev/null
   out=$(run "$home" $'get Meney\nlog')
   grep -qx "Meney $want" <<<"$out" || fail "$name: the game read $(grep '^Meney' <<<"$out"), wanted $want"$'\n'"$out"
+  # The first change of a run saves in the new folder.
+  out=$(run "$home" "set skill1num 9"$'\n'"get Meney")
+  grep -qx "Meney $want" <<<"$out" || fail "$name: after a change the game read $(grep '^Meney' <<<"$out"), wanted $want"
   compgen -G "$home/torqal/torqal-*.settings" >/dev/null || fail "$name: no save in $home/torqal/"
   if [[ $old_after == gone && -e $home/torqal/torqal ]]; then fail "$name: the old folder is still there"; fi
+  run "$home" "get skill1num" | grep -qx "skill1num 9" || fail "$name: the change was not kept"
+  run "$home" "get Meney" | grep -qx "Meney $want" || fail "$name: the next start reads another Meney"
   if [[ $old_after == kept ]]; then
     compgen -G "$home/torqal/torqal/torqal-*.settings" >/dev/null || fail "$name: the old save was lost"
     run "$home" --data-dir "$home/torqal/torqal" "get Meney" | grep -qx "Meney $old" ||

@@ -32,16 +32,25 @@ def backdrop_half():
     return img
 
 
-def hanging_panel(w=560, h=440):
+# The pause dialog hangs its board from the top edge (the picture's top at y 640) and stands its
+# title at 416, its bat at 448 and its buttons at 288: the board starts 130 below the top edge,
+# so that the title and the bat fill its top and nothing of it stands empty above them.
+PAUSE_BOARD_TOP = 130
+
+
+def hanging_panel(w=560, h=440, board_top=PAUSE_BOARD_TOP):
     """Pause_Bj.png: a board hanging from the top edge on two ropes."""
     img = gfx.canvas(w, h)
     s = SS
     for x in (90, w - 90):
-        rope = gfx.thick_line_mask(img.size, [(x * s, 0), (x * s, 80 * s)], 6 * s)
+        rope = gfx.thick_line_mask(img.size, [(x * s, 0), (x * s, (board_top + 30) * s)], 6 * s)
         gfx.paint(img, gfx.grow(rope, 2 * s), rgba(INK))
         gfx.paint(img, rope, (200, 160, 110, 255))
-    board = widgets.panel(w, h - 50)
-    img.alpha_composite(board.resize((board.width * s, board.height * s), gfx.Image.LANCZOS), (0, 50 * s))
+        ring = gfx.ellipse_mask(img.size, ((x - 9) * s, (board_top - 2) * s, (x + 9) * s, (board_top + 16) * s))
+        gfx.paint(img, gfx.grow(ring, 2 * s), rgba(INK))
+        gfx.paint(img, ring, rgba(PAL["gold"]))
+    board = widgets.panel(w, h - board_top)
+    img.alpha_composite(board.resize((board.width * s, board.height * s), gfx.Image.LANCZOS), (0, board_top * s))
     return gfx.finish(img, w, h)
 
 
@@ -434,8 +443,14 @@ def coin_pile(img, cx, cy, r, n=6):
         widgets.coin(img, cx + dx * r, cy + dy * r, r * 0.42)
 
 
+# The day cards, 130 x 112; day 7, the week's prize, is the big card. Its centre stays where the
+# calendar puts it, and at this size it keeps clear of day 6 beside it (8 units), days 3 and 4
+# above it (9) and the sign-in button below (10).
+DAY_CARD, BIG_DAY_CARD = (130, 112), (148, 126)
+
+
 def signin_day(i):
-    w, h = 130, 112
+    w, h = DAY_CARD if i < 6 else BIG_DAY_CARD
     rewards = ["5000", "x50", "x50", "x50", "x50", "x50", "x500"]
     colour = ((120, 90, 210), (60, 40, 130)) if i < 6 else ((255, 170, 60), (200, 90, 20))
 
@@ -639,6 +654,63 @@ def ammo_offers():
     return gfx.finish(img, w, h)
 
 
+def owned_plate(w=126, h=56):
+    """AmmoOwned.png: over the buy button of a gun whose ammunition is unlimited: a sunken grey
+    plate with a check and "Owned", so the tile offers no buy."""
+    img = gfx.canvas(w, h)
+    s = SS
+    m = 3 * s
+    face = widgets.raised(img, (m, m, w * s - m, h * s - m), int((h * s - 2 * m) * 0.42),
+                          ((120, 128, 150), (70, 74, 96)), lip=2 * s, gloss=0.15)
+    fx0, fy0, fx1, fy1 = face
+    icon_check(img, fx0 + 22 * s, (fy0 + fy1) / 2, 13 * s)
+    gfx.caption(img, "Owned", (fx0 + fx1) / 2 + 14 * s, (fy0 + fy1) / 2 - s, int((fy1 - fy0) * 0.56),
+                (255, 255, 255), (220, 230, 240), max_w=(fx1 - fx0) * 0.62)
+    return gfx.finish(img, w, h)
+
+
+# The offer's "x150" stands 30 right of and 49.4 above its buy button's centre.
+OWNED_COVER_OFFSET = (30, 49.4)
+
+
+def unlimited_cover(w=84, h=40):
+    """AmmoUnlimited.png: the tile's colour over its "x150", with the infinity sign."""
+    img = gfx.canvas(w, h)
+    s = SS
+    m = gfx.rrect_mask(img.size, (2 * s, 2 * s, (w - 2) * s, (h - 2) * s), 10 * s)
+    gfx.paint(img, m, gfx.vgrad(img.size, [(0, (74, 57, 136)), (1, (62, 46, 120))]))
+    sign = hud.infinity().resize((51 * s, 30 * s), gfx.Image.LANCZOS)
+    img.alpha_composite(sign, (int((w * s - sign.width) / 2), int((h * s - sign.height) / 2)))
+    return gfx.finish(img, w, h)
+
+
+# The sign-in marks today's card: a glow behind it (a child drawn under the card, centred, and
+# stretched to the big card's size) and a "Today" tag at its top right (the "Day N" tag holds the
+# top left), centred TODAY_TAG units left of and below the card's top right corner.
+TODAY_TAG = (32, 18)
+
+
+def day_glow(w=130, h=112, pad=22):
+    """QiandaoGlow.png: a warm halo in the shape of a day card, larger than it."""
+    img = gfx.canvas(w + 2 * pad, h + 2 * pad)
+    s = SS
+    card = gfx.rrect_mask(img.size, (pad * s, pad * s, (w + pad) * s, (h + pad) * s), 18 * s)
+    gfx.paint(img, gfx.blur(gfx.grow(card, 9 * s), 9 * s), (255, 214, 90, 255))
+    gfx.paint(img, gfx.blur(gfx.grow(card, 4 * s), 3 * s), (255, 246, 190, 255))
+    return gfx.finish_clean(img, w + 2 * pad, h + 2 * pad)
+
+
+def today_tag(w=56, h=28):
+    img = gfx.canvas(w, h)
+    s = SS
+    tag = gfx.rrect_mask(img.size, (2 * s, 2 * s, (w - 2) * s, (h - 2) * s), 10 * s)
+    gfx.paint(img, gfx.grow(tag, 2 * s), rgba(INK))
+    gfx.paint(img, tag, gfx.vgrad(img.size, [(0, (255, 236, 120)), (1, (255, 170, 30))]))
+    gfx.caption(img, "Today", w * s / 2, h * s / 2, 17 * s, (255, 255, 255), (255, 246, 220), outline=INK,
+                max_w=(w - 10) * s, shadow=False)
+    return gfx.finish(img, w, h)
+
+
 def gold_offer(amount, coins, shift=0):
     """A gold card, 200 x 180; shift > 0 widens the picture on the right, so that the card stands
     that many units left of the picture's centre (over its buy button)."""
@@ -707,6 +779,10 @@ def build(out):
     out["SkillBT.png"] = hanging_ribbon(320, 76, "Skills", ((190, 140, 255), (96, 50, 180)), 26)
     out["QiandaoBiaoTi.png"] = widgets.ribbon(320, 64, "Daily Reward", colour=((255, 130, 110), (180, 40, 60)))
     out["zidan.png"] = ammo_offers()
+    out["AmmoOwned.png"] = owned_plate()
+    out["AmmoUnlimited.png"] = unlimited_cover()
+    out["QiandaoGlow.png"] = day_glow()
+    out["QiandaoToday.png"] = today_tag()
     out["Gold1.png"] = gold_offer("500", 4)
     # drawn at x 590.72 over the buy button at x 568: the card stands 22.72 left of its centre
     out["Gold2.png"] = gold_offer("1500", 9, shift=22.72)

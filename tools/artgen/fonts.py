@@ -27,10 +27,13 @@ CHARMAPS = [
 ]
 
 
-# Fonts that the battle draws small (the skill charges at 0.3, the gift countdown at 0.35, the
-# cost at 0.4, the skill seconds): a heavier outline and a dark halo keep them readable at a
-# glance on any background. The factor is the outline's width over the glyph height.
-HEAVY_OUTLINE = {"shuziziti.png": 0.085, "shuzuziti1.png": 0.085, "HuangNum.png": 0.085}
+# One digit style for every read-out: heavy digits with a dark outline, each filling nearly its
+# whole cell, so that a count drawn at 0.3 (a 16-unit cell) still reads at about 14 units and a
+# number never looks spaced out. The outline is part of the glyph, so the labels need nothing else.
+HEIGHT = 0.93        # glyph with its outline, of the cell's height
+MAX_WIDTH = 0.92     # ... at most this share of the cell's width (neighbours' outlines stay apart)
+MIN_WIDTH = 0.56     # a narrow digit (the 1) is widened to at least this share
+OUTLINE = 0.085      # outline width over the cell height
 
 
 def glyphs_for(first):
@@ -39,65 +42,84 @@ def glyphs_for(first):
     return "0123456789"
 
 
-def render_charmap(w, h, first, top, bot, outline, heavy=None):
+def digit_mask(size, ch, cx, cy, body_w, body_h):
+    """The digit ch in the heavy face, scaled to body_h tall and at most body_w wide (no
+    narrower than the face's own shape or MIN_WIDTH allows), centred at (cx, cy)."""
+    big = gfx.font(int(body_h * 1.6), DIGIT_FONT)
+    x0, y0, x1, y1 = big.getbbox(ch)
+    glyph = gfx.mask((x1 - x0 + 4, y1 - y0 + 4))
+    ImageDraw.Draw(glyph).text((2 - x0, 2 - y0), ch, font=big, fill=255)
+    natural = glyph.width * body_h / glyph.height
+    gw = max(min(body_w, natural), min(body_w, MIN_WIDTH * body_w / MAX_WIDTH))
+    glyph = glyph.resize((max(1, int(gw)), max(1, int(body_h))), gfx.Image.LANCZOS)
+    m = gfx.mask(size)
+    m.paste(glyph, (int(round(cx - glyph.width / 2)), int(round(cy - glyph.height / 2))))
+    return m
+
+
+def render_charmap(w, h, first, top, bot, outline):
     chars = glyphs_for(first)
     n = len(chars)
     ss = gfx.SS
     img = gfx.canvas(w * n, h)
-    ow = max(2, int(round(h * ss * (heavy or 0.075))))
-    pad = ow + ss
-    px = int(h * ss * 1.02)
-    # one size for all digits: the widest digit must fit the cell
-    for ch in "0123456789":
-        px = min(px, gfx.fit_text_px(ch, w * ss - 2 * pad, h * ss - 2 * pad, px, DIGIT_FONT))
+    ow = max(2 * ss, h * ss * OUTLINE)
+    body_h = h * ss * HEIGHT - 2 * ow
+    body_w = w * ss * MAX_WIDTH - 2 * ow
     for i, ch in enumerate(chars):
         cx = (i + 0.5) * w * ss
         cy = h * ss * 0.5
         if ch == "/":
             # the clock separator: two round dots like a colon
-            r = h * ss * 0.085
+            r = h * ss * 0.09
             m = gfx.mask(img.size)
             d = ImageDraw.Draw(m)
             for dy in (-0.2, 0.2):
                 d.ellipse((cx - r, cy + dy * h * ss - r, cx + r, cy + dy * h * ss + r), fill=255)
-            ring = gfx.grow(m, ow)
-        elif heavy:
-            m = tall_glyph(img.size, ch, cx, cy, w * ss - 2 * (ow + 2 * ss), h * ss - 2 * (ow + ss))
-            ring = gfx.grow(m, ow)
         else:
-            m = gfx.text_mask(img.size, ch, cx, cy, px, DIGIT_FONT)
-            ring = gfx.text_mask(img.size, ch, cx, cy, px, DIGIT_FONT, stroke=ow)
-        if heavy:
-            cell = gfx.rrect_mask(img.size, (i * w * ss + ss, ss, (i + 1) * w * ss - ss - 1, h * ss - ss - 1), 0)
-            halo = gfx.intersect(gfx.blur(gfx.grow(ring, ss), ss), cell)
-            gfx.paint(img, halo, (0, 0, 0, 255), 0.6)
+            # heavier than the face itself: strokes grown by a little, inside the same box
+            bold = h * ss * 0.025
+            m = gfx.grow(digit_mask(img.size, ch, cx, cy, body_w - 2 * bold, body_h - 2 * bold), bold)
+        ring = gfx.grow(m, ow)
         gfx.paint(img, ring, gfx.rgba(outline))
         x0, y0, x1, y1 = gfx.bbox_of(m)
         gfx.paint(img, m, gfx.vgrad(img.size, [(0, gfx.rgba(top)), (0.45, gfx.rgba(top)),
                                               (1, gfx.rgba(bot))], y0, y1))
-        hi = gfx.subtract(m, gfx.shift(m, 0, max(1, h * ss * 0.04)))
-        gfx.paint(img, hi, (255, 255, 255, 255), 0.6)
+        # a light edge along the top of each stroke, a shade along the bottom: the digits stand out
+        hi = gfx.subtract(m, gfx.shift(m, 0, max(1, h * ss * 0.05)))
+        gfx.paint(img, hi, (255, 255, 255, 255), 0.55)
+        lo = gfx.subtract(m, gfx.shift(m, 0, -max(1, h * ss * 0.05)))
+        gfx.paint(img, lo, gfx.rgba(outline), 0.35)
     return gfx.finish(img, w * n, h)
 
 
-def tall_glyph(size, ch, cx, cy, max_w, max_h):
-    """A digit's mask filling max_h, narrowed where it would be wider than max_w, centred at
-    (cx, cy): the tallest digit a small cell can hold, so it still reads when drawn small."""
-    big = gfx.font(int(max_h * 1.6), DIGIT_FONT)
-    x0, y0, x1, y1 = big.getbbox(ch)
-    glyph = gfx.mask((x1 - x0 + 4, y1 - y0 + 4))
-    ImageDraw.Draw(glyph).text((2 - x0, 2 - y0), ch, font=big, fill=255)
-    gh = max_h
-    gw = min(max_w, glyph.width * gh / glyph.height)
-    glyph = glyph.resize((max(1, int(gw)), max(1, int(gh))), gfx.Image.LANCZOS)
-    m = gfx.mask(size)
-    m.paste(glyph, (int(cx - glyph.width / 2), int(cy - glyph.height / 2)))
-    return m
+# The "+" in front of a gold amount (a coin's number, the number rising at the gold box): the
+# char-map fonts start at '0' and cannot hold it, so it is a picture of its own in the style and
+# colours of "shuziziti.png", as tall as that font's cells and drawn as a child of the label.
+PLUS = ("NumPlus.png", 30, 54, "shuziziti.png")
+
+
+def render_sign(w, h, top, bot, outline):
+    """A bold plus sign with the digits' outline, shade and light edge, in a w x h picture."""
+    ss = gfx.SS
+    img = gfx.canvas(w, h)
+    ow = max(2 * ss, h * ss * OUTLINE)
+    cx, cy = w * ss / 2, h * ss / 2
+    arm, bar = min(w * ss / 2 - ow - ss, h * ss * 0.26), h * ss * 0.085
+    m = gfx.union(gfx.rrect_mask(img.size, (cx - arm, cy - bar, cx + arm, cy + bar), int(bar * 0.5)),
+                  gfx.rrect_mask(img.size, (cx - bar, cy - arm, cx + bar, cy + arm), int(bar * 0.5)))
+    gfx.paint(img, gfx.grow(m, ow), gfx.rgba(outline))
+    x0, y0, x1, y1 = gfx.bbox_of(m)
+    gfx.paint(img, m, gfx.vgrad(img.size, [(0, gfx.rgba(top)), (0.45, gfx.rgba(top)), (1, gfx.rgba(bot))], y0, y1))
+    gfx.paint(img, gfx.subtract(m, gfx.shift(m, 0, max(1, h * ss * 0.05))), (255, 255, 255, 255), 0.55)
+    return gfx.finish(img, w, h)
 
 
 def build(out):
     for name, w, h, first, top, bot, outline in CHARMAPS:
-        out[name] = render_charmap(w, h, first, top, bot, outline, HEAVY_OUTLINE.get(name))
+        out[name] = render_charmap(w, h, first, top, bot, outline)
+    name, w, h, like = PLUS
+    _, _, _, _, top, bot, outline = next(c for c in CHARMAPS if c[0] == like)
+    out[name] = render_sign(w, h, top, bot, outline)
 
 
 def install_caption_font():

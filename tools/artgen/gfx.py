@@ -82,6 +82,22 @@ def finish(img, w, h):
     return clean_alpha(out)
 
 
+HAZE = 16  # alpha below this is haze (blur tails, resampling ringing), not drawing
+
+
+def cut_haze(img):
+    """Alpha below HAZE set to 0: what is not drawing is fully transparent, so a glow's tail
+    never shows as a pale box around a sprite on a dark field."""
+    a = np.array(img)
+    a[a[..., 3] < HAZE] = 0
+    return Image.fromarray(a, "RGBA")
+
+
+def finish_clean(img, w, h):
+    """finish, with the haze cut: for the battle's animated sprites."""
+    return cut_haze(finish(img, w, h))
+
+
 def clean_alpha(img):
     """Zero the colour of fully transparent pixels (smaller PNGs, no fringes)."""
     a = np.array(img)

@@ -248,36 +248,100 @@ BULLETS = ["wdp_bullet.png", "jgp_bullet.png", "xrzc_bullet.png", "dmg_bullet.pn
 BULLET_SCALE = 0.3  # the battle draws bullets at this scale
 
 
-def bullet(i):
-    """A net shell: a bright orb in the gun's colours with a thick dark rim and a comet tail.
-    At the battle's scale the orb alone is 16 units or more across, and the dark rim keeps it
-    apart from every background (fireflies there are pin-points without a rim)."""
-    body, acc, _, _ = GUNS[i]
+def bullet_geometry(i):
+    """Picture size (w, h), the orb's radius and its centre's distance from the top, in pixels."""
     w, h = 62 + 3 * i, 90 + 4 * i
-    img = gfx.canvas(w, h)
-    W, H = w * SS, h * SS
-    cx = W / 2
-    r = W * 0.4
-    cy = r + W * 0.08
-    # comet tail pointing down (the bullet flies up, rotated by the game)
-    tail = gfx.poly_mask(img.size, [(cx - r * 0.85, cy), (cx, H), (cx + r * 0.85, cy)])
-    gfx.paint(img, gfx.blur(tail, W * 0.06), rgba(lighten(body, 0.2)), 0.85)
-    core_tail = gfx.poly_mask(img.size, [(cx - r * 0.35, cy), (cx, H * 0.92), (cx + r * 0.35, cy)])
-    gfx.paint(img, gfx.blur(core_tail, W * 0.04), (255, 255, 255, 255), 0.7)
+    r = w * 0.4
+    return w, h, r, r + w * 0.07 + 3  # the dark rim (0.07 w) clear of the picture's top edge
+
+
+def shell(img, i, cx, cy, r):
+    """The orb of gun i at (cx, cy), radius r (canvas units): a bright ball in the gun's
+    colours with a thick dark rim and the folded net showing through."""
+    body, acc, _, _ = GUNS[i]
     orb = gfx.ellipse_mask(img.size, (cx - r, cy - r, cx + r, cy + r))
-    gfx.paint(img, gfx.grow(orb, W * 0.07), rgba(INK))
+    gfx.paint(img, gfx.grow(orb, r * 0.175), rgba(INK))
     gfx.paint(img, orb, gfx.rgrad(img.size, (cx - r * 0.25, cy - r * 0.3), r * 1.3,
                                   [(0, (255, 255, 255)), (0.3, lighten(body, 0.5)), (0.75, rgba(body)), (1, rgba(acc))]))
-    # the folded net inside the shell
     for k in (-1, 0, 1):
         for line in ([(cx + k * r * 0.45, cy - r), (cx + k * r * 0.45, cy + r)], [(cx - r, cy + k * r * 0.45), (cx + r, cy + k * r * 0.45)]):
-            ln = gfx.thick_line_mask(img.size, line, W * 0.035)
+            ln = gfx.thick_line_mask(img.size, line, r * 0.0875)
             gfx.paint(img, gfx.intersect(ln, orb), rgba(darken(acc, 0.2)), 0.55)
     hi = gfx.ellipse_mask(img.size, (cx - r * 0.6, cy - r * 0.75, cx - r * 0.05, cy - r * 0.3))
     gfx.paint(img, gfx.blur(hi, r * 0.08), (255, 255, 255, 255), 0.85)
     if i >= 2:
         sparkle(img, cx + r * 0.7, cy - r * 0.7, r * 0.32)
-    return gfx.finish(img, w, h)
+
+
+def bullet(i):
+    """A net shell with a short comet tail. At the battle's scale the orb alone is 16 units or
+    more across, and the dark rim keeps it apart from every background (fireflies there are
+    pin-points without a rim). The picture is the bullet's hit box, so its size stays; what a
+    player sees grow with the gun is the bullet's trail picture, drawn over it."""
+    body, _, _, _ = GUNS[i]
+    w, h, r, top = bullet_geometry(i)
+    img = gfx.canvas(w, h)
+    W, H = w * SS, h * SS
+    cx, cy, r = W / 2, top * SS, r * SS
+    # comet tail pointing down (the bullet flies up, rotated by the game), ending clear of the edge
+    tip = H - (3 + w * 0.08) * SS
+    tail = gfx.poly_mask(img.size, [(cx - r * 0.85, cy), (cx, tip), (cx + r * 0.85, cy)])
+    gfx.paint(img, gfx.blur(tail, W * 0.06), rgba(lighten(body, 0.2)), 0.85)
+    core_tail = gfx.poly_mask(img.size, [(cx - r * 0.35, cy), (cx, tip - H * 0.06), (cx + r * 0.35, cy)])
+    gfx.paint(img, gfx.blur(core_tail, W * 0.04), (255, 255, 255, 255), 0.7)
+    shell(img, i, cx, cy, r)
+    return gfx.finish_clean(img, w, h)
+
+
+TRAILS = ["wdp_trail.png", "jgp_trail.png", "xrzc_trail.png", "dmg_trail.png", "xgts_trail.png", "cgp_trail.png"]
+
+
+def trail_geometry(i):
+    """The trail picture of gun i, in the bullet picture's pixels (the game draws it as a child
+    of the bullet, over it): its size, where the shell's centre lies in it (from the top left),
+    the shell's radius and the streak's length."""
+    w, h, r, top = bullet_geometry(i)
+    r *= 1 + 0.16 * i                   # the shell grows with the gun...
+    length = h * (0.8 + 0.32 * i)       # ...and so does the streak it leaves
+    halo = r * 1.6                      # the glow and the ring of light with their blur
+    tw, th, oy = int(math.ceil(2 * halo + 8)), halo + length + r * 0.5 + 8, halo + 4
+    # The game centres the trail on the bullet; room above the shell puts the shell's centre
+    # exactly over the orb's, which lies (h / 2 - top) above the bullet picture's centre.
+    room = 2 * (th / 2 - oy - (h / 2 - top))
+    return tw, int(round(th + room)), tw / 2, oy + room, r, length
+
+
+def bullet_trail(i):
+    """What a player sees of gun i's bullet: its shell, larger for a stronger gun, and the streak
+    it leaves behind, longer and wider for a stronger gun; the three strongest shells also wear
+    a ring of light. Drawn over the bullet's own picture, which it covers."""
+    body, acc, _, _ = GUNS[i]
+    tw, th, ox, oy, r, length = trail_geometry(i)
+    img = gfx.canvas(tw, th)
+    cx, cy, r = ox * SS, oy * SS, r * SS
+    # the streak: wide at the shell, narrowing to a point, a bright core inside a coloured sheath
+    width = r * (0.95 + 0.05 * i)
+    tip = (oy + length) * SS
+    sheath = gfx.poly_mask(img.size, [(cx - width, cy), (cx, tip), (cx + width, cy)])
+    gfx.paint(img, gfx.blur(sheath, width * 0.3), rgba(body), 0.85)
+    core = gfx.poly_mask(img.size, [(cx - width * 0.4, cy), (cx, cy + (tip - cy) * 0.75), (cx + width * 0.4, cy)])
+    gfx.paint(img, gfx.blur(core, width * 0.18), (255, 255, 245, 255), 0.85)
+    # sparks shed along the streak by the stronger guns
+    sparks = max(0, i - 1) * 2
+    for k in range(sparks):
+        t = 0.3 + 0.55 * (k + 0.5) / sparks
+        sx = cx + width * 0.5 * (1 - t) * (1 if k % 2 else -1)
+        sparkle(img, sx, cy + (tip - cy) * t, width * (0.4 - 0.22 * t), rgba(lighten(body, 0.6)))
+    glow = gfx.ellipse_mask(img.size, (cx - r * 1.25, cy - r * 1.25, cx + r * 1.25, cy + r * 1.25))
+    gfx.paint(img, gfx.blur(glow, r * 0.15), rgba(lighten(body, 0.3)), 0.5)
+    if i >= 3:
+        ring_r = r * 1.42
+        ring = gfx.ellipse_mask(img.size, (cx - ring_r, cy - ring_r, cx + ring_r, cy + ring_r))
+        band = gfx.subtract(ring, gfx.shrink(ring, max(2, int(r * 0.1))))
+        gfx.paint(img, gfx.grow(band, SS), rgba(INK), 0.7)
+        gfx.paint(img, band, rgba(lighten(acc, 0.55)))
+    shell(img, i, cx, cy, r)
+    return gfx.finish_clean(img, tw, th)
 
 
 def muzzle(n):
@@ -445,6 +509,77 @@ def skill_base():
     return widgets.round_button(84, ((90, 80, 150), (40, 30, 80)))
 
 
+# A skill's charges stand on a badge of its button: the battle draws the count (the digits font
+# at 0.3, up to two digits 22 units wide and 16 high) at the button's lower right, 22.72 right of
+# and 38.4 below its centre, and the badge (a child of the button) lies under it there.
+SKILL_BADGE = (40, 26)
+
+
+def skill_badge():
+    """skillBadge.png: a small dark pill with a gold rim, the plate of a skill's charge count."""
+    w, h = SKILL_BADGE
+    img = gfx.canvas(w, h)
+    s = SS
+    m = gfx.rrect_mask(img.size, (3 * s, 3 * s, (w - 3) * s, (h - 3) * s), int((h - 6) * s / 2))
+    gfx.drop_shadow(img, m, 0, s, s * 1.5)
+    gfx.paint(img, gfx.grow(m, 1.5 * s), rgba(INK))
+    gfx.paint(img, m, rgba(PAL["gold"]))
+    inner = gfx.shrink(m, 2 * s)
+    gfx.paint(img, inner, gfx.vgrad(img.size, [(0, (70, 52, 130)), (1, (30, 20, 64))], 3 * s, (h - 3) * s))
+    return gfx.finish(img, w, h)
+
+
+# The gift countdown ("shuzuziti1.png" at 0.35, 63 x 19 units for "04/57") stands 77 units
+# above the chest's centre, 31 above its lid. Its pill is a child of the label, drawn behind
+# the digits at the label's scale: these pictures are in the label's units (1 / 0.35 of the
+# screen's), the pill on top and a strap below it that reaches down to the lid.
+GIFT_PILL_SCALE = 0.35
+GIFT_PILL, GIFT_STRAP = (236, 80), 56
+
+
+def gift_pill():
+    """GiftTimePill.png: the chest's own countdown plate, a wine-red pill with a gold rim, tied
+    to the chest by a strap, so the countdown reads as the gift's and not as a second clock."""
+    (w, ph), sh = GIFT_PILL, GIFT_STRAP
+    h = ph + sh
+    img = gfx.canvas(w, h)
+    s = SS
+    cx = w * s / 2
+    strap = gfx.rrect_mask(img.size, (cx - 13 * s, (ph - 20) * s, cx + 13 * s, (h - 2) * s), 6 * s)
+    gfx.paint(img, gfx.grow(strap, 4 * s), rgba(INK))
+    gfx.paint(img, strap, gfx.hgrad(img.size, [(0, PAL["gold_lo"]), (0.5, PAL["gold_hi"]), (1, PAL["gold_lo"])],
+                                    cx - 13 * s, cx + 13 * s))
+    pill = gfx.rrect_mask(img.size, (6 * s, 6 * s, (w - 6) * s, (ph - 6) * s), int((ph - 12) * s / 2))
+    gfx.drop_shadow(img, pill, 0, 4 * s, 4 * s)
+    gfx.paint(img, gfx.grow(pill, 5 * s), rgba(INK))
+    gfx.paint(img, pill, rgba(PAL["gold"]))
+    inner = gfx.shrink(pill, 6 * s)
+    gfx.paint(img, inner, gfx.vgrad(img.size, [(0, (150, 40, 80)), (1, (70, 14, 40))], 6 * s, (ph - 6) * s))
+    gloss = gfx.intersect(inner, gfx.rrect_mask(img.size, (14 * s, 12 * s, (w - 14) * s, (ph / 2) * s), int(ph * s * 0.2)))
+    gfx.paint(img, gloss, (255, 255, 255, 255), 0.12)
+    return gfx.finish(img, w, h)
+
+
+def chest_glow():
+    """TakeGoldGlow.png: the golden halo with soft rays behind the chest while its gift is ready."""
+    d = 150
+    img = gfx.canvas(d, d)
+    s = SS
+    c = d * s / 2
+    rays = gfx.mask(img.size)
+    dr = ImageDraw.Draw(rays)
+    for k in range(12):
+        a0, a1 = math.radians(k * 30 - 6), math.radians(k * 30 + 6)
+        dr.polygon([(c, c), (c + math.cos(a0) * c * 0.92, c + math.sin(a0) * c * 0.92),
+                    (c + math.cos(a1) * c * 0.92, c + math.sin(a1) * c * 0.92)], fill=255)
+    fade = gfx.rgrad(img.size, (c, c), c * 0.92, [(0, (255, 255, 255, 255)), (0.55, (255, 255, 255, 200)),
+                                                  (1, (255, 255, 255, 0))]).getchannel("A")
+    gfx.paint(img, gfx.blur(gfx.intersect(rays, fade), 2 * s), (255, 224, 110, 255), 0.7)
+    halo = gfx.ellipse_mask(img.size, (c - 52 * s, c - 52 * s, c + 52 * s, c + 52 * s))
+    gfx.paint(img, gfx.blur(halo, 9 * s), (255, 236, 140, 255), 0.75)
+    return gfx.finish_clean(img, d, d)
+
+
 def skill_icon(kind, d=60):
     img = gfx.canvas(d, d)
     s = d * SS
@@ -514,7 +649,7 @@ def task_icon(kind, w=TASK_ICON_W, h=TASK_ICON_H):
     gfx.drop_shadow(img, m, 0, 2 * SS, 2 * SS)
     gfx.paint(img, gfx.grow(m, 2 * SS), rgba(INK))
     gfx.paint(img, m, gfx.rgrad(img.size, (cx, cy - r * 0.3), r * 1.2, [(0, (110, 90, 190)), (1, (40, 26, 80))]))
-    frame = monsters.walk_frame(kind, 1)
+    frame = monsters.draw_walk(kind, 1)
     bb = frame.getbbox()
     frame = frame.crop(bb)
     k = (d - 6) * SS / max(frame.width, frame.height)
@@ -552,13 +687,16 @@ def build(out, sub):
     out["lv.png"] = lv_tag()
     out["wuxian.png"] = infinity()
     out["skillDi.png"] = skill_base()
+    out["skillBadge.png"] = skill_badge()
+    out["GiftTimePill.png"] = gift_pill()
+    out["TakeGoldGlow.png"] = chest_glow()
     out["CCSkill.png"] = skill_icon(0)
     out["SDSkill.png"] = skill_icon(1)
     out["JRSkill.png"] = skill_icon(2)
     out["CDSprite.png"] = cooldown_overlay()
     for i in range(6):
         for name, img in (("gun%d.png" % (i + 1), gun(i)), ("littlegun%d.png" % (i + 1), little_gun(i)),
-                          (BULLETS[i], bullet(i))):
+                          (BULLETS[i], bullet(i)), (TRAILS[i], bullet_trail(i))):
             out[name] = img
             sub[name] = "Gun"
     for n in range(1, 6):

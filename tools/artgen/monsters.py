@@ -9,7 +9,9 @@ MONSTERS is the data table: file-name stem, frame sizes, colours and the body
 plan that draws it.  Body plans are small functions using the Pen below.
 """
 import math
+from multiprocessing import Pool
 
+import numpy as np
 from PIL import Image, ImageDraw
 
 import gfx
@@ -22,23 +24,33 @@ INK = PAL["ink"]
 class Pen:
     """Draws outlined, shaded cartoon parts in final-pixel coordinates."""
 
-    def __init__(self, w, h):
-        self.w, self.h = w, h
-        self.img = gfx.canvas(w, h)
+    def __init__(self, w, h, pad=0):
+        # pad: room on every side, in final pixels, so that nothing drawn past the frame's edge
+        # is lost before the drawing is fitted into the frame
+        self.w, self.h, self.pad = w, h, pad
+        self.img = gfx.canvas(w + 2 * pad, h + 2 * pad)
         self.size = self.img.size
         self.ow = 2.6 * SS
 
+    def pt(self, x, y):
+        """A point in frame pixels as canvas coordinates."""
+        return ((x + self.pad) * SS, (y + self.pad) * SS)
+
     def _s(self, pts):
-        return [(x * SS, y * SS) for x, y in pts]
+        return [self.pt(x, y) for x, y in pts]
+
+    def emask(self, x0, y0, x1, y1):
+        """The ellipse inside a box given in frame pixels."""
+        return gfx.ellipse_mask(self.size, self.pt(x0, y0) + self.pt(x1, y1))
 
     def fill(self, m, col, shade=0.35, hilite=0.4, outline=True, grad=None):
         gfx.shape(self.img, m, grad if grad is not None else rgba(col), INK if outline else None,
                   self.ow if outline else 0, shade=shade, hilite=hilite)
 
     def ell(self, cx, cy, rx, ry, col, rot=0, **kw):
-        m = gfx.ellipse_mask(self.size, ((cx - rx) * SS, (cy - ry) * SS, (cx + rx) * SS, (cy + ry) * SS))
+        m = self.emask(cx - rx, cy - ry, cx + rx, cy + ry)
         if rot:
-            m = m.rotate(-rot, center=(cx * SS, cy * SS), resample=Image.BICUBIC)
+            m = m.rotate(-rot, center=self.pt(cx, cy), resample=Image.BICUBIC)
         self.fill(m, col, **kw)
         return m
 
@@ -50,7 +62,7 @@ class Pen:
         return m
 
     def rrect(self, x0, y0, x1, y1, r, col, **kw):
-        m = gfx.rrect_mask(self.size, (x0 * SS, y0 * SS, x1 * SS, y1 * SS), int(r * SS))
+        m = gfx.rrect_mask(self.size, self.pt(x0, y0) + self.pt(x1, y1), int(r * SS))
         self.fill(m, col, **kw)
         return m
 
@@ -65,7 +77,7 @@ class Pen:
         gfx.paint(self.img, m, rgba(col), opacity)
 
     def flat_ell(self, cx, cy, rx, ry, col, opacity=1.0):
-        m = gfx.ellipse_mask(self.size, ((cx - rx) * SS, (cy - ry) * SS, (cx + rx) * SS, (cy + ry) * SS))
+        m = self.emask(cx - rx, cy - ry, cx + rx, cy + ry)
         gfx.paint(self.img, m, rgba(col), opacity)
 
     def flat_poly(self, pts, col, opacity=1.0):
@@ -84,13 +96,13 @@ class Pen:
                       r * 0.45, lid or INK, shade=0, hilite=0, outline=False)
 
     def glow_eye(self, cx, cy, r, col):
-        m = gfx.ellipse_mask(self.size, ((cx - r) * SS, (cy - r * 0.8) * SS, (cx + r) * SS, (cy + r * 0.8) * SS))
+        m = self.emask(cx - r, cy - r * 0.8, cx + r, cy + r * 0.8)
         gfx.paint(self.img, gfx.blur(gfx.grow(m, r * SS * 0.6), r * SS * 0.8), rgba(col), 0.9)
         gfx.paint(self.img, m, lighten(col, 0.6))
 
     def shadow(self, cx, cy, rx, ry=None):
         ry = ry or rx * 0.18
-        m = gfx.ellipse_mask(self.size, ((cx - rx) * SS, (cy - ry) * SS, (cx + rx) * SS, (cy + ry) * SS))
+        m = self.emask(cx - rx, cy - ry, cx + rx, cy + ry)
         gfx.paint(self.img, gfx.blur(m, ry * SS * 0.6), (0, 0, 0, 255), 0.35)
 
     def done(self):
@@ -137,8 +149,7 @@ def plan_mushroom(pen, p, c, w, h, pose):
     cap = pen.ell(w * 0.5, g - 76 + y, 48, 34, c["main"], rot=tilt)
     pen.flat_ell(w * 0.5, g - 55 + y, 40, 7, darken(c["main"], 0.35), 0.6)
     for sx, sy, r in ((-24, -10, 9), (4, -22, 11), (26, -6, 8), (-4, 2, 6)):
-        spot = gfx.ellipse_mask(pen.size, ((w * 0.5 + sx - r) * SS, (g - 76 + y + sy - r) * SS,
-                                           (w * 0.5 + sx + r) * SS, (g - 76 + y + sy + r * 0.85) * SS))
+        spot = pen.emask(w * 0.5 + sx - r, g - 76 + y + sy - r, w * 0.5 + sx + r, g - 76 + y + sy + r * 0.85)
         pen.flat(gfx.intersect(spot, cap), c["spot"])
 
 
@@ -149,7 +160,7 @@ def plan_ghost(pen, p, c, w, h, pose):
     wave = [(w * 0.5 + 34 - i * 11.3, g - 18 + y + (6 if i % 2 else 0) + math.sin(p + i) * 3) for i in range(7)]
     pts = [(w * 0.5 + 34, g - 60 + y)] + wave + [(w * 0.5 - 34, g - 60 + y)]
     body = gfx.union(gfx.poly_mask(pen.size, pen._s(pts)),
-                     gfx.ellipse_mask(pen.size, ((w * 0.5 - 36) * SS, (g - 105 + y) * SS, (w * 0.5 + 36) * SS, (g - 35 + y) * SS)))
+                     pen.emask(w * 0.5 - 36, g - 105 + y, w * 0.5 + 36, g - 35 + y))
     glow = gfx.blur(gfx.grow(body, 6 * SS), 10 * SS)
     gfx.paint(pen.img, glow, rgba(c["glow"]), 0.55)
     pen.fill(body, c["main"])
@@ -208,7 +219,7 @@ def plan_chameleon(pen, p, c, w, h, pose):
     body = pen.ell(w * 0.47, g - 62 + y, 52, 32, c["main"])
     for i in range(5):
         sx = w * 0.3 + i * 17
-        pen.flat(gfx.intersect(gfx.ellipse_mask(pen.size, ((sx - 6) * SS, (g - 90 + y) * SS, (sx + 6) * SS, (g - 78 + y) * SS)), body),
+        pen.flat(gfx.intersect(pen.emask(sx - 6, g - 90 + y, sx + 6, g - 78 + y), body),
                  c["spot"], 0.8)
     pen.poly([(w * 0.3, g - 92 + y), (w * 0.38, g - 110 + y), (w * 0.46, g - 96 + y), (w * 0.56, g - 112 + y),
               (w * 0.64, g - 92 + y)], c["crest"])
@@ -235,11 +246,10 @@ def plan_pumpkin(pen, p, c, w, h, pose):
         pen.limb([(cx + dx, g - 70 + y), (cx + dx + sgn * 18, g - 58 + y + a), (cx + dx + sgn * 22, g - 44 + y + a)], 6, c["vine"])
     body = gfx.mask(pen.size)
     for dx, rx in ((-26, 26), (26, 26), (-10, 30), (10, 30), (0, 30)):
-        body = gfx.union(body, gfx.ellipse_mask(pen.size, ((cx + dx - rx) * SS, (g - 112 + y) * SS,
-                                                           (cx + dx + rx) * SS, (g - 40 + y) * SS)))
+        body = gfx.union(body, pen.emask(cx + dx - rx, g - 112 + y, cx + dx + rx, g - 40 + y))
     pen.fill(body, c["main"])
     for dx in (-22, 0, 22):
-        rib = gfx.ellipse_mask(pen.size, ((cx + dx - 4) * SS, (g - 108 + y) * SS, (cx + dx + 4) * SS, (g - 44 + y) * SS))
+        rib = pen.emask(cx + dx - 4, g - 108 + y, cx + dx + 4, g - 44 + y)
         pen.flat(gfx.intersect(gfx.blur(rib, 3 * SS), body), darken(c["main"], 0.3), 0.5)
     pen.limb([(cx + 2, g - 110 + y), (cx + 8, g - 124 + y), (cx + 18, g - 128 + y)], 8, c["vine"])
     # carved glowing face
@@ -293,7 +303,7 @@ def plan_croc(pen, p, c, w, h, pose):
         hx = w * (0.32 + k * 0.1)
         leg(pen, (hx, g - 48 + y), 40, swing(p, 0.45, off), 16, darken(c["main"], 0.1 if k % 2 else 0.25), foot=darken(c["main"], 0.2), knee=0.4)
     body = pen.ell(w * 0.5, g - 70 + y, 56, 36, c["main"])
-    belly = gfx.intersect(gfx.ellipse_mask(pen.size, ((w * 0.5 - 50) * SS, (g - 64 + y) * SS, (w * 0.5 + 44) * SS, (g - 30 + y) * SS)), body)
+    belly = gfx.intersect(pen.emask(w * 0.5 - 50, g - 64 + y, w * 0.5 + 44, g - 30 + y), body)
     pen.flat(belly, c["belly"])
     for i in range(6):
         sx = w * 0.34 + i * 16
@@ -325,7 +335,7 @@ def plan_bomb(pen, p, c, w, h, pose):
     fuse = gfx.bezier((cx + 24, g - 148 + y), (cx + 34, g - 160 + y), (cx + 54, g - 150 + y + swing(p, 3)))
     pen.limb(fuse, 5, (200, 170, 110))
     fx, fy = fuse[-1]
-    spark = gfx.star_points(fx * SS, fy * SS, (10 + 4 * math.sin(p * 3)) * SS, 4 * SS, n=6, rot=p * 40)
+    spark = gfx.star_points(*pen.pt(fx, fy), (10 + 4 * math.sin(p * 3)) * SS, 4 * SS, n=6, rot=p * 40)
     sm = gfx.poly_mask(pen.size, spark)
     gfx.paint(pen.img, gfx.blur(gfx.grow(sm, 4 * SS), 6 * SS), (255, 180, 40, 255), 0.9)
     pen.flat(sm, (255, 240, 150))
@@ -384,7 +394,7 @@ def plan_mummy(pen, p, c, w, h, pose):
         by = g - 206 + y + k * 12
         band = gfx.poly_mask(pen.size, pen._s([(cx - 36, by + 6), (cx + 30, by), (cx + 30, by + 3), (cx - 36, by + 9)]))
         pen.flat(gfx.intersect(band, head), darken(c["main"], 0.25), 0.6)
-    slit = gfx.rrect_mask(pen.size, ((cx - 32) * SS, (g - 196 + y) * SS, (cx + 10) * SS, (g - 182 + y) * SS), 6 * SS)
+    slit = gfx.rrect_mask(pen.size, pen.pt(cx - 32, g - 196 + y) + pen.pt(cx + 10, g - 182 + y), 6 * SS)
     pen.flat(gfx.intersect(slit, head), (30, 20, 30))
     pen.glow_eye(cx - 22, g - 189 + y, 5, c["eye"])
     pen.glow_eye(cx - 4, g - 189 + y, 5, c["eye"])
@@ -397,7 +407,7 @@ def plan_hedgehog(pen, p, c, w, h, pose):
     g = h - 6
     y = bob(p, 4)
     cx = w * 0.5
-    glowm = gfx.ellipse_mask(pen.size, ((cx - 50) * SS, (g - 110 + y) * SS, (cx + 50) * SS, (g - 10 + y) * SS))
+    glowm = pen.emask(cx - 50, g - 110 + y, cx + 50, g - 10 + y)
     gfx.paint(pen.img, gfx.blur(glowm, 14 * SS), (255, 230, 120, 255), 0.6)
     pen.shadow(cx, g, w * 0.36)
     for off, dx in ((math.pi, 14), (0, -14)):
@@ -413,15 +423,15 @@ def plan_hedgehog(pen, p, c, w, h, pose):
         quills += [(bx - nx, by - ny), (tx, ty), (bx + nx, by + ny)]
     for k in range(0, len(quills), 3):
         pen.poly(quills[k:k + 3], c["main"], shade=0.2, hilite=0.5,
-                 grad=gfx.rgrad(pen.size, (cx * SS, (g - 58 + y) * SS), 60 * SS, [(0, PAL["gold_hi"]), (1, PAL["gold_lo"])]))
+                 grad=gfx.rgrad(pen.size, pen.pt(cx, g - 58 + y), 60 * SS, [(0, PAL["gold_hi"]), (1, PAL["gold_lo"])]))
     pen.ell(cx + 8, g - 56 + y, 38, 32, c["main"],
-            grad=gfx.rgrad(pen.size, ((cx - 4) * SS, (g - 70 + y) * SS), 44 * SS, [(0, PAL["gold_hi"]), (0.6, PAL["gold"]), (1, PAL["gold_lo"])]))
+            grad=gfx.rgrad(pen.size, pen.pt(cx - 4, g - 70 + y), 44 * SS, [(0, PAL["gold_hi"]), (0.6, PAL["gold"]), (1, PAL["gold_lo"])]))
     pen.ell(cx - 18, g - 44 + y, 22, 18, c["skin"])
     pen.ell(cx - 40, g - 46 + y, 6, 5, (60, 30, 30))
     pen.eye(cx - 22, g - 54 + y, 6, iris=(40, 20, 10))
     for sx, sy in ((cx + 30, g - 100 + y), (cx - 30, g - 96 + y)):
         from title import sparkle
-        sparkle(pen.img, sx * SS, sy * SS, (7 + 3 * math.sin(p * 2)) * SS)
+        sparkle(pen.img, *pen.pt(sx, sy), (7 + 3 * math.sin(p * 2)) * SS)
 
 
 def plan_minotaur(pen, p, c, w, h, pose):
@@ -549,7 +559,7 @@ def plan_dragon(pen, p, c, w, h, pose):
         hx = w * (0.34 + k * 0.1)
         leg(pen, (hx, g - 70 + y), 60, swing(p, 0.4, off), 22, darken(c["main"], 0.1 if k % 2 else 0.25), foot=c["claw"], knee=0.45)
     body = pen.ell(w * 0.5, g - 100 + y, 78, 48, c["main"])
-    belly = gfx.intersect(gfx.ellipse_mask(pen.size, ((w * 0.5 - 70) * SS, (g - 98 + y) * SS, (w * 0.5 + 60) * SS, (g - 48 + y) * SS)), body)
+    belly = gfx.intersect(pen.emask(w * 0.5 - 70, g - 98 + y, w * 0.5 + 60, g - 48 + y), body)
     pen.flat(belly, c["belly"])
     for k in range(6):
         sx = w * 0.36 + k * 22
@@ -567,7 +577,7 @@ def plan_dragon(pen, p, c, w, h, pose):
     pen.limb([(hx - 50, hy + 14), (hx - 10, hy + 14)], 3, INK, outline=False, shade=0, hilite=0)
     # smoke puff from the nose
     puff = 0.5 + 0.5 * math.sin(p)
-    pm = gfx.ellipse_mask(pen.size, ((hx - 70 - puff * 8) * SS, (hy - 14 - puff * 6) * SS, (hx - 54) * SS, (hy) * SS))
+    pm = pen.emask(hx - 70 - puff * 8, hy - 14 - puff * 6, hx - 54, hy)
     gfx.paint(pen.img, gfx.blur(pm, 3 * SS), (220, 220, 230, 255), 0.6 * puff + 0.2)
 
 
@@ -583,7 +593,7 @@ def plan_lion(pen, p, c, w, h, pose):
     pen.ell(w * 0.56, g - 112 + y, 80, 46, c["main"])
     for k in range(3):
         pen.flat(gfx.intersect(gfx.thick_line_mask(pen.size, pen._s([(w * 0.5 + k * 30, g - 150 + y), (w * 0.5 + k * 30 + 8, g - 90 + y)]), 3 * SS),
-                               gfx.ellipse_mask(pen.size, ((w * 0.56 - 78) * SS, (g - 156 + y) * SS, (w * 0.56 + 78) * SS, (g - 68 + y) * SS))),
+                               pen.emask(w * 0.56 - 78, g - 156 + y, w * 0.56 + 78, g - 68 + y)),
                  darken(c["main"], 0.3), 0.5)
     # mane: ring of curls
     mx, my = w * 0.26, g - 150 + y
@@ -603,14 +613,14 @@ def plan_lion(pen, p, c, w, h, pose):
     # gold collar with a gem
     pen.rrect(mx + 18, my + 30, mx + 46, my + 60, 8, PAL["gold"])
     from widgets import gem
-    gem(pen.img, (mx + 32) * SS, (my + 46) * SS, 9 * SS, (80, 220, 255))
+    gem(pen.img, *pen.pt(mx + 32, my + 46), 9 * SS, (80, 220, 255))
 
 
 def plan_ghost_king(pen, p, c, w, h, pose):
     g = h - 6
     y = math.sin(p) * 6 - 10
     cx = w * 0.52
-    aura = gfx.ellipse_mask(pen.size, ((cx - 52) * SS, (g - 215) * SS, (cx + 52) * SS, (g - 30) * SS))
+    aura = pen.emask(cx - 52, g - 215, cx + 52, g - 30)
     gfx.paint(pen.img, gfx.blur(aura, 12 * SS), rgba(c["glow"]), 0.4)
     pen.shadow(cx, g, w * 0.3)
     # cape with a ragged hem
@@ -622,7 +632,7 @@ def plan_ghost_king(pen, p, c, w, h, pose):
     a = swing(p, 4)
     sx = cx - 62
     pen.limb([(sx + a, g - 20), (sx + a * 0.3, g - 200 + y)], 7, (120, 80, 50))
-    fm = gfx.union(gfx.ellipse_mask(pen.size, ((sx - 14) * SS, (g - 226 + y) * SS, (sx + 14) * SS, (g - 198 + y) * SS)),
+    fm = gfx.union(pen.emask(sx - 14, g - 226 + y, sx + 14, g - 198 + y),
                    gfx.poly_mask(pen.size, pen._s([(sx - 12, g - 214 + y), (sx + a, g - 250 + y), (sx + 12, g - 214 + y)])))
     gfx.paint(pen.img, gfx.blur(gfx.grow(fm, 6 * SS), 10 * SS), rgba(c["glow"]), 0.9)
     pen.flat(fm, lighten(c["glow"], 0.5))
@@ -639,7 +649,7 @@ def plan_ghost_king(pen, p, c, w, h, pose):
              (hx + 22, hy - 52), (hx + 26, hy - 22)]
     pen.poly(crown, PAL["gold"], hilite=0.6)
     from widgets import gem
-    gem(pen.img, (hx - 2) * SS, (hy - 30) * SS, 6 * SS, (255, 60, 120))
+    gem(pen.img, *pen.pt(hx - 2, hy - 30), 6 * SS, (255, 60, 120))
 
 
 # ====================================================================== table
@@ -683,23 +693,88 @@ MONSTERS = [
 ]
 
 
-def walk_frame(kind, n):
+# Every frame keeps its drawing inside the picture: the parts a plan draws past the frame's
+# edge are kept on a padded canvas, then the six frames of a phase are scaled together (so the
+# animation does not pulse) until they fit, centred across and standing on the frame's floor.
+PAD = 48          # room around the frame while drawing, in frame pixels
+FLOOR = 3         # the lowest drawn pixel (feet, shadow) this far above the bottom edge
+EDGE = 0.05       # the drawing keeps this share of the frame free at the sides and the top
+
+
+def walk_pose(kind, n):
+    return 2 * math.pi * (n - 1) / 6.0 + math.pi / 12  # a twelfth of a turn off the zero crossings
+
+
+def drawn_box(images, pad):
+    """The union of what the images draw, in frame pixels (x0, y0, x1, y1)."""
+    boxes = []
+    for img in images:
+        a = np.asarray(img.getchannel("A"))
+        ys, xs = np.nonzero(a >= gfx.HAZE)
+        if xs.size == 0:
+            continue
+        if xs.min() == 0 or ys.min() == 0 or xs.max() == a.shape[1] - 1 or ys.max() == a.shape[0] - 1:
+            raise ValueError("a drawing reaches the edge of its padded canvas: raise PAD")
+        boxes.append((xs.min(), ys.min(), xs.max() + 1, ys.max() + 1))
+    b = np.array(boxes, dtype=float) / SS - pad
+    return b[:, 0].min(), b[:, 1].min(), b[:, 2].max(), b[:, 3].max()
+
+
+def fit_scale(box, w, h):
+    """The scale (at most 1) at which the drawn box fits the frame with its margins."""
+    x0, y0, x1, y1 = box
+    room_w = w - 2 * max(3.0, w * EDGE)
+    room_h = h - FLOOR - max(3.0, h * EDGE)
+    return min(1.0, room_w / (x1 - x0), room_h / (y1 - y0))
+
+
+def place(img, box, scale, w, h, pad):
+    """Scale a padded drawing about its box and set it into a w x h frame: centred across, the
+    box's bottom on the floor. The haze is cut, so outside the drawing alpha is 0."""
+    x0, y0, x1, y1 = box
+    cx = (x0 + x1) / 2
+    src = ((cx - w / 2 / scale + pad) * SS, (y1 - (h - FLOOR) / scale + pad) * SS,
+           (cx + w / 2 / scale + pad) * SS, (y1 + FLOOR / scale + pad) * SS)
+    # room for a source box larger than the canvas (a frame much wider than the drawing)
+    grow_by = int(math.ceil(max(0, -src[0], -src[1], src[2] - img.width, src[3] - img.height)))
+    if grow_by:
+        bigger = Image.new("RGBA", (img.width + 2 * grow_by, img.height + 2 * grow_by), (0, 0, 0, 0))
+        bigger.paste(img, (grow_by, grow_by))
+        img = bigger
+        src = tuple(v + grow_by for v in src)
+    return gfx.clean_alpha(gfx.cut_haze(img.resize((w, h), Image.LANCZOS, box=src)))
+
+
+def draw_walk(kind, n, ink=1.0):
     stem, (w, h), _, plan, col = MONSTERS[kind]
-    pen = Pen(w, h)
-    # a twelfth of a turn off the zero crossings, so no two frames share a pose
-    plan(pen, 2 * math.pi * (n - 1) / 6.0 + math.pi / 12, col, w, h, "walk")
+    pen = Pen(w, h, PAD)
+    pen.ow *= ink
+    plan(pen, walk_pose(kind, n), col, w, h, "walk")
     return pen.img
 
 
-def capture_frame(kind, n, body_cache):
-    """n = 1..6: wriggle in the net (1-4), then shrink and fade (5, 6)."""
+def walk_frames(kind):
+    """The six walking frames, fitted together; and the scale they were fitted at."""
+    stem, (w, h), _, _, _ = MONSTERS[kind]
+    scale = fit_scale(drawn_box([draw_walk(kind, n) for n in range(1, 7)], PAD), w, h)
+    # drawn again with the outline widened by the shrink, so every monster's ink is as thick
+    drawn = [draw_walk(kind, n, 1.0 / scale) for n in range(1, 7)]
+    box = drawn_box(drawn, PAD)
+    return [place(img, box, scale, w, h, PAD) for img in drawn], scale
+
+
+def capture_frame(kind, n, body_cache, ink=1.0):
+    """n = 1..6: wriggle in the net (1-4), then shrink and fade (5, 6). Drawn on a canvas with
+    PAD around the frame; capture_frames fits the six together."""
     stem, (w, h), (cw, ch), plan, col = MONSTERS[kind]
-    if n not in body_cache:
-        pen = Pen(w, h)
-        plan(pen, 2 * math.pi * ((n * 2) % 6) / 6.0 + 0.5, col, w, h, "caught")
-        body_cache[n] = pen.img
-    body = body_cache[n]
-    out = gfx.canvas(cw, ch)
+    pose = (n * 2) % 6
+    if pose not in body_cache:
+        pen = Pen(w, h, PAD)
+        pen.ow *= ink
+        plan(pen, 2 * math.pi * pose / 6.0 + 0.5, col, w, h, "caught")
+        body_cache[pose] = pen.img
+    body = body_cache[pose]
+    out = gfx.canvas(cw + 2 * PAD, ch + 2 * PAD)
     # fit the monster inside the capture picture, a little smaller (squeezed by the net)
     fit = min(1.0, (cw * 0.92) / w, (ch * 0.92) / h) * 0.9
     shrink = {5: 0.72, 6: 0.42}.get(n, 1.0)
@@ -746,12 +821,21 @@ def capture_frame(kind, n, body_cache):
     else:
         rnd = [(0.3, 0.2), (0.75, 0.3), (0.2, 0.7), (0.8, 0.75), (0.5, 0.1)]
         for k, (fx, fy) in enumerate(rnd):
-            sparkle(out, cw * SS * fx, ch * SS * fy, (10 if n == 5 else 16) * SS * (0.7 + 0.1 * k), (255, 250, 200, 255))
+            sparkle(out, (PAD + cw * fx) * SS, (PAD + ch * fy) * SS, (10 if n == 5 else 16) * SS * (0.7 + 0.1 * k), (255, 250, 200, 255))
     if n >= 5:
         fade = 0.75 if n == 5 else 0.35
         a = out.getchannel("A").point(lambda v: int(v * fade))
         out.putalpha(a)
-    return gfx.finish(out, cw, ch)
+    return out
+
+
+def capture_frames(kind, ink=1.0):
+    stem, _, (cw, ch), _, _ = MONSTERS[kind]
+    cache = {}
+    drawn = [capture_frame(kind, n, cache, ink) for n in range(1, 7)]
+    box = drawn_box(drawn, PAD)
+    scale = fit_scale(box, cw, ch)
+    return [place(img, box, scale, cw, ch, PAD) for img in drawn]
 
 
 def frame_names(kind):
@@ -759,12 +843,16 @@ def frame_names(kind):
     return (["%s000%d.png" % (stem, n) for n in range(1, 7)], ["%ss000%d.png" % (stem, n) for n in range(1, 7)])
 
 
+def build_kind(kind):
+    walk, caught = frame_names(kind)
+    frames, scale = walk_frames(kind)
+    # the body in the net is drawn with the walking frames' ink
+    return dict(list(zip(walk, frames)) + list(zip(caught, capture_frames(kind, 1.0 / scale))))
+
+
 def build(out, kinds=None):
-    for kind in (kinds if kinds is not None else range(len(MONSTERS))):
-        stem, (w, h), (cw, ch), _, _ = MONSTERS[kind]
-        walk, caught = frame_names(kind)
-        for n in range(1, 7):
-            out[walk[n - 1]] = gfx.finish(walk_frame(kind, n), w, h)
-        cache = {}
-        for n in range(1, 7):
-            out[caught[n - 1]] = capture_frame(kind, n, cache)
+    kinds = list(kinds if kinds is not None else range(len(MONSTERS)))
+    # one process a monster, at most six at once (the machine is shared)
+    with Pool(min(6, len(kinds))) as pool:
+        for frames in pool.map(build_kind, kinds):
+            out.update(frames)

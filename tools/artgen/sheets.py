@@ -23,10 +23,11 @@ def coin_frames():
     for i, sq in enumerate((1.0, 0.62, 0.16, 0.62)):
         img = gfx.canvas(52, 52)
         s = 52 * SS
-        widgets.coin(img, s / 2, s / 2, s * 0.42, squash=sq, mark=(i != 2))
+        # the coin and its glint stay clear of the picture's edge (its outline is r * 0.12)
+        widgets.coin(img, s / 2, s / 2, s * 0.39, squash=sq, mark=(i != 2))
         if i == 0:
-            sparkle(img, s * 0.76, s * 0.22, s * 0.12)
-        frames["drop_gold_%d.png" % (i + 1)] = gfx.finish(img, 52, 52)
+            sparkle(img, s * 0.72, s * 0.26, s * 0.12)
+        frames["drop_gold_%d.png" % (i + 1)] = gfx.finish_clean(img, 52, 52)
     return frames
 
 
@@ -38,7 +39,8 @@ def net_frames():
         s = d * SS
         c = s / 2
         t = (i + 1) / 6.0
-        r = s * (0.16 + 0.30 * min(1.0, t * 1.4))
+        # the open net, its glow and the sparkles on its rim stay inside the picture
+        r = s * (0.15 + 0.27 * min(1.0, t * 1.4))
         alpha = 1.0 if i < 4 else (0.65 if i == 4 else 0.3)
         # flash at the centre in the first frames
         if i < 3:
@@ -77,8 +79,8 @@ def net_frames():
         if i >= 3:
             for k in range(5):
                 a = math.radians(k * 72 + i * 20)
-                sparkle(img, c + math.cos(a) * r * 1.05, c + math.sin(a) * r * 1.05, s * 0.05)
-        frames["wd_bullet_effect_%d.png" % i] = gfx.finish(img, d, d)
+                sparkle(img, c + math.cos(a) * r * 1.03, c + math.sin(a) * r * 1.03, s * 0.045)
+        frames["wd_bullet_effect_%d.png" % i] = gfx.finish_clean(img, d, d)
     return frames
 
 
@@ -125,8 +127,7 @@ def plan_bull(pen, p, c, w, h, pose):
         monsters.leg(pen, (hx, g - 90 + y), 80, sw(p, 0.45, off), 30, darken(c["main"], 0.1 if k % 2 else 0.28),
                      foot=c["dark"], knee=0.3)
     body = pen.ell(w * 0.57, g - 140 + y, 104, 66, c["main"])
-    pen.flat(gfx.intersect(gfx.ellipse_mask(pen.size, ((w * 0.57 - 90) * gfx.SS, (g - 130 + y) * gfx.SS,
-                                                         (w * 0.57 + 80) * gfx.SS, (g - 76 + y) * gfx.SS)), body),
+    pen.flat(gfx.intersect(pen.emask(w * 0.57 - 90, g - 130 + y, w * 0.57 + 80, g - 76 + y), body),
              lighten(c["main"], 0.25), 0.6)
     # harness band and saddle cloth
     pen.poly([(w * 0.48, g - 204 + y), (w * 0.6, g - 204 + y), (w * 0.58, g - 76 + y), (w * 0.46, g - 78 + y)], PAL["gold"], hilite=0.6)
@@ -140,13 +141,13 @@ def plan_bull(pen, p, c, w, h, pose):
     pen.ell(hx - 20, hy + 20, 28, 20, c["muzzle"])
     pen.flat_ell(hx - 30, hy + 18, 5, 6, (70, 30, 30))
     pen.flat_ell(hx - 12, hy + 18, 5, 6, (70, 30, 30))
-    ring = gfx.ellipse_mask(pen.size, ((hx - 28) * gfx.SS, (hy + 24) * gfx.SS, (hx - 10) * gfx.SS, (hy + 44) * gfx.SS))
+    ring = pen.emask(hx - 28, hy + 24, hx - 10, hy + 44)
     pen.flat(gfx.subtract(ring, gfx.shrink(ring, 3 * gfx.SS)), PAL["gold"])
     pen.eye(hx - 14, hy - 20, 10, iris=(40, 140, 255), angry=0.8)
     pen.eye(hx + 12, hy - 20, 10, iris=(40, 140, 255), angry=0.8)
     # steam from the nostrils
     puff = 0.5 + 0.5 * math.sin(p * 2)
-    pm = gfx.ellipse_mask(pen.size, ((hx - 64 - puff * 10) * gfx.SS, (hy + 10) * gfx.SS, (hx - 38) * gfx.SS, (hy + 30) * gfx.SS))
+    pm = pen.emask(hx - 64 - puff * 10, hy + 10, hx - 38, hy + 30)
     gfx.paint(pen.img, gfx.blur(pm, 4 * gfx.SS), (240, 240, 255, 255), 0.6)
 
 
@@ -154,13 +155,19 @@ BULL = dict(main=(120, 80, 200), dark=(60, 36, 100), horn=(255, 240, 200), muzzl
 
 
 def bull_frames():
-    frames = {}
+    """The giant's walk, fitted into its frames as the monsters' are: whole, on the floor."""
     w, h = 330, 290
-    for i in range(5):
-        pen = monsters.Pen(w, h)
+
+    def draw(i, ink):
+        pen = monsters.Pen(w, h, monsters.PAD)
+        pen.ow *= ink
         plan_bull(pen, 2 * math.pi * i / 5.0, BULL, w, h, "walk")
-        frames["niu%d.png" % (i + 1)] = gfx.finish(pen.img, w, h)
-    return frames
+        return pen.img
+
+    scale = monsters.fit_scale(monsters.drawn_box([draw(i, 1.0) for i in range(5)], monsters.PAD), w, h)
+    drawn = [draw(i, 1.0 / scale) for i in range(5)]
+    box = monsters.drawn_box(drawn, monsters.PAD)
+    return {"niu%d.png" % (i + 1): monsters.place(img, box, scale, w, h, monsters.PAD) for i, img in enumerate(drawn)}
 
 
 def pack(frames, max_w=1024):

@@ -156,6 +156,23 @@ class CharMaps(unittest.TestCase):
                         # a glyph must not bleed into its neighbours' cells
                         self.assertEqual(max(cell.crop((0, 0, 1, h)).getdata()) < 40, True, "glyph %d touches its left edge" % i)
 
+    def test_digits_fill_their_cells(self):
+        # Read-outs drawn small (a count at 0.3 has a 16-unit cell) read only when each digit
+        # stands nearly as tall as its cell, and a number looks spaced out when its digits are
+        # narrow in wide cells. The outline counts: it is what makes a digit readable.
+        for name, w, h, first in CHARMAPS:
+            with self.subTest(font=name):
+                skip = 1 if first == "/" else 0  # the clock separator is two dots
+                with Image.open(find(name)) as im:
+                    solid = im.getchannel("A").point(lambda v: 255 if v >= 128 else 0)
+                widths = []
+                for i in range(skip, skip + 10):
+                    x0, y0, x1, y1 = solid.crop((i * w, 0, (i + 1) * w, h)).getbbox()
+                    self.assertGreaterEqual((y1 - y0) / h, 0.85, "digit %d is short for its cell" % (i - skip))
+                    self.assertGreaterEqual((x1 - x0) / w, 0.55, "digit %d is narrow for its cell" % (i - skip))
+                    widths.append((x1 - x0) / w)
+                self.assertGreaterEqual(sum(widths) / len(widths), 0.7, "the digits leave their cells half empty")
+
 
 class Sheets(unittest.TestCase):
     def test_frames_lie_inside_their_picture(self):

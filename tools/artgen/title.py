@@ -145,10 +145,11 @@ def level_stop(w=200, h=124):
     s = SS
     W, H = w * s, h * s
     cx, cy = W / 2, H / 2
-    # number plate (right), centred at +64 px (= +45 units at scale 0.7)
+    # number plate (right), centred at +64 px (= +45 units at scale 0.7); tall enough for a digit
+    # of the number font, which fills 93 % of its 67-unit cell
     px0 = cx - W * 0.05
-    plate = (px0, cy - H * 0.36, W - s * 6, cy + H * 0.36)
-    widgets.raised(img, plate, int(H * 0.3), ((120, 90, 200), (60, 40, 130)), lip=int(H * 0.07), gloss=0.35)
+    plate = (px0, cy - H * 0.46, W - s * 6, cy + H * 0.46)
+    widgets.raised(img, plate, int(H * 0.34), ((120, 90, 200), (60, 40, 130)), lip=int(H * 0.06), gloss=0.35)
     # emblem (left): glowing crystal orb on a stone ring
     er = H * 0.44
     ex = s * 6 + er
@@ -170,15 +171,55 @@ def level_stop(w=200, h=124):
     return gfx.finish(img, w, h)
 
 
-def star_icon(lit=True, d=54):
-    """A won star with its glow (xing1.png on the map, the battle and the sides of the won dialog)."""
+# Map stars (xing1.png, the sides of the won dialog too) are 44 units: level 7's row, 80 above its
+# stop, then stays clear of stop 8's plate and number just above it.
+def star_icon(lit=True, d=44):
+    """A won star with its glow (xing1.png on the map and the sides of the won dialog); unlit, the
+    empty socket of a star not won yet (xing0.png), so that a row reads as n of 3."""
     img = gfx.canvas(d, d)
     s = d * SS
     if lit:
         glowm = gfx.poly_mask(img.size, gfx.star_points(s / 2, s / 2 + s * 0.03, s * 0.47, s * 0.24))
         gfx.paint(img, gfx.blur(glowm, s * 0.04), (255, 230, 120, 255), 0.5)
+    if not lit:
+        # the socket: the star's outline sunk into the map, dark and a little smaller
+        widgets.star(img, s / 2, s / 2 + s * 0.03, s * 0.38, False)
+        return gfx.finish(img, d, d)
     widgets.star(img, s / 2, s / 2 + s * 0.03, s * 0.42, lit)
     return gfx.finish(img, d, d)
+
+
+# The map's header (its centre at 330, 598) shows the stars won of the 24 there are: a plate with a
+# star at its left, the count right-aligned at STARS_COUNT_X (units from the plate's centre), the
+# slash drawn here, and the total left-aligned at STARS_TOTAL_X; the game draws both numbers in
+# the digits font ("HeiNum.png" at 0.6, 40 units high).
+STARS_HEADER = (236, 64)
+STARS_COUNT_X, STARS_TOTAL_X = 28, 46
+
+
+def stars_header():
+    w, h = STARS_HEADER
+    img = gfx.canvas(w, h)
+    s = SS
+    plate = (4 * s, 6 * s, (w - 4) * s, (h - 4) * s)
+    widgets.raised(img, plate, int((h - 10) * s / 2), ((96, 70, 180), (44, 28, 100)), lip=3 * s, gloss=0.3)
+    widgets.star(img, 38 * s, h * s / 2, 22 * s, True)
+    sx = (w / 2 + (STARS_COUNT_X + STARS_TOTAL_X) / 2) * s
+    slash = gfx.thick_line_mask(img.size, [(sx + 5 * s, 16 * s), (sx - 5 * s, (h - 14) * s)], 5 * s)
+    gfx.paint(img, gfx.grow(slash, 2.5 * s), rgba(PAL["ink"]))
+    gfx.paint(img, slash, (255, 240, 200, 255))
+    return gfx.finish(img, w, h)
+
+
+def map_complete():
+    """MapComplete.png: the ribbon over the castle once every level is won."""
+    img = widgets.ribbon(360, 80, "All levels won!", colour=((255, 214, 90), (214, 120, 20)))
+    out = gfx.canvas(400, 110)
+    big = img.resize((img.width * SS, img.height * SS), gfx.Image.LANCZOS)
+    out.alpha_composite(big, (20 * SS, 24 * SS))
+    for x, y, r in ((26, 22, 12), (372, 30, 10), (200, 12, 9)):
+        sparkle(out, x * SS, y * SS, r * SS)
+    return gfx.finish_clean(out, 400, 110)
 
 
 # The map draws a stop's picture at scale 0.7, its lock at scale 1 over the stop's centre, and
@@ -254,7 +295,10 @@ def build(out):
     out["btnBackMenu.png"] = back_button()
     out["GKItem.png"] = level_stop()
     out["xing1.png"] = star_icon(True)
+    out["xing0.png"] = star_icon(False)
     # the won dialog's middle star: the same gold star, larger, standing higher between the two
     out["xing2.png"] = star_icon(True, 66)
+    out["MapStars.png"] = stars_header()
+    out["MapComplete.png"] = map_complete()
     out["suo.png"] = lock()
     out["GKGlow.png"] = next_stop_glow()

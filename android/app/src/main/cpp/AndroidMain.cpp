@@ -3,7 +3,7 @@
 #include <cstdlib>
 
 #include "app/AppDelegate.h"
-#include "engine/base/Runtime.h"
+#include "engine/runtime/Runtime.h"
 
 extern "C" __attribute__((visibility("default"))) int SDL_main(int argc, char* argv[]);
 

@@ -1,6 +1,0 @@
-// Formatting one number into the game's names and read-outs ("gunButtle%d", "0%d", "map%d.png").
-#pragma once
-
-#include <string>
-
-std::string formatInt(const char* format, int value);  // printf-style text of one int

@@ -1,4 +1,0 @@
-#include "battle/GameStat.h"
-
-std::string GameStat;
-int BeiShu = 1;

@@ -1,0 +1,35 @@
+// The folders of the user and of the program: where the game keeps its progress and where it runs
+// from.
+#include "engine/platform/Platform.h"
+
+#include <SDL.h>
+
+#include <string>
+
+#include "engine/base/Log.h"
+
+namespace engine::platform {
+
+std::string prefPath() {
+    // One folder named after the game. Earlier builds passed SDL the organisation/application
+    // pair as the same name twice, so their save sits one level deeper: the settings store reads
+    // it from there (engine/store/OldLayouts.h).
+    char* p = SDL_GetPrefPath("", "torqal");
+    if (!p) {
+        log::writef("platform: no folder for user data: %s", SDL_GetError());
+        return {};
+    }
+    std::string out(p);
+    SDL_free(p);
+    return out;
+}
+
+std::string basePath() {
+    char* p = SDL_GetBasePath();
+    if (!p) return {};
+    std::string out(p);
+    SDL_free(p);
+    return out;
+}
+
+}  // namespace engine::platform

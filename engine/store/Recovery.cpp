@@ -1,0 +1,97 @@
+#include "engine/store/Recovery.h"
+
+#include "engine/base/Log.h"
+#include "engine/store/OldLayouts.h"
+
+namespace engine::store {
+namespace {
+
+using Read = SaveFolder::Read;
+
+// Only the journal of the loaded snapshot's generation: its records were made on that snapshot.
+// The journals of newer generations whose snapshots were damaged were made on states that are
+// gone; they are kept aside rather than mixed into an older state.
+void replayJournals(SaveFolder& folder, const Listing& listing, LoadedState& state) {
+    for (const Generation& g : listing.generations) {
+        if (!g.journal) continue;
+        const std::string name = generationName(g.number, FileKind::Journal);
+        if (g.number > state.generation) {
+            folder.keepAsideLater(name);
+            continue;
+        }
+        if (g.number != state.generation) continue;
+        std::string text;
+        const Read read = folder.readJournal(name, text);
+        if (read != Read::Loaded) {
+            state.blocked = state.blocked || read == Read::Blocked;
+            state.rewrite = true;
+            continue;
+        }
+        JournalReplay replay = replayJournal(text, state.values);
+        if (!replay.damaged) {
+            state.journalIntact = text.starts_with(kJournalHeader);
+            continue;
+        }
+        if (replay.damageFollowed) {
+            log::writef("settings: journal %s is damaged (%s); the %zu change(s) before it are used, the file "
+                        "is kept aside at the next save", folder.pathOf(name).c_str(), replay.problem.c_str(),
+                        replay.records);
+            folder.keepAsideLater(name);
+        } else {
+            log::writef("settings: journal %s ends in a save cut short; the %zu change(s) before it are used",
+                        folder.pathOf(name).c_str(), replay.records);
+        }
+        state.rewrite = true;  // start a clean generation at the next commit
+    }
+}
+
+}  // namespace
+
+LoadedState loadNewestState(SaveFolder& folder, const Listing& listing) {
+    LoadedState state;
+    for (const Generation& g : listing.generations) {
+        folder.noteGeneration(g.number);
+        // A snapshot never renamed into place is a fold cut short: its journal still holds everything.
+        if (g.unfinished) folder.retireLater(generationName(g.number, FileKind::Unfinished));
+    }
+    bool damageSeen = false;
+    for (auto g = listing.generations.rbegin(); g != listing.generations.rend(); ++g) {
+        if (!g->snapshot) continue;
+        const Read read = folder.loadSnapshot(generationName(g->number, FileKind::Snapshot), "snapshot", state.values);
+        if (read == Read::Loaded) {
+            state.generation = g->number;
+            break;
+        }
+        state.blocked = state.blocked || read == Read::Blocked;
+        damageSeen = true;
+    }
+    bool fromSingleFile = false;
+    if (state.generation == 0) {
+        const SingleFileLoad single = loadSingleFile(folder, state.values);
+        fromSingleFile = single.loaded;
+        state.rewrite = single.fromBackup;
+        state.blocked = state.blocked || single.blocked;
+        damageSeen = damageSeen || single.damageSeen;
+    }
+    retireSingleFile(folder, listing.singleFile, fromSingleFile);
+    replayJournals(folder, listing, state);
+    state.found = state.generation != 0 || fromSingleFile;
+
+    if (state.generation != 0 && !damageSeen) {
+        log::writef("settings: loaded %zu value(s) (generation %llu)", state.values.size(),
+                    static_cast<unsigned long long>(state.generation));
+    } else if (state.generation != 0) {
+        log::writef("settings: using the last good copy %s (%zu value(s))",
+                    folder.pathOf(generationName(state.generation, FileKind::Snapshot)).c_str(), state.values.size());
+        state.rewrite = true;
+    } else if (!fromSingleFile && !damageSeen && !folder.keepsAsideLater()) {
+        log::write("settings: no saved progress in the data folder; starting empty (first run)");
+    } else if (!fromSingleFile) {
+        log::writef("settings: no good copy of the settings in %s; starting with %zu value(s) from what was "
+                    "left (damaged copies were kept)", folder.path().c_str(), state.values.size());
+        state.rewrite = state.rewrite || !state.values.empty();
+    }
+    return state;
+}
+
+}  // namespace engine::store

@@ -1,0 +1,26 @@
+// Reading the newest good state from a save folder: the newest snapshot that is intact, with its
+// own journal replayed up to its first incomplete or damaged record; without one, the single
+// file of the earlier layout. Damaged files are kept aside (never taken as empty); a file that
+// may be good but cannot be read now blocks saving for the session, so that nothing hides it.
+// What the state makes unneeded is marked in the folder, to go once a newer generation is on disk.
+#pragma once
+
+#include <cstdint>
+
+#include "engine/store/SaveFolder.h"
+#include "engine/store/SettingsFormat.h"
+
+namespace engine::store {
+
+struct LoadedState {
+    Values values;
+    uint64_t generation = 0;   // the generation the values come from (0: none)
+    bool found = false;        // a generation or the single file was read
+    bool rewrite = false;      // recovered from damage or an earlier layout: a fresh generation should hold it
+    bool blocked = false;      // a file that may be good could not be read: saving could hide it
+    bool journalIntact = false;  // the generation's journal holds no damage and no record cut short
+};
+
+LoadedState loadNewestState(SaveFolder& folder, const Listing& listing);
+
+}  // namespace engine::store

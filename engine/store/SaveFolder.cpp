@@ -1,0 +1,308 @@
+#include "engine/store/SaveFolder.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+
+#include "engine/base/Log.h"
+#include "engine/store/OldLayouts.h"
+
+namespace engine::store {
+namespace {
+
+constexpr int kMaxDamagedCopies = 1000;
+constexpr std::size_t kMaxDigits = 18;                 // kMaxGeneration's
+constexpr std::string_view kGenerationPrefix = "torqal-";
+// Damaged copies have carried this name since the single-file layout; kept, so that none is
+// ever taken for a free name.
+constexpr std::string_view kDamagedPrefix = "torqal.settings.damaged-";
+
+constexpr std::string_view suffixOf(FileKind kind) {
+    switch (kind) {
+        case FileKind::Snapshot: return ".settings";
+        case FileKind::Journal: return ".journal";
+        case FileKind::Unfinished: return ".settings.tmp";
+    }
+    return "";
+}
+
+enum class NameMatch { NotOurs, Generation, OutOfRange };
+
+// "torqal-12.journal" -> 12 and Journal. OutOfRange: a generation's suffix after a number this
+// game never writes (a leading zero, 0, or more digits than kMaxGeneration has).
+NameMatch parseGenerationName(const std::string& name, uint64_t& number, FileKind& kind) {
+    if (name.compare(0, kGenerationPrefix.size(), kGenerationPrefix) != 0) return NameMatch::NotOurs;
+    const std::size_t at = kGenerationPrefix.size();
+    std::size_t end = at;
+    while (end < name.size() && name[end] >= '0' && name[end] <= '9') ++end;
+    if (end == at) return NameMatch::NotOurs;
+    const std::string_view suffix = std::string_view(name).substr(end);
+    bool known = false;
+    for (FileKind k : {FileKind::Snapshot, FileKind::Journal, FileKind::Unfinished}) {
+        if (suffix == suffixOf(k)) {
+            kind = k;
+            known = true;
+        }
+    }
+    if (!known) return NameMatch::NotOurs;  // some other file (a copy someone made): not the store's
+    if (end - at > kMaxDigits || name[at] == '0') return NameMatch::OutOfRange;
+    number = 0;
+    for (std::size_t i = at; i < end; ++i) number = number * 10 + static_cast<uint64_t>(name[i] - '0');
+    return NameMatch::Generation;
+}
+
+bool transientReadError(int error) { return error == EMFILE || error == ENFILE || error == ENOMEM || error == EINTR; }
+
+std::string describeReadError(int error) {
+    if (error == kNotRegularFile) return "is not a regular file";
+    if (error == kFileTooLarge) return "is too large to be a settings file";
+    return std::string("cannot be read: ") + std::strerror(error);
+}
+
+std::string parentOf(const std::string& path) {
+    const std::size_t slash = path.find_last_of('/');
+    if (slash == std::string::npos) return ".";
+    return slash == 0 ? "/" : path.substr(0, slash);
+}
+
+bool contains(const std::vector<std::string>& names, const std::string& name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+}  // namespace
+
+std::string generationName(uint64_t number, FileKind kind) {
+    return std::string(kGenerationPrefix) + std::to_string(number) + std::string(suffixOf(kind));
+}
+
+bool Listing::holdsSave() const {
+    if (!singleFile.empty()) return true;
+    return std::any_of(generations.begin(), generations.end(),
+                       [](const Generation& g) { return g.snapshot || g.journal; });
+}
+
+SaveFolder::SaveFolder(FileSystem& fs, std::string path, SaveStats& stats)
+    : fs_(fs), path_(std::move(path)), stats_(stats) {
+    while (path_.size() > 1 && path_.back() == '/') path_.pop_back();
+    if (path_.empty()) path_ = ".";
+}
+
+SaveFolder::~SaveFolder() {
+    if (lockHandle_ >= 0) fs_.unlockFolder(lockHandle_);
+}
+
+std::string SaveFolder::pathOf(std::string_view name) const {
+    return path_.back() == '/' ? path_ + std::string(name) : path_ + "/" + std::string(name);
+}
+
+// --- Making and holding it ----------------------------------------------------------------------
+
+StepError SaveFolder::make() {
+    // From the top down; most of them are there already.
+    for (std::size_t at = 1; at <= path_.size(); ++at) {
+        if (at < path_.size() && path_[at] != '/') continue;
+        const std::string part = path_.substr(0, at);
+        const int error = fs_.makeFolder(part);
+        if (error == EEXIST) continue;
+        if (error != 0) return {"make the folder " + part, error};
+        // Its name in the parent reaches the disk before anything is saved in it.
+        const std::string parent = parentOf(part);
+        ++stats_.syncs;
+        if (int synced = fs_.syncFolder(parent)) return {"sync folder " + parent, synced};
+    }
+    return {};
+}
+
+SaveFolder::Hold SaveFolder::lock() {
+    int handle = -1;
+    const int error = fs_.lockFolder(path_, handle);
+    if (error == 0) {
+        lockHandle_ = handle;
+        locksWork_ = true;
+        return Hold::Held;
+    }
+    if (error == EWOULDBLOCK || error == EAGAIN) return Hold::InUse;
+    if (error == ENOTDIR || error == ENOENT) return Hold::NotAFolder;
+    // ENOSYS: a system without locks at all (a browser's page is the only game on its files).
+    // Anything else is a lock that should have worked: worth a line in the log.
+    if (error != ENOSYS) {
+        log::writef("settings: the data folder %s cannot be locked (%s); nothing keeps a second game from "
+                    "using it at the same time", path_.c_str(), std::strerror(error));
+    }
+    return Hold::NoLocks;
+}
+
+SaveFolder::Hold SaveFolder::lockAgainIfReplaced() {
+    if (!locksWork_) return Hold::NoLocks;
+    if (lockHandle_ >= 0) {
+        if (stillThere()) return Hold::Held;
+        fs_.unlockFolder(lockHandle_);
+        lockHandle_ = -1;
+    }
+    return lock();
+}
+
+bool SaveFolder::stillThere() {
+    return lockHandle_ < 0 || fs_.isAt(lockHandle_, path_) != ENOENT;
+}
+
+StepError SaveFolder::removeIfEmpty() {
+    if (int error = fs_.removeFolder(path_)) return {"remove the folder " + path_, error};
+    const std::string parent = parentOf(path_);
+    ++stats_.syncs;
+    if (int error = fs_.syncFolder(parent)) return {"sync folder " + parent, error};
+    return {};
+}
+
+StepError SaveFolder::sync() {
+    ++stats_.syncs;
+    if (int error = fs_.syncFolder(path_)) return {"sync folder " + path_, error};
+    return {};
+}
+
+// --- What it holds --------------------------------------------------------------------------------
+
+Listing SaveFolder::scan() {
+    Listing listing;
+    std::vector<std::string> names;
+    listing.error = fs_.listFolder(path_, names);
+    std::sort(names.begin(), names.end());
+    for (const std::string& name : names) {
+        if (isSingleFileName(name)) {
+            listing.singleFile.push_back(name);
+            continue;
+        }
+        uint64_t number = 0;
+        FileKind kind = FileKind::Snapshot;
+        const NameMatch match = parseGenerationName(name, number, kind);
+        if (match == NameMatch::NotOurs) continue;
+        if (match == NameMatch::OutOfRange) {
+            if (ignoredNames_.insert(name).second) {
+                log::writef("settings: ignoring %s: not a name this game writes (generation numbers run from "
+                            "1 to %llu)", pathOf(name).c_str(), static_cast<unsigned long long>(kMaxGeneration));
+            }
+            continue;
+        }
+        listing.newest = std::max(listing.newest, number);
+        auto found = std::find_if(listing.generations.begin(), listing.generations.end(),
+                                  [number](const Generation& g) { return g.number == number; });
+        if (found == listing.generations.end()) {
+            found = listing.generations.insert(listing.generations.end(), Generation{});
+            found->number = number;
+        }
+        if (kind == FileKind::Snapshot) found->snapshot = true;
+        if (kind == FileKind::Journal) found->journal = true;
+        if (kind == FileKind::Unfinished) found->unfinished = true;
+    }
+    std::sort(listing.generations.begin(), listing.generations.end(),
+              [](const Generation& a, const Generation& b) { return a.number < b.number; });
+    return listing;
+}
+
+// --- Reading, and damage kept aside ---------------------------------------------------------------
+
+SaveFolder::Read SaveFolder::readError(const std::string& name, const char* role, int error) {
+    if (error == ENOENT || error == ENOTDIR) return Read::Missing;
+    if (transientReadError(error)) {
+        // The file may well be fine: leave it where it is, and save nothing that would hide it.
+        log::writef("settings: %s %s cannot be opened now (%s); settings will not be written this session "
+                    "so that it is not hidden", role, pathOf(name).c_str(), std::strerror(error));
+        return Read::Blocked;
+    }
+    keepAside(name, role, describeReadError(error));
+    return Read::Damaged;
+}
+
+SaveFolder::Read SaveFolder::loadSnapshot(const std::string& name, const char* role, Values& out) {
+    std::string text;
+    if (int error = fs_.readFile(pathOf(name), kMaxFileBytes, text)) return readError(name, role, error);
+    Values values;
+    if (std::optional<std::string> damage = parseSnapshot(text, values)) {
+        keepAside(name, role, "is damaged (" + *damage + ")");
+        return Read::Damaged;
+    }
+    out.swap(values);
+    return Read::Loaded;
+}
+
+SaveFolder::Read SaveFolder::readJournal(const std::string& name, std::string& text) {
+    // A journal is checked record by record as it is replayed.
+    if (int error = fs_.readFile(pathOf(name), kMaxFileBytes, text)) return readError(name, "journal", error);
+    return Read::Loaded;
+}
+
+bool SaveFolder::isIntactSnapshot(const std::string& name) {
+    std::string text;
+    Values ignored;
+    return fs_.readFile(pathOf(name), kMaxFileBytes, text) == 0 && !parseSnapshot(text, ignored);
+}
+
+void SaveFolder::keepAside(const std::string& name, const char* role, const std::string& problem) {
+    std::string movedTo;
+    const int error = moveAside(name, movedTo);
+    if (error == 0) {
+        log::writef("settings: %s %s %s; moved it to %s", role, pathOf(name).c_str(), problem.c_str(), movedTo.c_str());
+        return;
+    }
+    log::writef("settings: %s %s %s and could not be moved aside (%s); it is left as it is", role,
+                pathOf(name).c_str(), problem.c_str(), std::strerror(error));
+    unmovable_.push_back(name);  // never removed with the files it sits among
+}
+
+bool SaveFolder::isKeptAside(const std::string& name) const { return contains(unmovable_, name); }
+
+int SaveFolder::moveAside(const std::string& name, std::string& movedTo) {
+    const std::string from = pathOf(name);
+    for (int n = 1; n <= kMaxDamagedCopies; ++n) {
+        std::string target = pathOf(std::string(kDamagedPrefix) + std::to_string(n));
+        const int error = fs_.renameNew(from, target);
+        if (error == 0) {
+            ++stats_.renames;
+            movedTo = target;
+            return 0;
+        }
+        if (error != EEXIST) return error;
+    }
+    return EEXIST;
+}
+
+// --- Retiring -------------------------------------------------------------------------------------
+
+void SaveFolder::noteGeneration(uint64_t number) { generations_.push_back(number); }
+void SaveFolder::retireLater(const std::string& name) { retireNames_.push_back(name); }
+void SaveFolder::keepAsideLater(const std::string& name) { asideNames_.push_back(name); }
+
+// Every generation below keepFrom, the names given to retireLater(); damaged journals are moved
+// aside rather than removed, and damage that could not be moved stays where it is.
+void SaveFolder::retire(uint64_t keepFrom) {
+    std::vector<uint64_t> kept;
+    for (uint64_t number : generations_) {
+        if (number >= keepFrom) {
+            kept.push_back(number);
+            continue;
+        }
+        for (FileKind kind : {FileKind::Journal, FileKind::Snapshot}) {
+            const std::string name = generationName(number, kind);
+            if (!contains(asideNames_, name) && !contains(unmovable_, name)) fs_.remove(pathOf(name));
+        }
+    }
+    generations_.swap(kept);
+    for (const std::string& name : retireNames_) fs_.remove(pathOf(name));
+    retireNames_.clear();
+    for (const std::string& name : asideNames_) {
+        std::string movedTo;
+        if (moveAside(name, movedTo) == 0) {
+            log::writef("settings: kept the damaged journal %s as %s", pathOf(name).c_str(), movedTo.c_str());
+        }
+    }
+    asideNames_.clear();
+}
+
+void SaveFolder::forget() {
+    generations_.clear();
+    retireNames_.clear();
+    asideNames_.clear();
+    unmovable_.clear();
+}
+
+}  // namespace engine::store

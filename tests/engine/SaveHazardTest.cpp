@@ -1,0 +1,405 @@
+// What a player's machine does to the save folder besides the game, on the disk in memory: a
+// stray file with an odd name, the folder deleted or replaced while the game runs, a disk full
+// when a run starts, a sync that fails, a second game on the same folder, a folder that cannot
+// be made. Each time nothing is lost in silence: the progress is kept, or the failure is said.
+#include "engine/store/SettingsStore.h"
+
+#include "engine/base/Log.h"
+#include "engine/store/SaveFolder.h"
+#include "../crash/SimFileSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::SettingsStore;
+using simfs::Cut;
+using simfs::SimFileSystem;
+
+const std::string kDir = "/data";
+
+std::string joined(const std::vector<std::string>& lines) {
+    std::string all;
+    for (const std::string& line : lines) all += line + "\n";
+    return all;
+}
+
+int countContaining(const std::vector<std::string>& lines, std::string_view part) {
+    int n = 0;
+    for (const std::string& line : lines) n += line.find(part) != std::string::npos;
+    return n;
+}
+
+// The names in the folder (without the folder), sorted.
+std::vector<std::string> namesIn(const SimFileSystem& disk, const std::string& folder = kDir) {
+    std::vector<std::string> out;
+    for (const auto& entry : disk.names) {
+        if (simfs::parentOf(entry.first) == folder) out.push_back(entry.first.substr(folder.size() + 1));
+    }
+    return out;
+}
+
+class SaveHazardTest : public ::testing::Test {
+protected:
+    void SetUp() override { engine::log::setCapture(true); }
+    void TearDown() override { engine::log::setCapture(false); }
+
+    // One run of the game that sets coins and quits (with the flush a quit makes).
+    void runSetting(SimFileSystem& folder, int coins) {
+        SettingsStore store(folder);
+        ASSERT_EQ(store.open(kDir), SettingsStore::Opened::Ready);
+        store.setInt("coins", coins);
+        ASSERT_TRUE(store.flush()) << joined(engine::log::takeCaptured());
+    }
+    // What the next run finds after a power cut (the disk holds only what was synced).
+    int coinsAfterPowerCut(const SimFileSystem& folder, const char* key = "coins") {
+        SimFileSystem next = folder.afterCrash(Cut::PowerCut);
+        SettingsStore store(next);
+        store.open(kDir);
+        return store.getInt(key);
+    }
+    void tick(SimFileSystem& disk, int64_t micros = 1000000 / 60) { disk.clockMicros += micros; }
+};
+
+// --- Generation numbers the reader can always read -------------------------------------------
+
+TEST_F(SaveHazardTest, AStrayGenerationNameNeverHidesTheSavesThatFollow) {
+    struct Stray {
+        const char* name;
+        int logged;  // lines a run writes about it
+    };
+    const Stray strays[] = {
+        {"torqal-999999999999999999.x", 0},             // not a name the store uses at all
+        {"torqal-1000000000000000000.settings", 1},     // more digits than a generation has
+        {"torqal-99999999999999999999999.journal", 1},  // far more
+        {"torqal-007.settings", 1},                     // a leading zero: never written so
+        {"torqal-0.journal", 1},
+    };
+    for (const Stray& stray : strays) {
+        SCOPED_TRACE(stray.name);
+        SimFileSystem disk;
+        runSetting(disk, 1);
+        disk.names[kDir + "/" + stray.name] = std::make_shared<simfs::File>(simfs::File{"not a save", "not a save", 0});
+        for (int run = 2; run <= 4; ++run) {
+            engine::log::takeCaptured();
+            SettingsStore store(disk);
+            store.open(kDir);
+            EXPECT_EQ(store.getInt("coins"), run - 1) << "the save of the run before";
+            store.setInt("coins", run);
+            EXPECT_TRUE(store.flush());
+            const std::vector<std::string> lines = engine::log::takeCaptured();
+            EXPECT_EQ(countContaining(lines, stray.name), stray.logged) << joined(lines);
+        }
+        std::vector<std::string> names = namesIn(disk);
+        EXPECT_NE(std::find(names.begin(), names.end(), stray.name), names.end()) << "left alone";
+        EXPECT_EQ(names.size(), 5u) << "two generations and the stray: " << ::testing::PrintToString(names);
+    }
+}
+
+TEST_F(SaveHazardTest, NumbersThatRunOutAreReportedNotWrittenUnreadable) {
+    SimFileSystem disk;
+    runSetting(disk, 1);
+    // A save someone copied in under the highest number there is: it is read, and newest.
+    const std::string top = kDir + "/" + engine::store::generationName(engine::store::kMaxGeneration,
+                                                                       engine::store::FileKind::Snapshot);
+    disk.names[top] = std::make_shared<simfs::File>(simfs::File{engine::store::serializeSnapshot({{"coins", 9}}), "", 0});
+    SettingsStore store(disk);
+    store.open(kDir);
+    EXPECT_EQ(store.getInt("coins"), 9);
+    store.setInt("coins", 10);
+    EXPECT_FALSE(store.commit());
+    EXPECT_TRUE(store.savingFails()) << "the notice says it";
+    EXPECT_EQ(countContaining(engine::log::takeCaptured(), "generation numbers there are used up"), 1);
+    for (const std::string& name : namesIn(disk)) EXPECT_LE(name.size(), std::string("torqal-999999999999999999.settings").size()) << name;
+}
+
+// --- A data folder deleted or replaced while the game runs ------------------------------------
+
+TEST_F(SaveHazardTest, AFolderDeletedOrReplacedIsMadeAgainAndHoldsEverythingAtTheNextSync) {
+    struct Loss {
+        const char* name;
+        std::function<void(SimFileSystem&)> happen;
+        bool changeAfter;  // the game changes a value after it (else the next sync is the quit's flush)
+    };
+    const Loss losses[] = {
+        {"deleted", [](SimFileSystem& d) { d.deleteFolder(kDir); }, true},
+        {"deleted, nothing changed after", [](SimFileSystem& d) { d.deleteFolder(kDir); }, false},
+        {"replaced by an empty one", [](SimFileSystem& d) { d.deleteFolder(kDir, true); }, true},
+        {"replaced by one that holds another save", [](SimFileSystem& d) {
+             d.deleteFolder(kDir, true);
+             for (const char* name : {"/torqal-7.settings", "/torqal-7.journal"}) {
+                 d.names[kDir + name] = std::make_shared<simfs::File>(simfs::File{"", "", 0});
+             }
+             d.names[kDir + "/torqal-7.settings"]->data = engine::store::serializeSnapshot({{"coins", 700}});
+             d.names[kDir + "/torqal-7.journal"]->data = std::string(engine::store::kJournalHeader);
+         }, true},
+        {"its files deleted, the folder kept", [](SimFileSystem& d) {
+             for (const std::string& name : namesIn(d)) d.names.erase(kDir + "/" + name);
+         }, true},
+    };
+    for (const Loss& loss : losses) {
+        SCOPED_TRACE(loss.name);
+        SimFileSystem disk;
+        SettingsStore store(disk);
+        store.open(kDir);
+        store.setInt("coins", 1);
+        store.setInt("gems", 2);
+        ASSERT_TRUE(store.commit());
+        tick(disk, SettingsStore::kSyncDelayMicros);
+        ASSERT_TRUE(store.commit());  // all of it synced
+        engine::log::takeCaptured();
+
+        loss.happen(disk);
+        if (loss.changeAfter) {
+            store.setInt("coins", 3);
+            ASSERT_TRUE(store.commit());  // into the journal, which no name leads to any more
+            tick(disk, SettingsStore::kSyncDelayMicros);
+            EXPECT_TRUE(store.commit());  // its sync is due: the loss is seen and mended
+        }
+        EXPECT_TRUE(store.flush());
+        EXPECT_FALSE(store.savingFails());
+        std::vector<std::string> lines = engine::log::takeCaptured();
+        EXPECT_EQ(countContaining(lines, "were deleted or replaced while the game ran"), 1) << joined(lines);
+        EXPECT_TRUE(disk.holdsLock());
+        const int coins = loss.changeAfter ? 3 : 1;
+        EXPECT_EQ(coinsAfterPowerCut(disk), coins) << "the whole state, durable: " << ::testing::PrintToString(namesIn(disk));
+        EXPECT_EQ(coinsAfterPowerCut(disk, "gems"), 2);
+    }
+}
+
+TEST_F(SaveHazardTest, AFolderThatCannotBeMadeAgainIsReportedUntilItCan) {
+    SimFileSystem disk;
+    SettingsStore store(disk);
+    store.open(kDir);
+    store.setInt("coins", 1);
+    ASSERT_TRUE(store.commit());
+    disk.deleteFolder(kDir);
+    disk.writeError = EROFS;  // the disk went read-only, say
+    store.setInt("coins", 2);
+    store.commit();
+    tick(disk, SettingsStore::kSyncDelayMicros);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_FALSE(store.commit());
+        EXPECT_TRUE(store.savingFails()) << "the notice shows until the state is saved again";
+        tick(disk);
+    }
+    EXPECT_FALSE(store.flush());
+    std::vector<std::string> lines = engine::log::takeCaptured();
+    EXPECT_EQ(countContaining(lines, "could not make the folder /data: Read-only file system"), 1) << joined(lines);
+    disk.writeError = 0;
+    EXPECT_TRUE(store.commit());
+    EXPECT_FALSE(store.savingFails());
+    EXPECT_EQ(countContaining(engine::log::takeCaptured(), "again after earlier failures"), 1);
+    EXPECT_EQ(coinsAfterPowerCut(disk), 2);
+}
+
+// --- A run that starts on a full disk ---------------------------------------------------------
+
+TEST_F(SaveHazardTest, ARunStartingOnAFullDiskGoesOnInTheRoomOfItsLastJournal) {
+    for (bool mapped : {true, false}) {
+        SCOPED_TRACE(mapped ? "mapped journal" : "appended journal");
+        SimFileSystem disk;
+        disk.mappable = mapped;
+        {
+            SettingsStore store(disk, 256);
+            store.open(kDir);
+            for (int i = 0; i < 40; ++i) store.setInt("slot." + std::to_string(i), 1000 + i);  // a snapshot of some size
+            ASSERT_TRUE(store.flush());
+        }
+        disk = disk.afterCrash(Cut::Kill);
+        const std::vector<std::string> before = namesIn(disk);
+        // Full: no snapshot fits. An appended journal has some bytes to grow into, fewer than a
+        // snapshot takes; a mapped one has the room it was made with.
+        disk.capacity = 0;
+        for (const auto& entry : disk.names) disk.capacity += entry.second->data.size();
+        if (!mapped) disk.capacity += 200;
+        engine::log::takeCaptured();
+
+        SettingsStore store(disk, 256);  // folds are tried (and fail) while the disk is full
+        store.open(kDir);
+        int saved = 0;
+        for (int i = 1; i <= 60; ++i) {
+            tick(disk, 100000);
+            store.setInt("coins", i);
+            if (!store.commit()) break;
+            saved = i;
+        }
+        std::vector<std::string> lines = engine::log::takeCaptured();
+        EXPECT_EQ(countContaining(lines, "no room for a new snapshot; saving in the room left in /data/torqal-1.journal"), 1)
+            << joined(lines);
+        if (mapped) {
+            EXPECT_EQ(saved, 60) << joined(lines);
+            EXPECT_FALSE(store.savingFails()) << "saved: only a new snapshot waits for room";
+        } else {
+            EXPECT_GE(saved, 10) << "the bytes left hold a few records: " << joined(lines);
+            EXPECT_LT(saved, 60);
+            EXPECT_TRUE(store.savingFails()) << "once they are used up, it says so";
+        }
+        EXPECT_EQ(namesIn(disk), before) << "no new file on a full disk";
+        EXPECT_TRUE(store.flush() || !mapped);
+        EXPECT_EQ(coinsAfterPowerCut(disk), saved);
+        EXPECT_EQ(disk.violations, 0) << (disk.violationLog.empty() ? "" : disk.violationLog.front());
+
+        // Room again: the next fold is a new generation, the journal of the full disk the one before it.
+        disk.capacity = SIZE_MAX;
+        for (int i = 61; i <= 200 && store.stats().folds == 0; ++i) {
+            store.setInt("coins", i);
+            ASSERT_TRUE(store.commit()) << joined(engine::log::takeCaptured());
+            saved = i;
+        }
+        EXPECT_EQ(store.stats().folds, 1u);
+        EXPECT_FALSE(store.savingFails());
+        ASSERT_TRUE(store.flush());
+        EXPECT_EQ(coinsAfterPowerCut(disk), saved);
+        EXPECT_EQ(coinsAfterPowerCut(disk, "slot.39"), 1039);
+    }
+}
+
+TEST_F(SaveHazardTest, AJournalEndingInDamageIsNeverGoneOnWith) {
+    SimFileSystem disk;
+    disk.mappable = false;
+    runSetting(disk, 1);
+    auto& journal = disk.names.at("/data/torqal-1.journal");
+    journal->data += "\x05\x01";  // a record cut short by a kill
+    journal->synced = journal->data;
+    disk.capacity = 0;
+    for (const auto& entry : disk.names) disk.capacity += entry.second->data.size();
+    disk.capacity += 10;  // a record's worth, not a snapshot's
+    SettingsStore store(disk);
+    store.open(kDir);
+    engine::log::takeCaptured();
+    store.setInt("coins", 2);
+    EXPECT_FALSE(store.commit()) << "a record after the torn one would read as damage";
+    EXPECT_TRUE(store.savingFails());
+    EXPECT_EQ(countContaining(engine::log::takeCaptured(), "no room for a new snapshot"), 0);
+}
+
+// --- A sync that fails ------------------------------------------------------------------------
+
+TEST_F(SaveHazardTest, AfterAFailedSyncEverythingGoesToAFreshGenerationBeforeItIsCalledSaved) {
+    for (bool atFlush : {false, true}) {
+        SCOPED_TRACE(atFlush ? "the sync of a flush" : "a sync that fell due");
+        SimFileSystem disk;
+        SettingsStore store(disk);
+        store.open(kDir);
+        store.setInt("coins", 1);
+        ASSERT_TRUE(store.commit());  // generation 1
+        store.setInt("coins", 2);
+        ASSERT_TRUE(store.commit());  // a record in its journal
+        const std::string journalPath = "/data/torqal-1.journal";
+        engine::log::takeCaptured();
+
+        disk.syncError = EIO;
+        if (atFlush) {
+            EXPECT_FALSE(store.flush());
+        } else {
+            tick(disk, SettingsStore::kSyncDelayMicros);
+            EXPECT_FALSE(store.commit());
+        }
+        EXPECT_TRUE(store.savingFails());
+        for (int i = 0; i < 3; ++i) {
+            tick(disk, SettingsStore::kSyncDelayMicros);
+            EXPECT_FALSE(store.commit()) << "a fresh generation cannot be synced either";
+        }
+        std::vector<std::string> lines = engine::log::takeCaptured();
+        EXPECT_EQ(countContaining(lines, "could not sync " + journalPath), 1) << joined(lines);
+        EXPECT_EQ(countContaining(lines, "again"), 0) << joined(lines);
+
+        disk.syncError = 0;
+        EXPECT_TRUE(store.commit()) << "nothing changed, but the state is not on the disk yet";
+        EXPECT_FALSE(store.savingFails());
+        lines = engine::log::takeCaptured();
+        EXPECT_EQ(countContaining(lines, "saved /data/torqal-2.settings again after earlier failures"), 1) << joined(lines);
+        const simfs::File& old = *disk.names.at(journalPath);
+        EXPECT_NE(old.synced, old.data) << "the journal whose sync failed is never synced again";
+        EXPECT_EQ(coinsAfterPowerCut(disk), 2);
+    }
+}
+
+TEST_F(SaveHazardTest, AFoldWhoseNamesMayNotHaveReachedTheDiskIsMadeAgainUnderAFreshNumber) {
+    SimFileSystem disk;
+    SettingsStore store(disk, 100);  // folds every few records
+    store.open(kDir);
+    store.setInt("coins", 1);
+    ASSERT_TRUE(store.commit());
+    engine::log::takeCaptured();
+    disk.folderSyncError = EIO;
+    int coins = 1;
+    while (store.stats().folds == 1 && coins < 100) {  // records, until one is followed by a fold
+        store.setInt("coins", ++coins);
+        EXPECT_TRUE(store.commit()) << "the record saved the change, whatever the fold after it did";
+    }
+    ASSERT_EQ(store.stats().folds, 2u);
+    EXPECT_TRUE(store.hasUnsavedChanges()) << "the new generation's names may never reach the disk";
+    EXPECT_FALSE(store.flush());
+    EXPECT_TRUE(store.savingFails());
+    EXPECT_TRUE(disk.names.count("/data/torqal-1.settings")) << "nothing older goes while the new names may be lost";
+    std::vector<std::string> lines = engine::log::takeCaptured();
+    EXPECT_EQ(countContaining(lines, "could not sync folder /data"), 1) << joined(lines);
+    EXPECT_EQ(countContaining(lines, "again"), 0) << joined(lines);
+
+    disk.folderSyncError = 0;
+    EXPECT_TRUE(store.flush());
+    EXPECT_FALSE(store.savingFails());
+    EXPECT_EQ(countContaining(engine::log::takeCaptured(), "again after earlier failures"), 1);
+    EXPECT_EQ(coinsAfterPowerCut(disk), coins);
+}
+
+// --- One game a folder ------------------------------------------------------------------------
+
+TEST_F(SaveHazardTest, ASecondGameOnTheFolderTouchesNothing) {
+    SimFileSystem disk;
+    runSetting(disk, 5);
+    disk = disk.afterCrash(Cut::Kill);
+    const auto before = disk.names;
+    disk.lockError = EWOULDBLOCK;  // another game holds it
+    const int callsBefore = disk.calls;
+    SettingsStore second(disk);
+    EXPECT_EQ(second.open(kDir), SettingsStore::Opened::InUse);
+    EXPECT_FALSE(second.isOpen());
+    EXPECT_EQ(second.getInt("coins"), 0) << "nothing was read";
+    second.setInt("coins", 6);
+    EXPECT_FALSE(second.commit());
+    EXPECT_FALSE(second.flush());
+    EXPECT_EQ(disk.names, before);
+    EXPECT_EQ(disk.calls - callsBefore, 2) << "making the folder (there already) and asking for the lock";
+    EXPECT_EQ(countContaining(engine::log::takeCaptured(), "is in use by another game"), 1);
+}
+
+TEST_F(SaveHazardTest, WhereThereAreNoLocksTheGameGoesOnAndSaysSo) {
+    for (int error : {ENOSYS, EOPNOTSUPP, ENOLCK, EACCES}) {
+        SCOPED_TRACE(std::strerror(error));
+        SimFileSystem disk;
+        disk.lockError = error;
+        runSetting(disk, 5);
+        // Said where a lock should have worked; a system without any (a browser) is no news.
+        EXPECT_EQ(countContaining(engine::log::takeCaptured(), "cannot be locked"), error == ENOSYS ? 0 : 1);
+        EXPECT_EQ(coinsAfterPowerCut(disk), 5);
+    }
+}
+
+// --- A folder that cannot be made at all -------------------------------------------------------
+
+TEST_F(SaveHazardTest, AFolderThatCannotBeMadeIsSaidFromTheStartAndNothingIsWritten) {
+    SimFileSystem disk;
+    disk.names["/home"] = std::make_shared<simfs::File>();  // a file where a folder should be
+    SettingsStore store(disk);
+    EXPECT_EQ(store.open("/home/player/torqal"), SettingsStore::Opened::NoFolder);
+    EXPECT_TRUE(store.isOpen());
+    EXPECT_TRUE(store.savingFails()) << "before any save is tried: the notice shows at once";
+    EXPECT_EQ(countContaining(engine::log::takeCaptured(), "the data folder /home/player/torqal cannot be made (could not make the folder /home/player: Not a directory)"), 1);
+    store.setInt("coins", 3);
+    EXPECT_EQ(store.getInt("coins"), 3) << "the run plays on, in memory";
+    EXPECT_FALSE(store.commit());
+    EXPECT_FALSE(store.flush());
+    EXPECT_EQ(disk.names.size(), 1u);
+}
+
+}  // namespace

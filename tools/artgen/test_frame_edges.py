@@ -1,0 +1,93 @@
+#!/usr/bin/python3
+"""Checks that every frame the battle animates holds its whole drawing, on a clean ground.
+
+Run:  /usr/bin/python3 -m unittest discover -s tools/artgen -p 'test_*.py'
+
+A monster, bullet, net or coin cut flat at the edge of its picture, or standing in a pale
+rectangle of nearly transparent pixels, shows on the battlefield as a clipped limb or a faint
+box on the grass. For every such frame as committed: the outermost two-pixel ring is fully
+transparent, and pixels of alpha 1 to 15 (haze nobody can see as drawing, but everybody sees
+as a box on a dark field) cover no more than a sliver of the frame.
+"""
+import os
+import plistlib
+import re
+import unittest
+
+import numpy as np
+from PIL import Image
+
+from test_assets import ASSETS, MONSTER_FRAMES, find
+
+RING = 2               # pixels at the edge that stay clear
+FAINT_MAX = 15         # alpha 1..FAINT_MAX is haze
+FAINT_SHARE = 0.01     # the haze may cover at most this share of a frame
+
+BULLETS = ["wdp_bullet.png", "jgp_bullet.png", "xrzc_bullet.png", "dmg_bullet.png", "xgts_bullet.png",
+           "cgp_bullet.png"]
+TRAILS = [name.replace("_bullet", "_trail") for name in BULLETS]  # each bullet's shell and streak
+SHEET_FRAMES = {
+    "drop_gold.plist": ["drop_gold_%d.png" % i for i in range(1, 5)],
+    "wd_bullet_effect.plist": ["wd_bullet_effect_%d.png" % i for i in range(0, 6)],
+    "guaiwu5.plist": ["niu%d.png" % i for i in range(1, 6)],  # the giant bull
+}
+
+
+def loose_frames():
+    """(name, alpha array) of every monster frame, bullet picture and bullet trail."""
+    names = [pattern % (stem, n) for stem, *_ in MONSTER_FRAMES
+             for pattern in ("%s000%d.png", "%ss000%d.png") for n in range(1, 7)] + BULLETS + TRAILS
+    for name in names:
+        with Image.open(find(name)) as im:
+            yield name, np.asarray(im.convert("RGBA"))[:, :, 3]
+
+
+def sheet_frames():
+    """(name, alpha array) of the coin, net and giant frames, cut from their sheets."""
+    for plist_name, names in SHEET_FRAMES.items():
+        with open(os.path.join(ASSETS, plist_name), "rb") as f:
+            data = plistlib.load(f)
+        with Image.open(os.path.join(ASSETS, data["metadata"]["textureFileName"])) as im:
+            alpha = np.asarray(im.convert("RGBA"))[:, :, 3]
+        for name in names:
+            x, y, w, h = map(int, re.findall(r"-?\d+", data["frames"][name]["frame"]))
+            yield name, alpha[y:y + h, x:x + w]
+
+
+def cut_pixels(alpha):
+    """Pixels drawn on the outermost ring: a drawing that runs off its picture."""
+    ring = np.ones(alpha.shape, bool)
+    ring[RING:-RING, RING:-RING] = False
+    return int(np.count_nonzero(alpha[ring]))
+
+
+def haze_share(alpha):
+    """The share of the frame covered by pixels of alpha 1..FAINT_MAX."""
+    return np.count_nonzero((alpha >= 1) & (alpha <= FAINT_MAX)) / alpha.size
+
+
+class FrameEdges(unittest.TestCase):
+    def test_every_frame_is_whole_and_on_a_clean_ground(self):
+        frames = list(loose_frames()) + list(sheet_frames())
+        self.assertEqual(len(frames), 17 * 12 + 6 + 6 + 4 + 6 + 5)
+        for name, alpha in frames:
+            with self.subTest(frame=name):
+                self.assertEqual(cut_pixels(alpha), 0, "drawn on the outermost %d-pixel ring" % RING)
+                self.assertLessEqual(haze_share(alpha), FAINT_SHARE, "%.1f%% of the frame is haze of alpha 1..%d"
+                                     % (haze_share(alpha) * 100, FAINT_MAX))
+
+    def test_the_checks_catch_a_cut_and_a_pale_box(self):
+        clean = np.zeros((60, 60), np.uint8)
+        clean[20:40, 20:40] = 255
+        clean[19, 20:40] = 8    # an antialiased edge is a sliver, not a box
+        cut = clean.copy()
+        cut[20:40, 0:22] = 255  # an arm running off the left edge
+        pale = clean.copy()
+        pale[pale == 0] = 4     # the whole rectangle at alpha 4
+        self.assertEqual((cut_pixels(clean), haze_share(clean) <= FAINT_SHARE), (0, True))
+        self.assertGreater(cut_pixels(cut), 0)
+        self.assertGreater(haze_share(pale), FAINT_SHARE)
+
+
+if __name__ == "__main__":
+    unittest.main()
