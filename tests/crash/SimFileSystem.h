@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
 #include <functional>
 #include <map>
 #include <memory>
@@ -57,12 +58,20 @@ struct File {
 inline std::string afterPowerCut(const File& file, bool torn) {
     if (!torn) return file.synced;
     std::string out = file.synced;
+    // The first byte that changed, looked for a block at a time: a mapped journal is long, and
+    // mostly the zeros it was given.
+    const std::size_t common = std::min(out.size(), file.data.size());
+    constexpr std::size_t kBlock = 4096;
     std::size_t first = 0;
-    while (first < out.size() && first < file.data.size() && out[first] == file.data[first]) ++first;
+    while (first + kBlock <= common && std::memcmp(out.data() + first, file.data.data() + first, kBlock) == 0) first += kBlock;
+    while (first < common && out[first] == file.data[first]) ++first;
     const std::size_t end = std::max(out.size(), file.data.size());
     const std::size_t keep = first + (end - first) / 2;
     if (out.size() < keep) out.resize(keep, '\0');
-    for (std::size_t i = first; i < keep && i < file.data.size(); ++i) out[i] = file.data[i];
+    if (first < std::min(keep, file.data.size())) {
+        std::copy(file.data.begin() + static_cast<long>(first), file.data.begin() + static_cast<long>(std::min(keep, file.data.size())),
+                  out.begin() + static_cast<long>(first));
+    }
     return out;
 }
 
