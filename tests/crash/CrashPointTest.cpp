@@ -6,6 +6,8 @@
 // over a byte that held data (nor can it rename over a name: the seam refuses). The calls of
 // opening are stopped at too: making the folder and its parents, the lock, and reading what
 // earlier builds left (the single file, the doubled folder).
+// A run whose every point is tried is played once, and what a stop leaves is taken at each call
+// (RecordedRun); the pairs, the longest of these tests, run in shards side by side.
 #include "engine/store/SettingsStore.h"
 #include "engine/base/Log.h"
 #include "SimFileSystem.h"
@@ -95,6 +97,11 @@ struct Progress {
     int64_t crashTime = 0;
     bool operator==(const Progress&) const = default;
 };
+
+std::string describe(const Progress& at) {
+    return "state " + std::to_string(at.inProgress) + " (completed " + std::to_string(at.completed) + ", flushed " +
+           std::to_string(at.lastFlushed) + ") at " + std::to_string(at.crashTime) + " us";
+}
 
 struct RunRecord {
     std::vector<Values> states;    // [0]: as loaded; [k]: after the k-th commit
@@ -476,13 +483,13 @@ TEST_P(CrashRecordTest, AStopTakenFromTheWholeRunIsTheRunStoppedThere) {
                 ASSERT_TRUE(fs.crashed) << where;
                 ASSERT_LE(run.states.size(), recorded.front().run.states.size()) << where;
                 EXPECT_TRUE(std::equal(run.states.begin(), run.states.end(), recorded.front().run.states.begin())) << where;
+                EXPECT_TRUE(std::equal(run.times.begin(), run.times.end(), recorded.front().run.times.begin())) << where;
                 for (std::size_t c = 0; c < std::size(kCuts); ++c) {
                     const Stop real = stopOf(run, fs, kCuts[c]);
                     const Stop& taken = recorded[c].at(call, after);
                     EXPECT_EQ(taken.next.describe(), real.next.describe()) << where << ", " << simfs::cutName(kCuts[c]);
-                    EXPECT_TRUE(taken.at == real.at) << where << ": the run got as far as state " << real.at.inProgress
-                                                     << " (completed " << real.at.completed << "), the record says "
-                                                     << taken.at.inProgress << " (" << taken.at.completed << ")";
+                    EXPECT_TRUE(taken.at == real.at) << where << ": the run stopped there got to " << describe(real.at)
+                                                     << ", the record says " << describe(taken.at);
                     EXPECT_EQ(taken.violation, real.violation) << where;
                 }
                 if (HasFailure()) return;
