@@ -460,26 +460,35 @@ TEST(CrashPairShardsTest, TakeEveryFirstPointExactlyOnce) {
 // A recorded run stands for the run stopped at each of its points: for every point, before and
 // after its call, the folder a restart finds (after each kind of cut), how far the run got and
 // what it did that the store must never do are what the run really stopped there leaves.
-class CrashRecordTest : public CrashPointTest, public ::testing::WithParamInterface<bool> {};
+class CrashRecordTest : public CrashPointTest {
+protected:
+    // Where two descriptions of a folder part, shown with what each has there ("" when they do not).
+    static std::string firstDifference(const std::string& taken, const std::string& real) {
+        if (taken == real) return "";
+        const std::size_t at = static_cast<std::size_t>(std::mismatch(taken.begin(), taken.begin() + static_cast<long>(std::min(taken.size(), real.size())),
+                                                                      real.begin()).first - taken.begin());
+        auto around = [at](const std::string& text) {
+            std::string shown;
+            for (std::size_t i = at > 40 ? at - 40 : 0; i < std::min(text.size(), at + 40); ++i) shown += text[i] ? std::string(1, text[i]) : "\\0";
+            return "[" + shown + "]";
+        };
+        return "at byte " + std::to_string(at) + ": the record has " + around(taken) + ", the stopped run " + around(real);
+    }
 
-TEST_P(CrashRecordTest, AStopTakenFromTheWholeRunIsTheRunStoppedThere) {
-    SimFileSystem fresh;
-    fresh.mappable = GetParam();
-    const RecordedRun firstRun = recordRun(fresh, pairFirstRun(), Cut::Kill);
-    const SimFileSystem returning = firstRun.at(firstRun.calls() / 2, true).next;  // stopped half way through
-    for (const SimFileSystem* start : {static_cast<const SimFileSystem*>(&fresh), &returning}) {
-        const std::vector<Tick>& ticks = start == &fresh ? pairFirstRun() : pairSecondRun();
+    // Every point of a run on `start`: the run stopped there against the recorded run.
+    void expectRecordedAsStopped(const SimFileSystem& start, const std::vector<Tick>& ticks, const Place& place,
+                                 const std::string& which) {
         std::vector<RecordedRun> recorded;
-        for (Cut cut : kCuts) recorded.push_back(recordRun(*start, ticks, cut));
-        ASSERT_EQ(recorded.front().calls(), callsOfARun(*start, ticks));
-        const Values before = recover(*start).values;
+        for (Cut cut : kCuts) recorded.push_back(recordRun(start, ticks, cut, place));
+        ASSERT_EQ(recorded.front().calls(), callsOfARun(start, ticks, place)) << which;
+        const Values before = recover(start, place).values;
         for (int call = 1; call <= recorded.front().calls(); ++call) {
             for (bool after : {false, true}) {
-                const std::string where = pointName(Point{call, after}) + (start == &fresh ? " (first run)" : " (returning)");
-                SimFileSystem fs = *start;
+                const std::string where = pointName(Point{call, after}) + " (" + which + ")";
+                SimFileSystem fs = start;
                 fs.crashAtCall = call;
                 fs.crashAfterCall = after;
-                const RunRecord run = play(fs, ticks, before);
+                const RunRecord run = play(fs, ticks, before, place);
                 ASSERT_TRUE(fs.crashed) << where;
                 ASSERT_LE(run.states.size(), recorded.front().run.states.size()) << where;
                 EXPECT_TRUE(std::equal(run.states.begin(), run.states.end(), recorded.front().run.states.begin())) << where;
@@ -487,7 +496,7 @@ TEST_P(CrashRecordTest, AStopTakenFromTheWholeRunIsTheRunStoppedThere) {
                 for (std::size_t c = 0; c < std::size(kCuts); ++c) {
                     const Stop real = stopOf(run, fs, kCuts[c]);
                     const Stop& taken = recorded[c].at(call, after);
-                    EXPECT_EQ(taken.next.describe(), real.next.describe()) << where << ", " << simfs::cutName(kCuts[c]);
+                    EXPECT_EQ(firstDifference(taken.next.describe(), real.next.describe()), "") << where << ", " << simfs::cutName(kCuts[c]);
                     EXPECT_TRUE(taken.at == real.at) << where << ": the run stopped there got to " << describe(real.at)
                                                      << ", the record says " << describe(taken.at);
                     EXPECT_EQ(taken.violation, real.violation) << where;
@@ -496,9 +505,20 @@ TEST_P(CrashRecordTest, AStopTakenFromTheWholeRunIsTheRunStoppedThere) {
             }
         }
     }
+};
+
+class CrashRecordJournalsTest : public CrashRecordTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CrashRecordJournalsTest, AStopTakenFromTheWholeRunIsTheRunStoppedThere) {
+    SimFileSystem fresh;
+    fresh.mappable = GetParam();
+    const RecordedRun firstRun = recordRun(fresh, pairFirstRun(), Cut::Kill);
+    const SimFileSystem returning = firstRun.at(firstRun.calls() / 2, true).next;  // stopped half way through
+    expectRecordedAsStopped(fresh, pairFirstRun(), kData, "first run");
+    expectRecordedAsStopped(returning, pairSecondRun(), kData, "returning");
 }
 
-INSTANTIATE_TEST_SUITE_P(Journals, CrashRecordTest, ::testing::Bool(),
+INSTANTIATE_TEST_SUITE_P(Journals, CrashRecordJournalsTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Mapped" : "Appended"; });
 
 // The pairs, as fast as they are, still see a store that skips a step: a fault planted in the
@@ -598,6 +618,11 @@ TEST_P(CrashStartUpTest, EveryPointAndEveryPairOfPointsOfTheFirstRuns) {
 
 INSTANTIATE_TEST_SUITE_P(Folders, CrashStartUpTest, ::testing::ValuesIn(kStartUps),
                          [](const ::testing::TestParamInfo<StartUp>& info) { return std::string(info.param.name); });
+
+// The same for the runs of the first start-ups, whose calls open and move the folders.
+TEST_F(CrashRecordTest, AStopOfAStartUpTakenFromTheWholeRunIsTheRunStoppedThere) {
+    for (const StartUp& startUp : kStartUps) expectRecordedAsStopped(startUp.folder(), makeTicks(6, 6), startUp.place, startUp.name);
+}
 
 // How much a power cut loses: a run that changes a value every tick for three seconds, with no
 // flush and journals long enough never to fold, cut at every call. What is lost is never older
