@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/AppDelegate.h"
+#include "engine/audio/Audio.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/driver/Driver.h"
 #include "engine/driver/ScriptParse.h"
@@ -79,6 +80,15 @@ std::string findAssets(std::string& lookedIn) {
         lookedIn += (lookedIn.empty() ? "" : " and ") + candidate;
     }
     return {};
+}
+
+// The command that starts this program again from where it was started, for advice: a program
+// found on the PATH is `torqal`; one started by its path (build/release/torqal, /usr/games/torqal
+// where /usr/games is not on the PATH, or the checkout's ./play, which passes its own name) is
+// that path.
+std::string commandName(const char* argv0) {
+    const std::string self = argv0 ? argv0 : "";
+    return self.find('/') == std::string::npos ? "torqal" : self;
 }
 
 // What a run prints must reach standard output: output that could not be written is a failure.
@@ -180,9 +190,10 @@ int main(int argc, char** argv) {
         }
     }
     if (!options.headless && !engine::platform::hasDisplay()) {
+        const std::string command = commandName(argv[0]);
         std::cerr << "torqal: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset).\n"
                      "Play it on a desktop session, or run it headless with a script:\n"
-                     "  torqal --headless --script FILE   (see torqal --help for the commands)\n";
+                     "  " << command << " --headless --script FILE   (see " << command << " --help for the commands)\n";
         return 1;
     }
 
@@ -193,6 +204,9 @@ int main(int argc, char** argv) {
         engine::runtime::shutdown();
         return 1;
     }
+    if (!options.headless && !engine::audio::hasDevice())
+        std::cerr << "torqal: no sound device: the game runs without sound"
+                  << (options.verbose ? "" : " (run with --verbose for details)") << "\n";
     int status = 0;
     if (options.headless) {
         std::istream& in = script == "-" ? std::cin : file;

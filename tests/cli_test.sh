@@ -34,6 +34,19 @@ check "clock with a NUL-free tail" 2 "--clock is not a number: 12x" stderr -- --
 check "script is a folder" 2 "cannot read the script /" stderr -- --headless --script /
 check "unreadable script" 2 "cannot read the script" stderr -- --headless --script /nonexistent/script.txt
 check "no display" 1 "no display" stderr --
+
+# Without a display the advice names the command that works where the game was started: the path
+# it was started by, `torqal` when a shell found it on the PATH, and ./play from the checkout (which
+# starts the game under its own name, as `exec -a` does here).
+for started in "by its path|$torqal" "from the PATH|torqal" "by ./play|./play"; do
+  IFS='|' read -r how name <<<"$started"
+  err=$(env -u DISPLAY -u WAYLAND_DISPLAY bash -c 'exec -a "$0" "$1"' "$name" "$torqal" 2>&1 >/dev/null)
+  if ! grep -qF -- "  $name --headless --script FILE   (see $name --help for the commands)" <<<"$err"; then
+    echo "FAILED: no display, started $how: the advice does not name $name: $err"
+    failures=$((failures + 1))
+  fi
+done
+
 check "value after =" 2 "--clock is not a number: noon" stderr -- --headless --script=- --clock=noon
 check "empty value after =" 2 "--clock is not a number: " stderr -- --headless --script - --clock=
 check "missing value at the end" 2 "--data-dir needs a folder" stderr -- --headless --script - --data-dir

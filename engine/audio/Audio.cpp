@@ -17,6 +17,10 @@
 #include "engine/base/Log.h"
 #include "engine/platform/AssetFile.h"
 
+#if defined(__linux__) && !defined(__ANDROID__)
+#include <dlfcn.h>
+#endif
+
 namespace engine::audio {
 namespace {
 
@@ -148,6 +152,28 @@ Mix_Chunk* pitchedFor(const std::string& name, Mix_Chunk* base, float pitch) {
     return out;
 }
 
+#if defined(__linux__) && !defined(__ANDROID__)
+// alsa-lib writes its own errors to standard error while SDL looks for a device through it: on a
+// machine without a sound card, eight lines at every start (and, once asked to pass them on, more
+// each second from SDL's device watcher). They are left out: why no device opened is in SDL's
+// error, which the "no sound device" log line gives.
+void dropAlsaMessage(const char*, int, const char*, int, const char*, ...) {}
+
+void quietAlsa() {
+    static bool done = false;
+    if (done) return;
+    done = true;
+    // The library SDL uses, if there is one; it stays loaded, as SDL keeps it too.
+    void* alsa = dlopen("libasound.so.2", RTLD_NOW | RTLD_GLOBAL);
+    if (!alsa) return;
+    using Handler = void (*)(const char*, int, const char*, int, const char*, ...);
+    using SetHandler = int (*)(Handler);
+    if (auto set = reinterpret_cast<SetHandler>(dlsym(alsa, "snd_lib_error_set_handler"))) set(dropAlsaMessage);
+}
+#else
+void quietAlsa() {}
+#endif
+
 // A 0..100 volume as SDL_mixer's 0..MIX_MAX_VOLUME.
 int mixerVolume(int volume) { return volume * MIX_MAX_VOLUME / 100; }
 
@@ -192,6 +218,7 @@ void startMusic(const std::string& name, bool loop) {
 void open(bool headless) {
     State& s = st();
     if (s.device || headless) return;
+    quietAlsa();
     if (!SDL_WasInit(SDL_INIT_AUDIO)) {
         if (SDL_InitSubSystem(SDL_INIT_AUDIO) != 0) {
             logOnce("no-device", std::string("audio: no sound device, playing silently: ") + SDL_GetError());
@@ -235,6 +262,8 @@ void close() {
         s.startedSdlAudio = false;
     }
 }
+
+bool hasDevice() { return st().device; }
 
 void playMusic(const std::string& name, bool loop) {
     record("music " + name + (loop ? " loop" : " once"));

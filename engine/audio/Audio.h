@@ -9,6 +9,7 @@ namespace engine::audio {
 
 void open(bool headless);                              // Open the device (or record only)
 void close();                                          // Stop everything and release the device
+bool hasDevice();                                      // A sound device is open (never headless)
 void playMusic(const std::string& name, bool loop);    // Background music by asset name
 void stopMusic(bool releaseData = false);              // Stop the background music
 void playEffect(const std::string& name, float pitch = 1.0f, float pan = 0.0f,

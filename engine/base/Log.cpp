@@ -3,6 +3,10 @@
 #include <cstdarg>
 #include <cstdio>
 
+#if defined(__ANDROID__)
+#include <android/log.h>
+#endif
+
 namespace engine::log {
 namespace {
 
@@ -13,6 +17,10 @@ std::vector<std::string> gCaptured;
 }  // namespace
 
 void write(std::string_view line) {
+#if defined(__ANDROID__)
+    // An app's standard error goes nowhere: every line goes to logcat (`adb logcat -s torqal`).
+    __android_log_print(ANDROID_LOG_INFO, "torqal", "%.*s", static_cast<int>(line.size()), line.data());
+#endif
     if (gVerbose) {
         std::fprintf(stderr, "%.*s\n", static_cast<int>(line.size()), line.data());
     }

@@ -1,5 +1,6 @@
 // Debug log of the engine and the game.
-// Quiet by default; `setVerbose(true)` echoes every line to standard error.
+// Quiet by default; `setVerbose(true)` echoes every line to standard error. On Android every
+// line goes to logcat as well (tag "torqal").
 // The scripted driver captures lines so that a script can print them.
 #pragma once
 

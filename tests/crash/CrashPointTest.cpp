@@ -6,13 +6,17 @@
 // over a byte that held data (nor can it rename over a name: the seam refuses). The calls of
 // opening are stopped at too: making the folder and its parents, the lock, and reading what
 // earlier builds left (the single file, the doubled folder).
+// A run whose every point is tried is played once, and what a stop leaves is taken at each call
+// (RecordedRun); the pairs, the longest of these tests, run in shards side by side.
 #include "engine/store/SettingsStore.h"
 #include "engine/base/Log.h"
 #include "SimFileSystem.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <iterator>
 #include <functional>
 #include <map>
 #include <random>
@@ -85,13 +89,24 @@ std::string describe(const Values& values) {
     return text + " }";
 }
 
+// How far a run got: the state it was making (a commit in progress) and the last ones done.
+struct Progress {
+    int inProgress = 0;   // the state being made (== completed when none is)
+    int completed = 0;    // last state whose commit returned before the crash
+    int lastFlushed = 0;  // last state a flush made durable
+    int64_t crashTime = 0;
+    bool operator==(const Progress&) const = default;
+};
+
+std::string describe(const Progress& at) {
+    return "state " + std::to_string(at.inProgress) + " (completed " + std::to_string(at.completed) + ", flushed " +
+           std::to_string(at.lastFlushed) + ") at " + std::to_string(at.crashTime) + " us";
+}
+
 struct RunRecord {
     std::vector<Values> states;    // [0]: as loaded; [k]: after the k-th commit
     std::vector<int64_t> times;    // when each state was committed
-    int completed = 0;             // last state whose commit returned before the crash
-    int lastFlushed = 0;           // last state a flush made durable
-    bool crashed = false;
-    int64_t crashTime = 0;
+    Progress end;                  // where the run stopped (kept up to date while it runs)
 };
 
 // One run of the game: open, then one commit a tick (a flush where the tick says so).
@@ -110,16 +125,16 @@ Recovered recover(const SimFileSystem& folder, const Place& place = kData) {
 }
 
 // `before` is what the folder holds (what the store must load unless it is stopped while loading).
-RunRecord play(SimFileSystem& fs, const std::vector<Tick>& ticks, const Values& before, const Place& place = kData,
-               std::size_t foldBytes = kFoldBytes) {
-    RunRecord run;
+// `run` is kept up to date as the run goes, for a watcher of its calls.
+void playInto(RunRecord& run, SimFileSystem& fs, const std::vector<Tick>& ticks, const Values& before, const Place& place,
+              std::size_t foldBytes) {
+    run.states.push_back(before);
+    run.times.push_back(fs.clockMicros);
     SettingsStore store(fs, foldBytes);
     store.open(place.dir, place.movedFrom);
     if (!fs.crashed) {
         EXPECT_EQ(describe(readAll(store)), describe(before)) << "loaded something else";
     }
-    run.states.push_back(before);
-    run.times.push_back(fs.clockMicros);
     Values model = run.states.back();
     for (const Tick& tick : ticks) {
         if (fs.crashed) break;
@@ -131,34 +146,78 @@ RunRecord play(SimFileSystem& fs, const std::vector<Tick>& ticks, const Values& 
         }
         run.states.push_back(model);
         run.times.push_back(fs.clockMicros);
+        run.end.inProgress = static_cast<int>(run.states.size()) - 1;
         const bool ok = tick.flush ? store.flush() : store.commit();
         if (fs.crashed) break;
         EXPECT_TRUE(ok) << "a save failed without a crash";
-        run.completed = static_cast<int>(run.states.size()) - 1;
-        if (tick.flush) run.lastFlushed = run.completed;
+        run.end.completed = run.end.inProgress;
+        if (tick.flush) run.end.lastFlushed = run.end.completed;
     }
     if (!fs.crashed) {
         // The game quits: a last flush.
         const bool ok = store.flush();
         if (!fs.crashed) {
             EXPECT_TRUE(ok) << "the final flush failed without a crash";
-            run.lastFlushed = run.completed;
+            run.end.lastFlushed = run.end.completed;
         }
     }
-    run.crashed = fs.crashed;
-    run.crashTime = fs.clockMicros;
+    run.end.crashTime = fs.clockMicros;
+}
+
+RunRecord play(SimFileSystem& fs, const std::vector<Tick>& ticks, const Values& before, const Place& place = kData,
+               std::size_t foldBytes = kFoldBytes) {
+    RunRecord run;
+    playInto(run, fs, ticks, before, place, foldBytes);
     return run;
+}
+
+// What a run stopped at one point leaves: the folder a restart finds, how far the run had got,
+// and the first thing it did that the store must never do ("" if none).
+struct Stop {
+    SimFileSystem next;
+    Progress at;
+    std::string violation;
+};
+
+Stop stopOf(const RunRecord& run, const SimFileSystem& fs, Cut cut) {
+    return Stop{fs.afterCrash(cut), run.end, fs.violations ? fs.violationLog.front() : std::string()};
+}
+
+// A run stopped at each of its points in turn, at the price of one run: it goes on unstopped and
+// a watcher takes, before and after every call, what a stop there leaves. A stopped game makes
+// no call that does anything, so the folder at that moment is the folder the stopped run leaves
+// (CrashRecordTest compares the two for every point).
+struct RecordedRun {
+    RunRecord run;            // the whole run
+    std::vector<Stop> stops;  // [2 * (call - 1) + after]
+    int calls() const { return static_cast<int>(stops.size() / 2); }
+    const Stop& at(int call, bool after) const { return stops[static_cast<std::size_t>(2 * (call - 1) + (after ? 1 : 0))]; }
+};
+
+RecordedRun recordRun(const SimFileSystem& start, const std::vector<Tick>& ticks, Cut cut, const Place& place = kData,
+                      std::size_t foldBytes = kFoldBytes) {
+    RecordedRun out;
+    SimFileSystem fs = start;
+    fs.onCall = [&](bool) {
+        Stop stop = stopOf(out.run, fs, cut);
+        stop.at.crashTime = fs.clockMicros;
+        out.stops.push_back(std::move(stop));
+    };
+    playInto(out.run, fs, ticks, recover(start, place).values, place, foldBytes);
+    fs.onCall = nullptr;
+    EXPECT_EQ(out.stops.size(), 2 * static_cast<std::size_t>(fs.calls)) << "a point the watcher missed";
+    return out;
 }
 
 // Which states a restart may find after `run` ended as `cut` says; empty string when it is fine.
 // `lostMicros` receives how old the oldest change lost was at the cut (0: none lost).
-std::string judge(const RunRecord& run, Cut cut, const Recovered& found, int64_t& lostMicros) {
-    const int last = std::min(static_cast<int>(run.states.size()) - 1, run.completed + 1);  // + one in progress
-    int oldestAllowed = run.completed;
+std::string judge(const RunRecord& run, const Progress& at, Cut cut, const Recovered& found, int64_t& lostMicros) {
+    const int last = std::min(at.inProgress, at.completed + 1);  // + one in progress
+    int oldestAllowed = at.completed;
     if (cut != Cut::Kill) {
-        oldestAllowed = run.lastFlushed;
-        for (int k = 0; k <= run.completed; ++k) {
-            if (run.times[static_cast<std::size_t>(k)] <= run.crashTime - kPowerCutLossMicros) {
+        oldestAllowed = at.lastFlushed;
+        for (int k = 0; k <= at.completed; ++k) {
+            if (run.times[static_cast<std::size_t>(k)] <= at.crashTime - kPowerCutLossMicros) {
                 oldestAllowed = std::max(oldestAllowed, k);
             }
         }
@@ -167,9 +226,9 @@ std::string judge(const RunRecord& run, Cut cut, const Recovered& found, int64_t
     for (int k = oldestAllowed; k <= last; ++k) {
         if (run.states[static_cast<std::size_t>(k)] == found.values) {
             // The first state after k that differs from it: its change is the oldest one lost.
-            for (int later = k + 1; later <= run.completed; ++later) {
+            for (int later = k + 1; later <= at.completed; ++later) {
                 if (run.states[static_cast<std::size_t>(later)] != found.values) {
-                    lostMicros = run.crashTime - run.times[static_cast<std::size_t>(later)];
+                    lostMicros = at.crashTime - run.times[static_cast<std::size_t>(later)];
                     break;
                 }
             }
@@ -181,7 +240,7 @@ std::string judge(const RunRecord& run, Cut cut, const Recovered& found, int64_t
         }
     }
     return "found " + describe(found.values) + ", expected one of states " + std::to_string(oldestAllowed) + ".." +
-           std::to_string(last) + " (last completed " + describe(run.states[static_cast<std::size_t>(run.completed)]) + ")";
+           std::to_string(last) + " (last completed " + describe(run.states[static_cast<std::size_t>(at.completed)]) + ")";
 }
 
 // Calls the store makes in a whole run on this folder when nothing stops it.
@@ -191,10 +250,41 @@ int callsOfARun(const SimFileSystem& start, const std::vector<Tick>& ticks, cons
     return fs.calls;
 }
 
+// The points of a first run, each a call stopped before or after it does its work.
+struct Point {
+    int call;
+    bool after;
+};
+
+std::string pointName(const Point& point) {
+    return "call " + std::to_string(point.call) + (point.after ? " (after)" : " (before)");
+}
+
+// The pairs of points are tried in shards, side by side: shard `shard` of `shards` takes every
+// first point whose place in the run's order (before call 1, after call 1, before call 2, ...)
+// leaves `shard` over when divided by `shards`, and with each, every point of the second run.
+std::vector<Point> firstPointsOfShard(int calls, int shard, int shards) {
+    std::vector<Point> points;
+    for (int index = shard; index < 2 * calls; index += shards) points.push_back(Point{index / 2 + 1, index % 2 == 1});
+    return points;
+}
+
 class CrashPointTest : public ::testing::Test {
 protected:
     void SetUp() override { engine::log::setCapture(true); }
     void TearDown() override { engine::log::setCapture(false); }
+
+    // Checks what a restart finds after `stop` (of `run`). Returns the folder the next run would find.
+    const SimFileSystem& check(const RunRecord& run, const Stop& stop, Cut cut, const std::string& where,
+                               const Place& place = kData) {
+        int64_t lost = 0;
+        std::string verdict = judge(run, stop.at, cut, recover(stop.next, place), lost);
+        if (cut != Cut::Kill) longestLoss = std::max(longestLoss, lost);
+        if (!verdict.empty()) fault(where + ": " + verdict);
+        if (!stop.violation.empty()) fault(where + ": " + stop.violation);
+        ++tried;
+        return stop.next;
+    }
 
     // Runs `ticks` on `start`, stopped at `point` (calls counted from 1, before or after), and
     // checks what a restart finds. Returns the folder the next run would find.
@@ -205,24 +295,41 @@ protected:
         fs.crashAfterCall = after;
         fs.crashInsideCall = inside;
         RunRecord run = play(fs, ticks, recover(start, place).values, place, foldBytes);
-        SimFileSystem next = fs.afterCrash(cut);
-        int64_t lost = 0;
-        std::string verdict = judge(run, cut, recover(next, place), lost);
-        if (cut != Cut::Kill) longestLoss = std::max(longestLoss, lost);
-        if (!verdict.empty()) {
-            ADD_FAILURE() << where << ": " << verdict;
-            ++failures;
+        return check(run, stopOf(run, fs, cut), cut, where, place);
+    }
+
+    // Every pair of points over two runs whose first point is in shard `shard` of `shards`: the
+    // first run on `start` stopped at that point, the second run on what it left stopped at each
+    // of its own. Each run is played once and stands for all its stops (RecordedRun).
+    void tryPairs(const SimFileSystem& start, const std::vector<Tick>& first, const std::vector<Tick>& second, Cut cut,
+                  int shard, int shards, const Place& place = kData) {
+        const RecordedRun firstRun = recordRun(start, first, cut, place, foldBytes);
+        for (const Point& i : firstPointsOfShard(firstRun.calls(), shard, shards)) {
+            const std::string atI = std::string(simfs::cutName(cut)) + " at " + pointName(i);
+            const SimFileSystem& middle = check(firstRun.run, firstRun.at(i.call, i.after), cut, atI, place);
+            const RecordedRun secondRun = recordRun(middle, second, cut, place, foldBytes);
+            for (int j = 1; j <= secondRun.calls(); ++j) {
+                for (bool afterJ : {false, true}) {
+                    check(secondRun.run, secondRun.at(j, afterJ), cut, atI + ", then at " + pointName(Point{j, afterJ}), place);
+                    if (failures > 20) {
+                        if (!expectFaults) ADD_FAILURE() << "too many failures";
+                        return;
+                    }
+                }
+            }
         }
-        if (fs.violations) {
-            ADD_FAILURE() << where << ": " << fs.violationLog.front();
-            ++failures;
-        }
-        ++tried;
-        return next;
+    }
+
+    void fault(const std::string& what) {
+        if (faults.size() < 5) faults.push_back(what);
+        ++failures;
+        if (!expectFaults) ADD_FAILURE() << what;
     }
 
     int tried = 0;
     int failures = 0;
+    std::vector<std::string> faults;  // the first few
+    bool expectFaults = false;        // a test of the checks themselves: faults are counted, not failures
     int64_t longestLoss = 0;  // the oldest change a power cut lost, at the cut (microseconds)
     std::size_t foldBytes = kFoldBytes;
 };
@@ -276,42 +383,174 @@ std::string testName(Cut cut) {
     return "Unknown";
 }
 
-class CrashPairTest : public CrashPointTest, public ::testing::WithParamInterface<std::tuple<Cut, bool>> {};
+// The pairs of each kind of cut and journal, in kPairShards shards that run side by side.
+constexpr int kPairShards = 8;
+
+struct PairCase {
+    Cut cut;
+    bool mapped;
+};
+
+const PairCase kPairCases[] = {
+    {Cut::Kill, true}, {Cut::PowerCut, true}, {Cut::PowerCutTorn, true}, {Cut::Kill, false}, {Cut::PowerCutTorn, false},
+};
+
+// The two runs of a pair: a first on an empty folder, a second on what its stop left.
+const std::vector<Tick>& pairFirstRun() {
+    static const std::vector<Tick> ticks = makeTicks(3, 30);
+    return ticks;
+}
+const std::vector<Tick>& pairSecondRun() {
+    static const std::vector<Tick> ticks = makeTicks(4, 30);
+    return ticks;
+}
+
+void PrintTo(const PairCase& pairCase, std::ostream* out) {
+    *out << testName(pairCase.cut) << (pairCase.mapped ? " mapped" : " appended");
+}
+
+class CrashPairTest : public CrashPointTest, public ::testing::WithParamInterface<std::tuple<PairCase, int>> {};
 
 TEST_P(CrashPairTest, EveryPairOfPointsOverTwoRuns) {
-    const auto [cut, mapped] = GetParam();
-    const std::vector<Tick> first = makeTicks(3, 30);
-    const std::vector<Tick> second = makeTicks(4, 30);
+    const auto [pairCase, shard] = GetParam();
     SimFileSystem fresh;
-    fresh.mappable = mapped;
-    const int firstCalls = callsOfARun(fresh, first);
-    for (int i = 1; i <= firstCalls; ++i) {
-        for (bool afterI : {false, true}) {
-            const std::string atI = std::string(simfs::cutName(cut)) + " at call " + std::to_string(i) +
-                                    (afterI ? " (after)" : " (before)");
-            SimFileSystem middle = crashAndCheck(fresh, first, i, afterI, cut, atI);
-            const int secondCalls = callsOfARun(middle, second);
-            for (int j = 1; j <= secondCalls; ++j) {
-                for (bool afterJ : {false, true}) {
-                    crashAndCheck(middle, second, j, afterJ, cut,
-                                  atI + ", then at call " + std::to_string(j) + (afterJ ? " (after)" : " (before)"));
-                    if (failures > 20) FAIL() << "too many failures";
-                }
-            }
-        }
-    }
-    std::printf("%s, %s journals: crash point pairs tried: %d", simfs::cutName(cut), mapped ? "mapped" : "appended", tried);
-    if (cut != Cut::Kill) std::printf("; the oldest change lost was %.3f s old", static_cast<double>(longestLoss) / 1e6);
+    fresh.mappable = pairCase.mapped;
+    tryPairs(fresh, pairFirstRun(), pairSecondRun(), pairCase.cut, shard, kPairShards);
+    std::printf("%s, %s journals, shard %d of %d: crash points and pairs tried: %d", simfs::cutName(pairCase.cut),
+                pairCase.mapped ? "mapped" : "appended", shard + 1, kPairShards, tried);
+    if (pairCase.cut != Cut::Kill) std::printf("; the oldest change lost was %.3f s old", static_cast<double>(longestLoss) / 1e6);
     std::printf("\n");
 }
 
-INSTANTIATE_TEST_SUITE_P(Cuts, CrashPairTest,
-                         ::testing::Values(std::make_tuple(Cut::Kill, true), std::make_tuple(Cut::PowerCut, true),
-                                           std::make_tuple(Cut::PowerCutTorn, true), std::make_tuple(Cut::Kill, false),
-                                           std::make_tuple(Cut::PowerCutTorn, false)),
-                         [](const ::testing::TestParamInfo<std::tuple<Cut, bool>>& info) {
-                             return testName(std::get<0>(info.param)) + (std::get<1>(info.param) ? "Mapped" : "Appended");
+INSTANTIATE_TEST_SUITE_P(Cuts, CrashPairTest, ::testing::Combine(::testing::ValuesIn(kPairCases), ::testing::Range(0, kPairShards)),
+                         [](const ::testing::TestParamInfo<std::tuple<PairCase, int>>& info) {
+                             const PairCase& pairCase = std::get<0>(info.param);
+                             return testName(pairCase.cut) + (pairCase.mapped ? "Mapped" : "Appended") + "_Shard" +
+                                    std::to_string(std::get<1>(info.param) + 1) + "of" + std::to_string(kPairShards);
                          });
+
+// The shards together take every first point of a run exactly once (and with it every pair it
+// begins), for runs of any length and for the runs the pairs really have.
+TEST(CrashPairShardsTest, TakeEveryFirstPointExactlyOnce) {
+    std::vector<int> lengths = {1, 2, 3, kPairShards / 2, kPairShards, kPairShards + 1, 97};
+    for (const PairCase& pairCase : kPairCases) {
+        SimFileSystem fresh;
+        fresh.mappable = pairCase.mapped;
+        lengths.push_back(callsOfARun(fresh, pairFirstRun()));
+    }
+    for (int calls : lengths) {
+        std::map<std::pair<int, bool>, int> taken;
+        for (int shard = 0; shard < kPairShards; ++shard) {
+            const std::vector<Point> points = firstPointsOfShard(calls, shard, kPairShards);
+            if (2 * calls >= kPairShards) {
+                EXPECT_FALSE(points.empty()) << "shard " << shard << " of a run of " << calls << " calls is idle";
+            }
+            for (const Point& point : points) {
+                EXPECT_TRUE(point.call >= 1 && point.call <= calls) << pointName(point) << " is not in a run of " << calls << " calls";
+                ++taken[{point.call, point.after}];
+            }
+        }
+        EXPECT_EQ(taken.size(), 2 * static_cast<std::size_t>(calls)) << "a run of " << calls << " calls";
+        for (const auto& [point, times] : taken) {
+            EXPECT_EQ(times, 1) << pointName(Point{point.first, point.second}) << " of a run of " << calls << " calls";
+        }
+    }
+}
+
+// A recorded run stands for the run stopped at each of its points: for every point, before and
+// after its call, the folder a restart finds (after each kind of cut), how far the run got and
+// what it did that the store must never do are what the run really stopped there leaves.
+class CrashRecordTest : public CrashPointTest {
+protected:
+    // Where two descriptions of a folder part, shown with what each has there ("" when they do not).
+    static std::string firstDifference(const std::string& taken, const std::string& real) {
+        if (taken == real) return "";
+        const std::size_t at = static_cast<std::size_t>(std::mismatch(taken.begin(), taken.begin() + static_cast<long>(std::min(taken.size(), real.size())),
+                                                                      real.begin()).first - taken.begin());
+        auto around = [at](const std::string& text) {
+            std::string shown;
+            for (std::size_t i = at > 40 ? at - 40 : 0; i < std::min(text.size(), at + 40); ++i) shown += text[i] ? std::string(1, text[i]) : "\\0";
+            return "[" + shown + "]";
+        };
+        return "at byte " + std::to_string(at) + ": the record has " + around(taken) + ", the stopped run " + around(real);
+    }
+
+    // Every point of a run on `start`: the run stopped there against the recorded run.
+    void expectRecordedAsStopped(const SimFileSystem& start, const std::vector<Tick>& ticks, const Place& place,
+                                 const std::string& which) {
+        std::vector<RecordedRun> recorded;
+        for (Cut cut : kCuts) recorded.push_back(recordRun(start, ticks, cut, place));
+        ASSERT_EQ(recorded.front().calls(), callsOfARun(start, ticks, place)) << which;
+        const Values before = recover(start, place).values;
+        for (int call = 1; call <= recorded.front().calls(); ++call) {
+            for (bool after : {false, true}) {
+                const std::string where = pointName(Point{call, after}) + " (" + which + ")";
+                SimFileSystem fs = start;
+                fs.crashAtCall = call;
+                fs.crashAfterCall = after;
+                const RunRecord run = play(fs, ticks, before, place);
+                ASSERT_TRUE(fs.crashed) << where;
+                ASSERT_LE(run.states.size(), recorded.front().run.states.size()) << where;
+                EXPECT_TRUE(std::equal(run.states.begin(), run.states.end(), recorded.front().run.states.begin())) << where;
+                EXPECT_TRUE(std::equal(run.times.begin(), run.times.end(), recorded.front().run.times.begin())) << where;
+                for (std::size_t c = 0; c < std::size(kCuts); ++c) {
+                    const Stop real = stopOf(run, fs, kCuts[c]);
+                    const Stop& taken = recorded[c].at(call, after);
+                    EXPECT_EQ(firstDifference(taken.next.describe(), real.next.describe()), "") << where << ", " << simfs::cutName(kCuts[c]);
+                    EXPECT_TRUE(taken.at == real.at) << where << ": the run stopped there got to " << describe(real.at)
+                                                     << ", the record says " << describe(taken.at);
+                    EXPECT_EQ(taken.violation, real.violation) << where;
+                }
+                if (HasFailure()) return;
+            }
+        }
+    }
+};
+
+class CrashRecordJournalsTest : public CrashRecordTest, public ::testing::WithParamInterface<bool> {};
+
+TEST_P(CrashRecordJournalsTest, AStopTakenFromTheWholeRunIsTheRunStoppedThere) {
+    SimFileSystem fresh;
+    fresh.mappable = GetParam();
+    const RecordedRun firstRun = recordRun(fresh, pairFirstRun(), Cut::Kill);
+    const SimFileSystem returning = firstRun.at(firstRun.calls() / 2, true).next;  // stopped half way through
+    expectRecordedAsStopped(fresh, pairFirstRun(), kData, "first run");
+    expectRecordedAsStopped(returning, pairSecondRun(), kData, "returning");
+}
+
+INSTANTIATE_TEST_SUITE_P(Journals, CrashRecordJournalsTest, ::testing::Bool(),
+                         [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Mapped" : "Appended"; });
+
+// The pairs, as fast as they are, still see a store that skips a step: a fault planted in the
+// disk under one shard of them is found, as what a restart finds or as damage.
+struct PlantedFault {
+    const char* name;
+    Cut cut;
+    bool SimFileSystem::*knob;
+};
+
+const PlantedFault kPlantedFaults[] = {
+    {"renames skipped, then a kill", Cut::Kill, &SimFileSystem::skipRenames},
+    {"syncs skipped, then a power cut", Cut::PowerCut, &SimFileSystem::skipSyncs},
+    {"syncs skipped, then a power cut that tears", Cut::PowerCutTorn, &SimFileSystem::skipSyncs},
+};
+
+TEST_F(CrashPointTest, PairsFindAPlantedFault) {
+    expectFaults = true;
+    for (const PlantedFault& planted : kPlantedFaults) {
+        for (bool mapped : {true, false}) {
+            failures = tried = 0;
+            faults.clear();
+            SimFileSystem fresh;
+            fresh.mappable = mapped;
+            fresh.*planted.knob = true;
+            tryPairs(fresh, pairFirstRun(), pairSecondRun(), planted.cut, kPairShards - 1, kPairShards);
+            EXPECT_GT(failures, 0) << planted.name << (mapped ? ", mapped" : ", appended") << ": " << tried << " tried, none failed";
+            std::printf("%s (%s journals): %d of %d tried failed, first: %s\n", planted.name, mapped ? "mapped" : "appended",
+                        failures, tried, faults.empty() ? "-" : faults.front().c_str());
+        }
+    }
+}
 
 // Starting up: the folders made (and their parents), the lock, and what an earlier build left -
 // the single file in the folder, or the whole save one folder deeper - read, then removed once a
@@ -372,30 +611,18 @@ TEST_P(CrashStartUpTest, EveryPointAndEveryPairOfPointsOfTheFirstRuns) {
         }
     }
     const int single = tried;
-    for (Cut cut : {Cut::Kill, Cut::PowerCut}) {
-        for (int i = 1; i <= calls; ++i) {
-            for (bool afterI : {false, true}) {
-                const std::string atI = std::string(simfs::cutName(cut)) + " at call " + std::to_string(i) +
-                                        (afterI ? " (after)" : " (before)");
-                SimFileSystem middle = crashAndCheck(start, first, i, afterI, cut, atI, false, place);
-                const int secondCalls = callsOfARun(middle, second, place);
-                for (int j = 1; j <= secondCalls; ++j) {
-                    for (bool afterJ : {false, true}) {
-                        crashAndCheck(middle, second, j, afterJ, cut,
-                                      atI + ", then at call " + std::to_string(j) + (afterJ ? " (after)" : " (before)"), false,
-                                      place);
-                        if (failures > 20) FAIL() << "too many failures";
-                    }
-                }
-            }
-        }
-    }
+    for (Cut cut : {Cut::Kill, Cut::PowerCut}) tryPairs(start, first, second, cut, 0, 1, place);
     std::printf("%s: %d calls in the first run, %d crash points and %d pairs tried; the oldest change a power cut "
                 "lost was %.3f s old\n", startUp.name, calls, single, tried - single, static_cast<double>(longestLoss) / 1e6);
 }
 
 INSTANTIATE_TEST_SUITE_P(Folders, CrashStartUpTest, ::testing::ValuesIn(kStartUps),
                          [](const ::testing::TestParamInfo<StartUp>& info) { return std::string(info.param.name); });
+
+// The same for the runs of the first start-ups, whose calls open and move the folders.
+TEST_F(CrashRecordTest, AStopOfAStartUpTakenFromTheWholeRunIsTheRunStoppedThere) {
+    for (const StartUp& startUp : kStartUps) expectRecordedAsStopped(startUp.folder(), makeTicks(6, 6), startUp.place, startUp.name);
+}
 
 // How much a power cut loses: a run that changes a value every tick for three seconds, with no
 // flush and journals long enough never to fold, cut at every call. What is lost is never older

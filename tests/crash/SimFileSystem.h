@@ -10,6 +10,9 @@
 // folder lock goes with the process.
 // It also records what the store must never do: write over a byte that holds data (renaming
 // over an existing name it cannot do: the seam's rename refuses).
+// A watcher (onCall) sees every call, before it and after it does its work: since a stopped
+// game changes nothing more, the folder at that moment is the one a stop there leaves, so one
+// whole run can stand for the run stopped at each of its points.
 #pragma once
 
 #include "engine/store/FileSystem.h"
@@ -17,6 +20,8 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstdint>
+#include <cstring>
+#include <functional>
 #include <map>
 #include <memory>
 #include <string>
@@ -53,12 +58,20 @@ struct File {
 inline std::string afterPowerCut(const File& file, bool torn) {
     if (!torn) return file.synced;
     std::string out = file.synced;
+    // The first byte that changed, looked for a block at a time: a mapped journal is long, and
+    // mostly the zeros it was given.
+    const std::size_t common = std::min(out.size(), file.data.size());
+    constexpr std::size_t kBlock = 4096;
     std::size_t first = 0;
-    while (first < out.size() && first < file.data.size() && out[first] == file.data[first]) ++first;
+    while (first + kBlock <= common && std::memcmp(out.data() + first, file.data.data() + first, kBlock) == 0) first += kBlock;
+    while (first < common && out[first] == file.data[first]) ++first;
     const std::size_t end = std::max(out.size(), file.data.size());
     const std::size_t keep = first + (end - first) / 2;
     if (out.size() < keep) out.resize(keep, '\0');
-    for (std::size_t i = first; i < keep && i < file.data.size(); ++i) out[i] = file.data[i];
+    if (first < std::min(keep, file.data.size())) {
+        std::copy(file.data.begin() + static_cast<long>(first), file.data.begin() + static_cast<long>(std::min(keep, file.data.size())),
+                  out.begin() + static_cast<long>(first));
+    }
     return out;
 }
 
@@ -90,6 +103,10 @@ public:
     bool mappable = true;        // whether map() works (false: the store appends to its journals)
     int violations = 0;          // what the store must never do
     std::vector<std::string> violationLog;
+    // Faults planted to show that the checks see them (a store that skipped the step would do the same):
+    bool skipRenames = false;    // renameNew() reports success and renames nothing
+    bool skipSyncs = false;      // sync() and syncFolder() report success and make nothing durable
+    std::function<void(bool after)> onCall;  // told of every call (`calls` is its number) until the game is stopped
 
     // A new run of the game on the folder a crash left (handles and locks are gone). After a kill
     // the disk still has to sync what was written; after a power cut the disk is all there is.
@@ -255,6 +272,7 @@ public:
         auto found = handles_.find(handle);
         if (found == handles_.end()) return leave(EBADF);
         if (syncError) return leave(syncError);
+        if (skipSyncs) return leave(0);
         // Copies into a mapping that were never flushed to the file are not promised to be on the disk.
         if (!found->second->mappedUnflushed) found->second->synced = found->second->data;
         return leave(0);
@@ -282,6 +300,7 @@ public:
         if (found == names.end()) return leave(ENOENT);
         if (!isFolder(parentOf(to))) return leave(ENOENT);
         if (names.count(to) || folders.count(to)) return leave(EEXIST);  // the seam's rename never replaces (the store probes names so)
+        if (skipRenames) return leave(0);
         names[to] = found->second;
         names.erase(from);
         return leave(0);
@@ -316,6 +335,7 @@ public:
         if (int stop = enter()) return stop;
         if (!isFolder(folder)) return leave(ENOENT);
         if (folderSyncError) return leave(folderSyncError);
+        if (skipSyncs) return leave(0);
         syncChildren(names, syncedNames, folder);
         syncChildren(folders, syncedFolders, folder);
         return leave(0);
@@ -334,11 +354,35 @@ public:
 
     bool holdsLock() const { return !lockHandles_.empty(); }
 
+    // Everything a restart depends on, as text, so that two folders can be compared: every name
+    // now and at its folder's last sync with the file it names (which names share a file, each
+    // file's contents now and at its last sync, the run that made it), the folders, the clock.
+    std::string describe() const {
+        std::map<const File*, int> ids;
+        std::string out = "run " + std::to_string(run_) + ", next folder " + std::to_string(nextFolder_) + ", clock " +
+                          std::to_string(clockMicros) + (mappable ? ", mappable" : "") + "\n";
+        auto file = [&](const std::shared_ptr<File>& f) {
+            auto [it, fresh] = ids.emplace(f.get(), static_cast<int>(ids.size()));
+            std::string text = "#" + std::to_string(it->second);
+            if (fresh) {
+                text += " (run " + std::to_string(f->run) + (f->mappedUnflushed ? ", mapped, unflushed" : "") + ") [" +
+                        f->data + "] synced [" + f->synced + "]";
+            }
+            return text;
+        };
+        for (const auto& [path, f] : names) out += "name " + path + ": " + file(f) + "\n";
+        for (const auto& [path, f] : syncedNames) out += "synced name " + path + ": " + file(f) + "\n";
+        for (const auto& [path, id] : folders) out += "folder " + path + " " + std::to_string(id) + "\n";
+        for (const auto& [path, id] : syncedFolders) out += "synced folder " + path + " " + std::to_string(id) + "\n";
+        return out;
+    }
+
 private:
     // Counts a call; a non-zero result means the call must not run (the game is gone).
     int enter() {
         if (crashed) return EIO;
         ++calls;
+        if (onCall) onCall(false);
         if (calls == crashAtCall && !crashAfterCall) {
             crashed = true;
             return EIO;
@@ -346,6 +390,7 @@ private:
         return 0;
     }
     int leave(int result) {
+        if (onCall && !crashed) onCall(true);
         if (calls == crashAtCall && crashAfterCall) crashed = true;
         return result;
     }

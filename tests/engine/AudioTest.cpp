@@ -157,6 +157,25 @@ TEST_F(AudioTest, EffectsPlayWithPitchPanAndGainOnADevice) {
     EXPECT_EQ(audio::takeRecorded().size(), 4u * 8u + 2u + 4u);
 }
 
+// Where SDL tries ALSA and there is no sound card, alsa-lib writes its own errors to standard
+// error (eight lines with Debian's configuration): they belong in the debug log, not on the
+// player's terminal. An empty ALSA configuration makes any machine such a machine.
+TEST_F(AudioTest, NoSoundCardWritesNothingToStandardError) {
+    const std::string config = writeFile("empty-alsa.conf", {});
+    setenv("ALSA_CONFIG_PATH", config.c_str(), 1);
+    setenv("SDL_AUDIODRIVER", "alsa", 1);
+    ::testing::internal::CaptureStderr();
+    audio::open(false);
+    const std::string printed = ::testing::internal::GetCapturedStderr();
+    unsetenv("ALSA_CONFIG_PATH");
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+
+    EXPECT_FALSE(audio::hasDevice());
+    EXPECT_EQ(printed, "");
+    const auto lines = engine::log::takeCaptured();
+    EXPECT_EQ(linesMentioning(lines, "no sound device"), 1) << ::testing::PrintToString(lines);
+}
+
 TEST_F(AudioTest, NoSoundDeviceMeansSilenceWithOneLogLine) {
     const char* before = std::getenv("SDL_AUDIODRIVER");
     const std::string saved = before ? before : "";

@@ -83,6 +83,8 @@ protected:
         GameTest::TearDown();
     }
 
+    // Every monster, bullet, net, coin and rising number off the field, so that each try of a
+    // loop starts from the same field (and a long loop does not pile up thousands of coins).
     void clearField() {
         for (auto& npc : stateOf(battle).npcs) npc->removeFromParent();
         stateOf(battle).npcs.clear();
@@ -90,6 +92,10 @@ protected:
         stateOf(battle).bullets.clear();
         for (auto& n : stateOf(battle).hitEffects) n->removeFromParent();
         stateOf(battle).hitEffects.clear();
+        for (auto& coin : stateOf(battle).golds) coin->removeFromParent();
+        stateOf(battle).golds.clear();
+        for (auto& number : stateOf(battle).addNums) number->removeFromParent();
+        stateOf(battle).addNums.clear();
     }
 
     NPC* placeMonster(int kind, int fromLeft, float x, float y) {

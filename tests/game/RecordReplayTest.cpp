@@ -121,9 +121,31 @@ private:
     bool held_ = false;
 };
 
+// How many lines of the recording so far begin with `prefix` (the recorder writes each line
+// as it happens).
+size_t recordedLines(const std::string& script, const std::string& prefix) {
+    const std::string text = readFile(script), wanted = "\n" + prefix;
+    size_t count = 0;
+    for (size_t at = text.find(wanted); at != std::string::npos; at = text.find(wanted, at + 1)) ++count;
+    return count;
+}
+
+// A controller's state is read at each frame, not queued as events are: a change that is undone
+// before the next frame never happened. On a busy machine a frame can take longer than any fixed
+// wait, so each change is held (made again and again) until the recording shows it, for at most
+// 20 s.
+template <typename Change>
+void holdUntilRecorded(const std::string& script, const std::string& prefix, Change change) {
+    const size_t before = recordedLines(script, prefix);
+    for (int i = 0; i < 400 && recordedLines(script, prefix) == before; ++i) {
+        change(i);
+        Hand::wait(50);
+    }
+}
+
 // A controller plugged in during the battle: the stick, a skill, the pause and continue, a held
 // `a`, then unplugged (which pauses the battle).
-void useController() {
+void useController(const std::string& script) {
     const int device = SDL_JoystickAttachVirtual(SDL_JOYSTICK_TYPE_GAMECONTROLLER, SDL_CONTROLLER_AXIS_MAX,
                                                  SDL_CONTROLLER_BUTTON_MAX, 0);
     if (device < 0) return;
@@ -131,16 +153,23 @@ void useController() {
     SDL_Joystick* stick = SDL_JoystickOpen(device);
     if (!stick) return;
     auto button = [&](SDL_GameControllerButton b, int ms) {
-        SDL_JoystickSetVirtualButton(stick, b, 1);
+        const std::string name = SDL_GameControllerGetStringForButton(b);
+        holdUntilRecorded(script, "paddown " + name + "\n", [&](int) { SDL_JoystickSetVirtualButton(stick, b, 1); });
         Hand::wait(ms);
-        SDL_JoystickSetVirtualButton(stick, b, 0);
+        holdUntilRecorded(script, "padup " + name + "\n", [&](int) { SDL_JoystickSetVirtualButton(stick, b, 0); });
         Hand::wait(100);
     };
-    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 20000);
-    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, -12000);
+    // The stick moves a little each time until the game, which opens the controller on its own
+    // time, has seen it.
+    holdUntilRecorded(script, "padaxis leftx ", [&](int i) {
+        SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, static_cast<Sint16>(20000 + i));
+        SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, -12000);
+    });
     Hand::wait(300);
-    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 0);
-    SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, 0);
+    holdUntilRecorded(script, "padaxis leftx 0\n", [&](int) {
+        SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTX, 0);
+        SDL_JoystickSetVirtualAxis(stick, SDL_CONTROLLER_AXIS_LEFTY, 0);
+    });
     Hand::wait(100);
     button(SDL_CONTROLLER_BUTTON_X, 50);
     button(SDL_CONTROLLER_BUTTON_RIGHTSHOULDER, 50);
@@ -157,7 +186,7 @@ void useController() {
 // What a first-time player does: the title, level 1, the sign-in, shots held and moved, the gun,
 // the bet by key and wheel, the pause by Escape, a focus loss, time in the background, a shot by
 // Space, a controller.
-void play() {
+void play(const std::string& script) {
     Hand::wait(400);
     Hand hand;
     if (!hand.ready()) {
@@ -197,7 +226,7 @@ void play() {
     hand.mouse(SDL_MOUSEMOTION, 500, 350);
     hand.key(SDLK_SPACE);
     Hand::wait(300);
-    useController();
+    useController(script);
     Hand::quit();
 }
 
@@ -219,7 +248,7 @@ TEST(RecordReplayTest, APlayRecordedInTheWindowReplaysHeadlessToTheSameState) {
     options.assetsDir = TORQAL_SOURCE_ASSETS;
     options.recordFile = script;
     ASSERT_TRUE(engine::runtime::start(app, options));
-    std::thread player(play);
+    std::thread player(play, script);
     engine::runtime::runWindowed(app);
     player.join();
     std::istringstream checks(kChecks);

@@ -1,22 +1,52 @@
 #!/usr/bin/env bash
-# Builds the Debian package of this build folder, checks what it holds and says about itself,
-# unpacks it into a temporary root and plays the title with the unpacked binary.
+# The Debian package of a build folder, in three steps that the test command runs as tests of
+# their own (lintian and the checks side by side, after the package is made once):
 #
-# usage: package_test.sh CPACK BUILD_DIR
+#   package_test.sh build CPACK BUILD_DIR OUT_DIR   makes OUT_DIR/torqal_*.deb
+#   package_test.sh check OUT_DIR                   what it holds and says about itself, and its
+#                                                   unpacked binary playing the title
+#   package_test.sh lintian OUT_DIR                 lintian finds no error
 set -uo pipefail
-cpack=$1
-build=$2
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+usage() { echo "usage: package_test.sh build CPACK BUILD_DIR OUT_DIR | check OUT_DIR | lintian OUT_DIR" >&2; exit 2; }
+step=${1:-}
 failures=0
 fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
+the_deb() {  # the_deb OUT_DIR: the one package there, or a failure that says none was made
+  local debs=("$1"/*.deb)
+  [[ ${#debs[@]} -eq 1 && -f ${debs[0]} ]] || { echo "FAILED: no package in $1 (its build step failed?)"; exit 1; }
+  echo "${debs[0]}"
+}
 
-if ! (cd "$work" && "$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$work/out") >"$work/cpack.log" 2>&1; then
-  cat "$work/cpack.log"
-  echo "FAILED: cpack could not build the package"
-  exit 1
-fi
-deb=$(ls "$work"/out/*.deb)
+case $step in
+  build)
+    [[ $# -eq 4 ]] || usage
+    cpack=$2 build=$3 out=$4
+    rm -rf "$out" && mkdir -p "$out" || exit 1
+    if ! (cd "$out" && "$cpack" --config "$build/CPackConfig.cmake" -G DEB -B "$out/cpack") >"$out/cpack.log" 2>&1; then
+      cat "$out/cpack.log"
+      echo "FAILED: cpack could not build the package"
+      exit 1
+    fi
+    mv "$out"/cpack/*.deb "$out"/ && rm -rf "$out/cpack" || exit 1
+    echo "package: made $(basename "$(the_deb "$out")")"
+    exit 0
+    ;;
+  lintian)
+    [[ $# -eq 2 ]] || usage
+    deb=$(the_deb "$2") || { echo "$deb"; exit 1; }
+    command -v lintian >/dev/null || { echo "lintian is not installed"; exit 77; }
+    lintian --fail-on error "$deb" || { echo "FAILED: lintian reports errors"; exit 1; }
+    echo "package: lintian finds no error"
+    exit 0
+    ;;
+  check)
+    [[ $# -eq 2 ]] || usage
+    deb=$(the_deb "$2") || { echo "$deb"; exit 1; }
+    ;;
+  *) usage ;;
+esac
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
 
 # --- what the package says about itself ---------------------------------------------------
 control=$(dpkg-deb --field "$deb")
@@ -52,10 +82,6 @@ for p in sorted(glob.glob("usr/share/icons/hicolor/*/apps/torqal.png")):
   done <<<"$sizes"
 fi
 
-if command -v lintian >/dev/null; then
-  lintian --fail-on error "$deb" >"$work/lintian.log" 2>&1 ||
-    fail "lintian reports errors:"$'\n'"$(cat "$work/lintian.log")"
-fi
 
 # --- the unpacked game finds its own assets ----------------------------------------------
 root=$work/root
