@@ -9,9 +9,15 @@
 //   --part     of the group's cases, the K-th of N parts of about the same length (page loads)
 //   --width    pages side by side (default $TORQAL_WEB_PAGES, or 3)
 import fs from 'node:fs';
-import {launchBrowser, site, startServer, runSideBySide} from './harness.mjs';
-import {runScriptCase, scriptCases} from './scripts.mjs';
-import {pageCases} from './page.mjs';
+
+// Without the node modules (web/build --tests installs them) the tests are skipped, and say why.
+if (!fs.existsSync(new URL('node_modules/puppeteer-core', import.meta.url))) {
+  console.log('web: no node modules in tests/web (run web/build --tests first)');
+  process.exit(77);  // skipped
+}
+const {launchBrowser, site, startServer, runSideBySide} = await import('./harness.mjs');
+const {runScriptCase, scriptCases} = await import('./scripts.mjs');
+const {pageCases} = await import('./page.mjs');
 
 const argv = process.argv.slice(2);
 const option = (name, fallback) => {
