@@ -16,11 +16,25 @@ done
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$src" || exit 1
-if ! em++ -std=c++20 -O1 -Wall -Wextra -Wno-unused-parameter -Werror -I. -sENVIRONMENT=node -sSINGLE_FILE=1 \
-    tests/crash/web_store_check.cpp engine/platform/PosixFileSystem.cpp engine/platform/WebFileSystem.cpp engine/store/*.cpp engine/base/Log.cpp \
-    -o "$work/check.js" > "$work/build.log" 2>&1; then
-  echo "FAILED: the store does not build with emscripten:"
-  head -30 "$work/build.log"
+# Each file compiled on its own, side by side (one em++ for all compiles them one after another:
+# a minute on a loaded machine), then linked.
+flags=(-std=c++20 -O1 -Wall -Wextra -Wno-unused-parameter -Werror -I.)
+sources=(tests/crash/web_store_check.cpp engine/platform/PosixFileSystem.cpp engine/platform/WebFileSystem.cpp
+         engine/store/*.cpp engine/base/Log.cpp)
+pids=() objects=()
+for i in "${!sources[@]}"; do
+  objects+=("$work/$i.o")
+  em++ "${flags[@]}" -c "${sources[$i]}" -o "$work/$i.o" > "$work/build.$i.log" 2>&1 &
+  pids+=($!)
+done
+built=1
+for i in "${!pids[@]}"; do
+  wait "${pids[$i]}" || { built=0; echo "FAILED: ${sources[$i]} does not build with emscripten:"; head -30 "$work/build.$i.log"; }
+done
+[[ $built -eq 1 ]] || exit 1
+if ! em++ "${flags[@]}" -sENVIRONMENT=node -sSINGLE_FILE=1 "${objects[@]}" -o "$work/check.js" > "$work/link.log" 2>&1; then
+  echo "FAILED: the store does not link with emscripten:"
+  head -30 "$work/link.log"
   exit 1
 fi
 node "$work/check.js"
