@@ -1,6 +1,6 @@
 #include "hud/GameJuRen.h"
 
-#include <cstdio>
+#include <string>
 
 #include "engine/actions/Action.h"
 
@@ -11,10 +11,8 @@ Ptr<GameJuRen> GameJuRen::CreateJuren() { return createNode<GameJuRen>(); }
 bool GameJuRen::init() {
     // The frames come from the monster sheets the title screen registers.
     if (!initWithSpriteFrameName("niu1.png")) return false;
-    char name[16];
     for (int n = 1; n <= kFrameCount; ++n) {
-        std::snprintf(name, sizeof name, "niu%d.png", n);
-        if (auto frame = frames::getSpriteFrameByName(name)) walkFrames.push_back(frame);
+        if (auto frame = frames::getSpriteFrameByName("niu" + std::to_string(n) + ".png")) walkFrames.push_back(frame);
     }
     runAction(RepeatForever::create(Animate::create(Animation::create(walkFrames, kFrameSeconds))));
     setScaleX(1);

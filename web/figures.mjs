@@ -7,7 +7,7 @@
 //     desktop's, a phone's and a small size, with and without the page's cap of the canvas at
 //     1136 x 640 pixels: median, p90, p99.
 //
-// usage: node web/figures.mjs [--runs N] [--seconds S]   (after web/build --tests)
+// usage: node web/figures.mjs [--runs N] [--seconds S]   (after web/build --tests --figures)
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
@@ -30,6 +30,10 @@ const quantile = (xs, q) => {
   return s[Math.min(s.length - 1, Math.floor(q * s.length))];
 };
 
+if (!fs.existsSync(path.join(site, 'bench/minimal.js'))) {
+  console.error('figures: build/web/bench/minimal.js is missing: web/build --tests --figures builds it');
+  process.exit(2);
+}
 const server = await startServer();
 const {browser, close} = await launchBrowser();
 try {

@@ -386,7 +386,7 @@ def main():
     torqal = os.path.realpath(args.torqal)
     if not os.access(torqal, os.X_OK):
         parser.error(f"not an executable game: {args.torqal}")
-    out = args.out or tempfile.mkdtemp(prefix="torqal-monkey-failures-")
+    out = args.out  # (a folder of its own is made at the first failure, not before)
     began = time.monotonic()
     total_events = failures = seeds_run = 0
     for seed in args.seeds:
@@ -400,6 +400,8 @@ def main():
         failures += 1
         print(f"seed {seed}: {failure}", flush=True)
         short, runs = shrink(torqal, commands, failure.kind, args.shrink_runs)
+        if out is None:
+            out = tempfile.mkdtemp(prefix="torqal-monkey-failures-")
         os.makedirs(out, exist_ok=True)
         path = os.path.join(out, f"seed-{seed}.script")
         with open(path, "w") as f:
