@@ -16,7 +16,8 @@ add_link_options(-fexceptions)
 file(GLOB TORQAL_WEB_CATCHING CONFIGURE_DEPENDS ${CMAKE_SOURCE_DIR}/engine/driver/*.cpp)
 list(APPEND TORQAL_WEB_CATCHING ${CMAKE_SOURCE_DIR}/engine/assets/TextureCache.cpp
      ${CMAKE_SOURCE_DIR}/engine/platform/PngWriter.cpp)
-set_source_files_properties(${TORQAL_WEB_CATCHING} PROPERTIES COMPILE_OPTIONS -fexceptions)
+set_source_files_properties(${TORQAL_WEB_CATCHING} PROPERTIES COMPILE_OPTIONS -fexceptions
+                            SKIP_PRECOMPILE_HEADERS ON)  # (the headers are precompiled without)
 
 set(ZLIB_ROOT ${TORQAL_WEB_LIBS})
 find_package(ZLIB REQUIRED)
