@@ -19,7 +19,7 @@ build_packages=(
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev       # engine and game tests, benchmarks
   clang libclang-rt-dev                            # the second build, and its fuzz targets
-  python3 python3-pil lame                         # the checks of the shipped art
+  python3 python3-pil python3-numpy lame           # the checks of the shipped art
   fonts-dejavu-core                                # real TrueType text in the drawing tests
   lintian desktop-file-utils appstream             # the validators of the package test
   default-jdk-headless                             # the host bridge's test against a real JVM
@@ -64,8 +64,8 @@ count=${#missing[@]}
 mkdir -p "$(dirname "$log")"
 export DEBIAN_FRONTEND=noninteractive
 if ! { echo "+ apt-get install ${missing[*]}"
-       "${sudo[@]}" apt-get update -q &&
-       "${sudo[@]}" apt-get install -y -q --no-install-recommends "${missing[@]}"; } >>"$log" 2>&1; then
+       "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -q &&
+       "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 install -y -q --no-install-recommends "${missing[@]}"; } >>"$log" 2>&1; then
   echo "setup: installing ${missing[*]} failed; the package manager's output is in $log" >&2
   exit 1
 fi
