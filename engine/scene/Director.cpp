@@ -106,6 +106,7 @@ void end() {
         gRunning->cleanupTree();
     }
     gRunning = nullptr;
+    gFrames = 0;  // a director started again counts its ticks from 0, as at the program's start
     saveNotice::reset();
 }
 

@@ -22,6 +22,6 @@ bool isDisplayStats();
 void stopAnimation();                            // No ticks and no drawing until startAnimation
 void startAnimation();                           // Resume ticking and drawing
 bool isAnimating();
-void end();                                      // Release the scenes (at exit)
+void end();                                      // Release the scenes (at exit); the tick count starts again at 0
 
 }  // namespace engine::director
