@@ -6,7 +6,6 @@
 
 class AppDelegate : public engine::Application {
 public:
-    void initGLContextAttrs() override;
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;

@@ -122,7 +122,6 @@ bool start(Application& app, const Options& options) {
     } else if (!options.soundLater) {
         audio::open(false);
     }
-    app.initGLContextAttrs();
     if (!app.applicationDidFinishLaunching() || !view::exists()) return false;
     gApp = &app;
     return true;

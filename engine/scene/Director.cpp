@@ -77,10 +77,6 @@ void drawScene() {
 
 int64_t frameCount() { return gFrames; }
 
-void setAnimationInterval(double) {
-    // The loop ticks every 1/60 s and draws after the ticks that ran, whatever is wished.
-}
-
 void setDisplayStats(bool on) {
     gStats = on;
     platform::setShowStats(on);

@@ -16,7 +16,6 @@ Scene* getRunningScene();                        // The running scene, or nullpt
 void tick();                                     // One fixed 1/60 s step
 void drawScene();                                // Draw the running scene (changes nothing)
 int64_t frameCount();                            // Ticks run so far
-void setAnimationInterval(double seconds);       // Wished time between pictures (the loop keeps 1/60 s)
 void setDisplayStats(bool on);                   // Frame statistics on or off
 bool isDisplayStats();
 void stopAnimation();                            // No ticks and no drawing until startAnimation
