@@ -18,7 +18,7 @@
 using namespace engine;
 
 bool AppDelegate::applicationDidFinishLaunching() {
-    if (!view::exists() && !view::create("TORQAL")) return false;
+    if (!view::exists() && !view::create(title())) return false;
     director::setDisplayStats(false);
     view::setDesignResolutionSize(1136, 640, ResolutionPolicy::SHOW_ALL);
     files::addSearchPath("Gun");

@@ -6,6 +6,8 @@
 
 class AppDelegate : public engine::Application {
 public:
+    std::string programName() const override { return "torqal"; }
+    std::string title() const override { return "TORQAL"; }
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;

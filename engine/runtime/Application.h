@@ -13,6 +13,11 @@ enum class ResolutionPolicy { SHOW_ALL };
 class Application {
 public:
     virtual ~Application() = default;
+    // Who the game is, for the engine's few words about it: the program's name is its folder in
+    // the user's data folder, the first word of its messages on standard error and the command a
+    // recorded play replays with; the title names it in messages to the player.
+    virtual std::string programName() const { return "game"; }
+    virtual std::string title() const { return "Game"; }
     virtual bool applicationDidFinishLaunching() = 0;     // Start: configure and run the first scene
     virtual void applicationDidEnterBackground() = 0;     // Minimised or lost the foreground
     virtual void applicationWillEnterForeground() = 0;    // Back in front
