@@ -1,7 +1,9 @@
 // The director runs the scenes and the tick. One tick, always in this order:
-// 1. deliver the touches that arrived since the last tick; 2. step the running actions;
-// 3. call the scheduled per-frame updates; 4. swap in a scene asked for with replaceScene;
-// 5. write changed settings; then the virtual clock moves on by 1/60 s. Drawing is separate.
+// 1. deliver the input that arrived since the last tick, in the order it came (touches, keys,
+// the pointer, the controller: one queue), then step the stick's pointer; 2. step the running
+// actions; 3. call the scheduled per-frame updates; 4. swap in a scene asked for with
+// replaceScene; 5. write changed settings; 6. update the save notice; then the virtual clock
+// moves on by 1/60 s. Drawing is separate.
 #pragma once
 
 #include <cstdint>
