@@ -17,12 +17,9 @@
 
 using namespace engine;
 
-void AppDelegate::initGLContextAttrs() { view::setGLContextAttrs({8, 8, 8, 8, 24, 8}); }
-
 bool AppDelegate::applicationDidFinishLaunching() {
-    if (!view::exists() && !view::create("TORQAL")) return false;
+    if (!view::exists() && !view::create(title())) return false;
     director::setDisplayStats(false);
-    director::setAnimationInterval(1.0f / 60);
     view::setDesignResolutionSize(1136, 640, ResolutionPolicy::SHOW_ALL);
     files::addSearchPath("Gun");
     files::addSearchPath("npc");

@@ -6,7 +6,8 @@
 
 class AppDelegate : public engine::Application {
 public:
-    void initGLContextAttrs() override;
+    std::string programName() const override { return "torqal"; }
+    std::string title() const override { return "TORQAL"; }
     bool applicationDidFinishLaunching() override;
     void applicationDidEnterBackground() override;
     void applicationWillEnterForeground() override;

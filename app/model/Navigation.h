@@ -3,7 +3,7 @@
 // transition, at the end of the current tick.
 //
 // Declared here, below everything that changes scenes; defined in app/Navigation.cpp, at the top,
-// the one file that knows every screen.
+// which builds every screen on the way (the first title is AppDelegate's, at start-up).
 #pragma once
 
 namespace navigation {

@@ -244,6 +244,7 @@ void open(bool headless) {
 
 void close() {
     State& s = st();
+    s.logged.clear();  // opened again, the sound says again what it lacks
     s.held = false;
     s.musicName.clear();
     if (s.device) {

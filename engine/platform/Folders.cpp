@@ -10,11 +10,11 @@
 
 namespace engine::platform {
 
-std::string prefPath() {
-    // One folder named after the game. Earlier builds passed SDL the organisation/application
-    // pair as the same name twice, so their save sits one level deeper: the settings store reads
-    // it from there (engine/store/OldLayouts.h).
-    char* p = SDL_GetPrefPath("", "torqal");
+std::string prefPath(const std::string& folder) {
+    // One folder named as the application asks (the game's program name). Earlier builds passed
+    // SDL the organisation/application pair as the same name twice, so their save sits one level
+    // deeper: the settings store reads it from there (engine/store/OldLayouts.h).
+    char* p = SDL_GetPrefPath("", folder.c_str());
     if (!p) {
         log::writef("platform: no folder for user data: %s", SDL_GetError());
         return {};

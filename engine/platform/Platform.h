@@ -61,7 +61,7 @@ void setCrosshairCursor(bool on);            // The system cursor as a crosshair
 void setNextWindowSize(int w, int h);        // The size the next window opens at, in points, kept within 568 x 320 and the desktop (a side of 0 or less: the design shape fitted to the desktop)
 bool windowedSize(int& w, int& h);           // The window's last size outside fullscreen, in points; false without a window
 
-std::string prefPath();                      // The user's data folder for this game (created), "" if none
+std::string prefPath(const std::string& folder);  // The user's data folder of that name (created), "" if none
 std::string basePath();                      // The folder of the running program, with a trailing '/', "" if unknown
 
 }  // namespace platform

@@ -28,10 +28,6 @@ void markHeadless() {
 
 bool isHeadless() { return gHeadless; }
 
-void setGLContextAttrs(const GLContextAttrs&) {
-    // SDL's renderer chooses its own context and pixel formats: there is nothing to pass on.
-}
-
 void setDesignResolutionSize(float width, float height, ResolutionPolicy) {
     // The renderer's logical screen is fixed at the game's design size.
     if (width != static_cast<float>(gfx::designWidth()) || height != static_cast<float>(gfx::designHeight()))

@@ -8,16 +8,16 @@
 
 namespace engine {
 
-struct GLContextAttrs {
-    int red = 8, green = 8, blue = 8, alpha = 8, depth = 24, stencil = 8;
-};
-
 enum class ResolutionPolicy { SHOW_ALL };
 
 class Application {
 public:
     virtual ~Application() = default;
-    virtual void initGLContextAttrs() {}                  // Before the view exists
+    // Who the game is, for the engine's few words about it: the program's name is its folder in
+    // the user's data folder, the first word of its messages on standard error and the command a
+    // recorded play replays with; the title names it in messages to the player.
+    virtual std::string programName() const { return "game"; }
+    virtual std::string title() const { return "Game"; }
     virtual bool applicationDidFinishLaunching() = 0;     // Start: configure and run the first scene
     virtual void applicationDidEnterBackground() = 0;     // Minimised or lost the foreground
     virtual void applicationWillEnterForeground() = 0;    // Back in front
@@ -37,7 +37,6 @@ bool exists();                                        // Whether the window or h
 bool create(const std::string& title);                // Open the window with a title
 void markHeadless();                                  // The driver opened the headless surface: the view exists
 bool isHeadless();                                    // Whether the view is the headless surface
-void setGLContextAttrs(const GLContextAttrs& attrs);  // Colour, depth and stencil bits wished for (SDL's renderer picks its own)
 void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);  // Design screen: always 1136 x 640, another size is logged
 
 }  // namespace view

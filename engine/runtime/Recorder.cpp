@@ -86,7 +86,8 @@ std::string shellQuote(const std::string& word) {
     return out + "'";
 }
 
-bool start(const std::string& file, const std::string& dataDir, int64_t clockMicros, std::string& error) {
+bool start(const std::string& file, const std::string& dataDir, int64_t clockMicros, const std::string& program,
+           std::string& error) {
     State& s = st();
     finish();
     // The script's own name must be a file a line can hold.
@@ -101,7 +102,7 @@ bool start(const std::string& file, const std::string& dataDir, int64_t clockMic
         error = "cannot write " + file + ": " + std::strerror(errno);
         return false;
     }
-    std::fprintf(s.out, "# replay: torqal --headless --script %s --data-dir %s --clock %s\n",
+    std::fprintf(s.out, "# replay: %s --headless --script %s --data-dir %s --clock %s\n", program.c_str(),
                  shellQuote(file).c_str(), shellQuote(copy).c_str(), clockText(clockMicros).c_str());
     std::fprintf(s.out, "# (replaying changes the copy in %s: copy it first to replay more than once)\n",
                  shellQuote(copy).c_str());

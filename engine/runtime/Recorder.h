@@ -9,8 +9,10 @@
 
 namespace engine::recorder {
 
-// Copy the data folder to FILE.data, write the replay line; false with a reason on failure.
-bool start(const std::string& file, const std::string& dataDir, int64_t clockMicros, std::string& error);
+// Copy the data folder to FILE.data, write the replay line (the command `program`); false with a
+// reason on failure.
+bool start(const std::string& file, const std::string& dataDir, int64_t clockMicros, const std::string& program,
+           std::string& error);
 bool active();                                   // Between start() and finish()
 void note(const std::string& line);              // One command delivered now (after the frames run so far)
 void noteClock(int64_t micros);                  // The wall clock was set to micros

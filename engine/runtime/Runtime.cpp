@@ -25,17 +25,17 @@ namespace {
 // Opens the saved progress in dataDir (the store makes the folder; one an earlier build kept
 // deeper in the user's folder is read from there). False when another game holds it: said on
 // standard error and, in a window, in a box, before anything of it was read or written.
-bool openSettings(const std::string& dataDir, bool userFolder, bool headless) {
+bool openSettings(const Application& app, const std::string& dataDir, bool userFolder, bool headless) {
     if (dataDir.empty()) {
         log::write("no data folder: progress is kept for this run only");
         return true;
     }
     const std::string movedFrom = userFolder ? store::movedFolderOf(dataDir) : std::string();
     if (settings().open(dataDir, movedFrom) != SettingsStore::Opened::InUse) return true;
-    const std::string message = "The saved progress in " + dataDir +
-                                " is in use by another TORQAL that is running. Close that one first.";
-    std::fprintf(stderr, "torqal: %s\n", message.c_str());
-    if (!headless) platform::showErrorBox("TORQAL", message);
+    const std::string message = "The saved progress in " + dataDir + " is in use by another " + app.title() +
+                                " that is running. Close that one first.";
+    std::fprintf(stderr, "%s: %s\n", app.programName().c_str(), message.c_str());
+    if (!headless) platform::showErrorBox(app.title(), message);
     return false;
 }
 
@@ -94,15 +94,15 @@ bool start(Application& app, const Options& options) {
     // A script's `log` shows every line from the start, the recovery of the saved progress included.
     if (options.headless) log::setCapture(true);
     files::setRoot(options.assetsDir);
-    const std::string dataDir = options.dataDir.empty() ? platform::prefPath() : options.dataDir;
-    if (!openSettings(dataDir, options.dataDir.empty(), options.headless)) return false;
+    const std::string dataDir = options.dataDir.empty() ? platform::prefPath(app.programName()) : options.dataDir;
+    if (!openSettings(app, dataDir, options.dataDir.empty(), options.headless)) return false;
     if (!options.recordFile.empty() && !options.headless) {
         const int64_t now = clock::systemMicros();
         std::string error;
         // The copy the replay starts from holds what the store read (an earlier build's folder, maybe).
         const std::string saved = settings().isOpen() ? settings().loadedFrom() : dataDir;
-        if (!recorder::start(options.recordFile, saved, now, error)) {
-            std::fprintf(stderr, "torqal: cannot record: %s\n", error.c_str());
+        if (!recorder::start(options.recordFile, saved, now, app.programName(), error)) {
+            std::fprintf(stderr, "%s: cannot record: %s\n", app.programName().c_str(), error.c_str());
             return false;
         }
         clock::useVirtual(now);
@@ -122,7 +122,6 @@ bool start(Application& app, const Options& options) {
     } else if (!options.soundLater) {
         audio::open(false);
     }
-    app.initGLContextAttrs();
     if (!app.applicationDidFinishLaunching() || !view::exists()) return false;
     gApp = &app;
     return true;

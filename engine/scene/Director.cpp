@@ -77,10 +77,6 @@ void drawScene() {
 
 int64_t frameCount() { return gFrames; }
 
-void setAnimationInterval(double) {
-    // The loop ticks every 1/60 s and draws after the ticks that ran, whatever is wished.
-}
-
 void setDisplayStats(bool on) {
     gStats = on;
     platform::setShowStats(on);
@@ -106,6 +102,7 @@ void end() {
         gRunning->cleanupTree();
     }
     gRunning = nullptr;
+    gFrames = 0;  // a director started again counts its ticks from 0, as at the program's start
     saveNotice::reset();
 }
 

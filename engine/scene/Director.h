@@ -1,7 +1,9 @@
 // The director runs the scenes and the tick. One tick, always in this order:
-// 1. deliver the touches that arrived since the last tick; 2. step the running actions;
-// 3. call the scheduled per-frame updates; 4. swap in a scene asked for with replaceScene;
-// 5. write changed settings; then the virtual clock moves on by 1/60 s. Drawing is separate.
+// 1. deliver the input that arrived since the last tick, in the order it came (touches, keys,
+// the pointer, the controller: one queue), then step the stick's pointer; 2. step the running
+// actions; 3. call the scheduled per-frame updates; 4. swap in a scene asked for with
+// replaceScene; 5. write changed settings; 6. update the save notice; then the virtual clock
+// moves on by 1/60 s. Drawing is separate.
 #pragma once
 
 #include <cstdint>
@@ -16,12 +18,11 @@ Scene* getRunningScene();                        // The running scene, or nullpt
 void tick();                                     // One fixed 1/60 s step
 void drawScene();                                // Draw the running scene (changes nothing)
 int64_t frameCount();                            // Ticks run so far
-void setAnimationInterval(double seconds);       // Wished time between pictures (the loop keeps 1/60 s)
 void setDisplayStats(bool on);                   // Frame statistics on or off
 bool isDisplayStats();
 void stopAnimation();                            // No ticks and no drawing until startAnimation
 void startAnimation();                           // Resume ticking and drawing
 bool isAnimating();
-void end();                                      // Release the scenes (at exit)
+void end();                                      // Release the scenes (at exit); the tick count starts again at 0
 
 }  // namespace engine::director

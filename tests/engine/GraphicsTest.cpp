@@ -137,6 +137,7 @@ protected:
     void TearDown() override {
         for (Texture* t : owned_) gfx::destroyTexture(t);
         gfx::setRecording(false);
+        gfx::forgetRecorded();  // kept calls would hold back the next test's sweeps of turned copies
         engine::log::setCapture(false);
         std::error_code ec;
         fs::remove_all(dir_, ec);

@@ -164,7 +164,7 @@ TEST_F(SaveFolderTest, PrefPathIsOneFolderNamedAfterTheGameAndTheOldSaveIsReadFr
     ::setenv("XDG_DATA_HOME", root_.c_str(), 1);
     saveIn(root_ / "torqal" / "torqal", 99);
 
-    const std::string path = engine::platform::prefPath();
+    const std::string path = engine::platform::prefPath("torqal");
     EXPECT_EQ(fs::path(path), root_ / "torqal/");
     EXPECT_TRUE(fs::exists(root_ / "torqal" / "torqal" / "torqal-1.settings")) << "finding the folder moves nothing";
     {
@@ -177,7 +177,7 @@ TEST_F(SaveFolderTest, PrefPathIsOneFolderNamedAfterTheGameAndTheOldSaveIsReadFr
         ASSERT_TRUE(store.flush());
     }
     EXPECT_FALSE(fs::exists(root_ / "torqal" / "torqal"));
-    EXPECT_EQ(engine::platform::prefPath(), path) << "a second start finds the same folder";
+    EXPECT_EQ(engine::platform::prefPath("torqal"), path) << "a second start finds the same folder";
     SettingsStore again;
     again.open(path, engine::store::movedFolderOf(path));
     EXPECT_EQ(again.getInt("coins"), 100);

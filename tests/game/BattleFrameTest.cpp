@@ -44,6 +44,7 @@ TEST_F(BattleFrameTest, TimeSpentPausedDoesNotCountAgainstTheLevel) {
     EXPECT_EQ(stateOf(battle).levelTimeLabel->getString(), "03/20");
     battle->OpenDialog(GameMode::pause, nullptr, 6);
     EXPECT_EQ(stateOf(battle).pausedRemaining, 200);
+    ASSERT_FALSE(stateOf(battle).npcs.empty());
     EXPECT_TRUE(stateOf(battle).npcs.front()->isPaused());
     advanceClock(60);
     ticks(30);
@@ -74,6 +75,7 @@ TEST_F(BattleFrameTest, EveryOtherModeLeavesTheFrameIdleButTheGiftCountsDown) {
                           GameMode::startLayer}) {
         SCOPED_TRACE(modeWord(mode));
         GameStat = mode;
+        ASSERT_FALSE(stateOf(battle).npcs.empty());
         float x = stateOf(battle).npcs.front()->getPositionX();
         ticks(5);
         EXPECT_EQ(stateOf(battle).npcs.front()->getPositionX(), x);

@@ -33,8 +33,13 @@ protected:
         engine::textures::clear();
         engine::log::setCapture(false);
         engine::clock::useSystem();
-        danli::getInter()->musicOn = 1;
-        danli::getInter()->npcSpeedFactor = 1;
+        // The values screens hand to one another, as a program's start has them (a later test
+        // that starts the whole game in this process must find them so).
+        danli* d = danli::getInter();
+        d->musicOn = 1;
+        d->npcSpeedFactor = 1;
+        d->currentLevel = 0;
+        d->levelStars = 0;
         engine::platform::close();  // also releases the cached fonts
     }
     static constexpr int64_t kSecond = 1000000;  // one second of the virtual clock

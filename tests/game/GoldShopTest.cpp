@@ -72,6 +72,7 @@ TEST_F(GoldShopTest, AShotWithoutEnoughGoldOpensTheGoldShopInsteadOfFiring) {
     ASSERT_NE(shop, nullptr);
     EXPECT_EQ(shop->getLocalZOrder(), 8);
     EXPECT_EQ(stateOf(battle).pausedRemaining, 260);
+    ASSERT_FALSE(stateOf(battle).npcs.empty());
     EXPECT_TRUE(stateOf(battle).npcs.front()->isPaused());
     EXPECT_TRUE(stateOf(battle).bullets.empty());
     EXPECT_EQ(settings().getInt("Meney"), 0);
@@ -112,6 +113,7 @@ TEST_F(GoldShopTest, EachGoldShopButtonGrantsItsGoldSavesItAndResumesWithTheSame
         ticks(1);  // running again, the clock going on from where the shop stopped it
         EXPECT_EQ(GameStat, GameMode::Gameing) << c.name;
         EXPECT_EQ(stateOf(battle).levelEndTime, getTime() + 200) << c.name;
+        ASSERT_FALSE(stateOf(battle).npcs.empty());
         EXPECT_FALSE(stateOf(battle).npcs.front()->isPaused()) << c.name;
         EXPECT_EQ(stateOf(battle).levelTimeLabel->getString(), "03/20") << c.name;
         EXPECT_EQ(stateOf(battle).goldLabel->getString(), std::to_string(1000 + c.goldAdded)) << c.name;

@@ -82,10 +82,12 @@ TEST_F(GameTest, TheMapCountsTheStarsWonAndShowsTheGameCompleteAfterTheLastLevel
         ASSERT_NE(map, nullptr);
         ASSERT_NE(map->starsLabel, nullptr);
         EXPECT_EQ(map->starsLabel->getString(), c.count);
-        EXPECT_EQ(map->completeRibbon != nullptr, c.complete);
         EXPECT_EQ(map->nextGlow == nullptr, c.complete || c.maxLevel < 0);
         if (c.complete) {
+            ASSERT_NE(map->completeRibbon, nullptr);
             EXPECT_EQ(map->completeRibbon->getParent(), map);
+        } else {
+            EXPECT_EQ(map->completeRibbon, nullptr);
         }
     }
 }

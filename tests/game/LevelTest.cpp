@@ -191,6 +191,7 @@ TEST_F(LevelTest, TheBannerPlaysOverTheRunningBattleThenTheBonusIsPaid) {
     EXPECT_FLOAT_EQ(notice->amountLabel->getScale(), 0.4f);
     // Added at z-order 0 but drawn over the display and over a coin flying past it to the box.
     battle->CreateGold({120, 90}, 8);
+    ASSERT_FALSE(stateOf(battle).golds.empty());
     EXPECT_GT(notice->drawOrderKey(), stateOf(battle).golds.back()->drawOrderKey());
     EXPECT_GT(notice->drawOrderKey(), stateOf(battle).gameUI->drawOrderKey());
     EXPECT_GT(notice->drawOrderKey(), stateOf(battle).goldLabel->drawOrderKey());
@@ -264,6 +265,7 @@ TEST_F(LevelTest, TheClockRunningOutUnderTheBannerPaysTheBonusAndKeepsTheBattleO
     EXPECT_TRUE(banners().empty());
     EXPECT_EQ(GameStat, GameMode::TimeOver);
     EXPECT_EQ(settings().getInt("Meney"), 1000 + 130);
+    ASSERT_FALSE(stateOf(battle).npcs.empty());
     float x = stateOf(battle).npcs.front()->getPositionX();
     ticks(30);
     EXPECT_EQ(GameStat, GameMode::TimeOver);

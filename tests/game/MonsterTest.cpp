@@ -3,6 +3,7 @@
 // numbers and nets. Each test runs a real battle and places its own monsters and bullets.
 #include <cstdio>
 #include <set>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -100,7 +101,8 @@ protected:
 
     NPC* placeMonster(int kind, int fromLeft, float x, float y) {
         auto npc = NPC::CreateNPC(fromLeft, kind);
-        EXPECT_TRUE(npc);
+        // (A helper that returns cannot ASSERT: a throw ends the test with a failure instead.)
+        if (!npc) throw std::runtime_error("no monster of kind " + std::to_string(kind));
         npc->setPosition(x, y);
         stateOf(battle).npcLayer->addChild(npc, 1);
         stateOf(battle).npcs.push_back(npc);
@@ -110,7 +112,7 @@ protected:
     // A bullet standing still at a point (pointing up, so its box is 9 x 15 around the point).
     MyButtle* placeBullet(int gun, Vec2 at) {
         auto bullet = MyButtle::CreateZD(gun, {0, 1});
-        EXPECT_TRUE(bullet);
+        if (!bullet) throw std::runtime_error("no bullet of gun " + std::to_string(gun));
         bullet->velocityX = bullet->velocityY = 0;
         bullet->setPosition(at);
         battle->addChild(bullet, 2);
@@ -286,6 +288,7 @@ TEST_F(MonsterTest, AMonsterSpawnsEveryThirtyFramesUntilFifteenAreOnTheField) {
     EXPECT_EQ(stateOf(battle).npcs.size(), 15u) << "never a sixteenth";
     EXPECT_EQ(stateOf(battle).spawnTicks, 0) << "the count still runs and starts over";
 
+    ASSERT_FALSE(stateOf(battle).npcs.empty());
     stateOf(battle).npcs.front()->npcState = 2;  // one leaves: the rhythm goes on, no catching up
     battle->NPCupdate();
     EXPECT_EQ(stateOf(battle).npcs.size(), 14u);
@@ -594,6 +597,7 @@ TEST_F(MonsterTest, CoinsArrivingTogetherShowTheirNumbersOneAboveTheOther) {
     for (int f = 0; f < AddNum::kRiseFrames; ++f) battle->AddNumUpdate();
     ASSERT_TRUE(stateOf(battle).addNums.empty());
     battle->CreateAddNum(7);
+    ASSERT_EQ(stateOf(battle).addNums.size(), 1u);
     EXPECT_EQ(stateOf(battle).addNums.back()->getPositionY(), 0);
 }
 
@@ -602,6 +606,8 @@ TEST_F(MonsterTest, CoinsArrivingTogetherShowTheirNumbersOneAboveTheOther) {
 TEST_F(MonsterTest, CoinsAndTheirNumbersAreDrawnOverTheDisplayAndUnderADialog) {
     battle->CreateGold({1079.2f, 268.8f}, 30);  // resting on the ammunition shop's button
     battle->CreateAddNum(30);
+    ASSERT_FALSE(stateOf(battle).golds.empty());
+    ASSERT_FALSE(stateOf(battle).addNums.empty());
     Ptr<Gold> coin = stateOf(battle).golds.back();
     Ptr<AddNum> number = stateOf(battle).addNums.back();
     EXPECT_EQ(coin->getLocalZOrder(), 4);
@@ -625,6 +631,7 @@ TEST_F(MonsterTest, ANetOpensInSixFramesOfATenthAndEveryFinishedNetGoesInTheNext
     battle->CreateEffect({400, 300});
     actionTicks(18);
     battle->CreateEffect({600, 300});
+    ASSERT_EQ(stateOf(battle).hitEffects.size(), 2u);
     Ptr<HitEffect> first = stateOf(battle).hitEffects[0], second = stateOf(battle).hitEffects[1];
     EXPECT_EQ(first->pictureName(), "wd_bullet_effect_3.png");
     EXPECT_EQ(second->pictureName(), "wd_bullet_effect_0.png");

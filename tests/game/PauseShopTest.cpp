@@ -228,6 +228,7 @@ TEST_F(PauseShopTest, ContinueAfterSixtySecondsShowsTheSameTimeLeft) {
     tap(kContinue);
     ticks(kPauseActTicks - 1);  // the pulse: still paused, the dialog still there
     EXPECT_EQ(GameStat, GameMode::pause);
+    ASSERT_FALSE(stateOf(battle).npcs.empty());
     EXPECT_TRUE(stateOf(battle).npcs.front()->isPaused());
     EXPECT_EQ(childOf<PauseLayer>(battle), dialog);
     ticks(1);
@@ -417,6 +418,7 @@ TEST_F(PauseShopTest, CloseButtonsGrantNothingAndResume) {
         tap(c.close);
         ticks(kShopActTicks);
         EXPECT_EQ(GameStat, GameMode::Gameing) << c.shop;  // "jixu", taken up in the same tick
+        ASSERT_FALSE(stateOf(battle).npcs.empty());
         EXPECT_FALSE(stateOf(battle).npcs.front()->isPaused()) << c.shop;
         EXPECT_EQ(dialogCount(battle), 0) << c.shop;
         for (int g = 1; g <= 5; ++g) EXPECT_EQ(settings().getInt(ammoKey(g)), 40 + g) << c.shop;

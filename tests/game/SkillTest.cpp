@@ -220,6 +220,7 @@ TEST_F(SkillTest, ADialogFreezesTheCountdownAndTheGiantWhereItStands) {
     battle->UseSkill(0);
     ticks(10);
     battle->OpenDialog(GameMode::pause, nullptr, 6);
+    ASSERT_NE(giant(), nullptr);
     float x = giant()->getPositionX();
     ticks(100);
     EXPECT_EQ(stateOf(battle).skillCd[2], 470);
@@ -237,6 +238,7 @@ TEST_F(SkillTest, TheGiantCapturesWhatItTouchesWithoutARollAndWithTheCaptureStep
     clearField();
     BeiShu = 3;
     battle->UseSkill(2);
+    ASSERT_NE(giant(), nullptr);
     Rect body = giant()->getBoundingBox();
     int kind = 0;
     NPC* npc = placeMonsterCentred(kind, body.minX() + body.size.width / 2, 320);  // under its body
@@ -270,6 +272,7 @@ TEST_F(SkillTest, TheGiantMustTouchTheMiddleOfAMonster) {
         NPC* npc = placeMonsterCentred(3, 0, 320);
         float w = npc->getContentSize().width;
         // The giant steps 2.7 left before it looks; place against where it will be.
+        ASSERT_NE(giant(), nullptr);
         float right = giant()->getBoundingBox().maxX() - 2.7f;
         npc->setPositionX(right + c.offset * w);
         ASSERT_TRUE(npc->getBoundingBox().intersectsRect({right - 1, 0, 1, 640}));  // pictures overlap
@@ -285,6 +288,7 @@ TEST_F(SkillTest, TheGiantMustTouchTheMiddleOfAMonster) {
 TEST_F(SkillTest, TheGiantPassesOverMonstersOutOfItsRowAndOnesAlreadyCaught) {
     clearField();
     battle->UseSkill(2);
+    ASSERT_NE(giant(), nullptr);
     Rect body = giant()->getBoundingBox();
     float x = body.minX() + body.size.width / 2;
     NPC* beingCaught = placeMonsterCentred(2, x, 320);

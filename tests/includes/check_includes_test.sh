@@ -9,11 +9,14 @@ work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 
 plant() {  # plant FILE INCLUDED...: a source file of the planted tree with these includes
-  local file=$work/tree/$1
+  local file=$work/tree/$1  # (one written <like/this.h> is included in that form, else quoted)
   shift
   mkdir -p "$(dirname "$file")"
   : >"$file"
-  for included in "$@"; do echo "#include \"$included\"" >>"$file"; done
+  for included in "$@"; do
+    if [[ $included == \<* ]]; then echo "#include $included" >>"$file"
+    else echo "#include \"$included\"" >>"$file"; fi
+  done
 }
 
 expect() {  # expect NAME STATUS PATTERN: run the check on the tree
@@ -65,6 +68,16 @@ expect "the battle including a screen (same layer, forbidden)" 1 "battle/ may no
 reset
 plant widgets/Buttons.h ../widgets/../hud/GameUI.h
 expect "a relative include is resolved" 1 "includes hud/GameUI.h"
+
+reset
+plant screens/StartLayer.h
+plant battle/Gold.cpp "<string>" "<SDL.h>" "<screens/StartLayer.h>"
+expect "an angle-bracket include of the tree is checked too" 1 "battle/Gold.cpp:3: includes screens/StartLayer.h"
+
+reset
+plant engine/base/Log.cpp "<android/log.h>" "<string>"
+plant hud/GameUI.h "<widgets/Buttons.h>" "<vector>"
+expect "angle-bracket includes that run down, or name system headers, pass" 0 ""
 
 [[ $failures -eq 0 ]] && echo "check-includes: all cases passed"
 exit $((failures > 0))
