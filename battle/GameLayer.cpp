@@ -30,9 +30,7 @@ using namespace engine;
 
 namespace {
 
-constexpr int kLevelSeconds = 300;
-constexpr int kSpecialWaveSeconds = 600;
-constexpr int kSpecialKind = 11;
+constexpr int kSpecialWaveSeconds = 600;  // the special monster comes this long after the last one left
 
 Ptr<CharMapLabel> addLabel(Node* parent, const std::string& text, const char* font, int w, int h, char first,
                            float x, float y, int z) {
@@ -75,7 +73,7 @@ void GameLayer::InitUI() {
     gunIndex = 0;
     gold = progress::gold.get();
 
-    auto background = Sprite::create(formatInt("map%d.png", d->currentLevel));
+    auto background = Sprite::create(levelRow(d->currentLevel).background);
     background->setPosition(568, 320);
     addChild(background, 0);
     fireLayer = Layer::create();
@@ -94,7 +92,7 @@ void GameLayer::InitUI() {
     costLabel->setScale(0.4f);
 
     levelNowTime = getTime();
-    levelEndTime = levelNowTime + kLevelSeconds;
+    levelEndTime = levelNowTime + levelRow(d->currentLevel).seconds;
     levelTimeLabel = addLabel(this, d->GetTimeString(levelNowTime, levelEndTime), "timenumm.png", 25, 33, '/',
                               568, 608, 6);
 
@@ -272,7 +270,7 @@ void GameLayer::ActiveFrame() {
     UpdateCD();
 
     if (specialWavePhase == 1 && npcs.empty()) {
-        if (auto special = NPC::CreateNPC(1, kSpecialKind)) {
+        if (auto special = NPC::CreateNPC(1, levelRow(d->currentLevel).specialKind)) {
             special->setPosition(-300, 220);
             npcLayer->addChild(special, 250 - 220);
             npcs.push_back(special);
