@@ -1,9 +1,12 @@
-"""The game's tables as the game itself holds them, for the art generator and its checks.
+"""The game's tables and shared layout numbers as the game itself holds them, for the art
+generator and its checks; nothing here is a second copy.
 
-The levels and the monster kinds have one home each, a file of rows that the C++ code includes:
-app/model/Levels.def and app/model/MonsterKinds.def. Each row is a macro call whose arguments
-are plain numbers and strings, which Python reads as a tuple; this module reads them, so a row
-added there is drawn and checked here without a second copy.
+- The levels and the monster kinds: a file of rows each that the C++ code includes,
+  app/model/Levels.def and app/model/MonsterKinds.def. Each row is a macro call whose arguments
+  are plain numbers and strings, which Python reads as a tuple.
+- The design screen's size: engine/base/DesignSize.h (DESIGN_W, DESIGN_H).
+- The settings panel: its layout numbers (screens/SettingsLayout.h, SETTINGS) and the number of
+  rows of the overlay's table (screens/SettingsLayer.cpp, SETTINGS_ROWS).
 
     import tables
     for level in tables.LEVELS: level.background, level.stop, ...
@@ -59,3 +62,37 @@ LEVELS = [Level(i, bg, (x, y), spawn, seconds, special, [(k1, c1), (k2, c2), (k3
 KINDS = [Kind(i, stem, (ww, wh), (cw, ch), gold, odds, xp)
          for i, (stem, ww, wh, cw, ch, gold, odds, xp) in enumerate(rows("app/model/MonsterKinds.def", "KIND"))]
 STOPS = [level.stop for level in LEVELS]
+
+
+def constants(relpath):
+    """The numbers of a header's `inline constexpr int|float kName = NUMBER;` lines, by name."""
+    with open(os.path.join(ROOT, relpath), encoding="utf-8") as f:
+        text = f.read()
+    found = {name: ast.literal_eval(value) for name, value in
+             re.findall(r"^\s*inline constexpr (?:int|float) (k\w+) = (-?[\d.]+);", text, re.M)}
+    if not found:
+        raise ValueError("%s: no constants" % relpath)
+    return found
+
+
+def settings_captions():
+    """The captions of the settings overlay's rows, top to bottom (its table in SettingsLayer.cpp)."""
+    with open(os.path.join(ROOT, "screens/SettingsLayer.cpp"), encoding="utf-8") as f:
+        text = f.read()
+    table = re.search(r"SettingsLayer::Row> kRows = \{(.*?)\n\};", text, re.S)
+    if not table:
+        raise ValueError("screens/SettingsLayer.cpp: no table of settings rows")
+    return re.findall(r'^\s*\{"([^"]+)", Kind::', table.group(1), re.M)
+
+
+_design = constants("engine/base/DesignSize.h")
+DESIGN_W, DESIGN_H = _design["kDesignWidth"], _design["kDesignHeight"]
+
+SETTINGS = constants("screens/SettingsLayout.h")  # the panel's layout numbers, kPanelWidth, ...
+SETTINGS_ROWS = len(settings_captions())
+
+
+def settings_panel_height(rows=None):
+    """As settings_layout::panelHeight: the panel's height for its rows."""
+    rows = SETTINGS_ROWS if rows is None else rows
+    return SETTINGS["kHeaderHeight"] + SETTINGS["kRowPitch"] * (rows - 1) + SETTINGS["kFooterHeight"]

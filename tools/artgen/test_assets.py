@@ -45,8 +45,11 @@ FULL_SCREEN = [level.background for level in tables.LEVELS] + ["ChooseMap5.png",
 
 # pictures with a fixed size: muzzle fire frames are cut as (0, 0, 50, 51)
 FIXED_SIZE = [("paohuo%d.png" % i, 50, 51) for i in range(1, 6)]
-# the settings sliders: the code maps a touch on the 220-unit track to a volume
-FIXED_SIZE += [("SetSliderBar.png", 220, 24), ("SetSliderFill.png", 220, 24)]
+# the settings sliders: the code maps a touch on the track to a volume; the panel is as tall as
+# the overlay's rows ask (screens/SettingsLayout.h, the rows of screens/SettingsLayer.cpp)
+_TRACK_W = int(tables.SETTINGS["kTrackWidth"])
+FIXED_SIZE += [("SetSliderBar.png", _TRACK_W, 24), ("SetSliderFill.png", _TRACK_W, 24),
+               ("SettingsBg.png", int(tables.SETTINGS["kPanelWidth"]), int(tables.settings_panel_height()))]
 
 # sound, shortest and longest length in seconds
 SOUNDS = ([("changjing2.mp3", 30.0, 120.0), ("niuniu.mp3", 0.1, 0.6)]
@@ -206,7 +209,7 @@ class Pictures(unittest.TestCase):
                     self.assertEqual(im.mode, "RGBA")
 
     def test_fixed_sizes(self):
-        cases = [(n, 1136, 640) for n in FULL_SCREEN] + FIXED_SIZE
+        cases = [(n, tables.DESIGN_W, tables.DESIGN_H) for n in FULL_SCREEN] + FIXED_SIZE
         for name, w, h in cases:
             with self.subTest(picture=name):
                 with Image.open(find(name)) as im:
