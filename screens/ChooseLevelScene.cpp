@@ -8,6 +8,7 @@
 #include "app/model/Navigation.h"
 #include "app/model/Progress.h"
 #include "engine/actions/Action.h"
+#include "engine/base/DesignSize.h"
 #include "engine/input/Keys.h"
 #include "engine/scene/Sprite.h"
 #include "engine/text/Labels.h"
@@ -51,7 +52,7 @@ bool ChooseLevelScene::init() {
 void ChooseLevelScene::InitUI() {
     auto callback = [this](Node* sender, ui::TouchEventType type) { BtnCallBack(sender, type); };
     auto background = Sprite::create("ChooseMap5.png");
-    background->setPosition(568, 320);
+    background->setPosition(kDesignWidth / 2.0f, kDesignHeight / 2.0f);
     addChild(background);
     backBtn = ui::Button::create("btnBackMenu.png", "", "");
     backBtn->setPosition(1056.48f, 576);

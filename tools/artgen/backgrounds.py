@@ -15,7 +15,7 @@ import gfx
 import tables
 from gfx import rgba, lighten, darken, mix
 
-W, H = 1136, 640
+W, H = tables.DESIGN_W, tables.DESIGN_H  # the design screen (engine/base/DesignSize.h)
 BS = 2  # supersampling for the big pictures
 
 
