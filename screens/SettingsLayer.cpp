@@ -47,6 +47,23 @@ constexpr float kTrackLeft = 540;
 constexpr float kTrackReach = 20;     // a touch this far beyond either end (on the knob there) still takes the end
 constexpr float kTrackHalfHeight = 24;
 
+// The rows' captions, drawn by one node. Each caption is a TrueType label of the engine, held
+// here rather than as a child: a label's measured width hangs on the build's text shaping (the
+// desktop's SDL_ttf shapes with HarfBuzz, the browser's without, a pixel apart on words such as
+// "Fullscreen"), and the driver's tree, which every build must print alike, shows each child's
+// size.
+class Captions : public Node {
+public:
+    const char* typeName() const override { return "SettingsCaptions"; }
+    void add(const Ptr<TTFLabel>& label) { labels_.push_back(label); }
+    void draw(const Affine& world) override {
+        for (const Ptr<TTFLabel>& label : labels_) label->visit(world);
+    }
+
+private:
+    std::vector<Ptr<TTFLabel>> labels_;
+};
+
 float RowY(int row) { return kPanelTop - kHeaderHeight - kRowPitch * static_cast<float>(row); }
 
 int VolumeAtX(float x) {
@@ -98,6 +115,8 @@ void SettingsLayer::InitUI() {
     focusRing = AddPicture("SetFocusRing.png", exitX, exitY);
     focusRing->setVisible(false);
 
+    auto captions = createNode<Captions>();
+    addChild(captions);
     controls.resize(kRows.size());
     int nextTag = kTagExit + 1;
     for (size_t i = 0; i < kRows.size(); ++i) {
@@ -108,7 +127,7 @@ void SettingsLayer::InitUI() {
         c.caption->setAnchorPoint({0, 0.5f});
         c.caption->setPosition(kCaptionX, y);
         c.caption->setTextColor(kCaptionColour);
-        addChild(c.caption);
+        captions->add(c.caption);
         if (kRows[i].kind == Kind::Switch) {
             c.check = AddButton("SetCheckOff.png", kCheckX, y, nextTag++);
             continue;

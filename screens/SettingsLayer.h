@@ -62,7 +62,7 @@ public:
     // What a row shows; a volume row fills the slider's parts, a switch row the box.
     struct Control {
         int tag = 0;  // a volume's minus (its plus is tag + 1), a switch's box
-        engine::Ptr<engine::TTFLabel> caption;
+        engine::Ptr<engine::TTFLabel> caption;  // drawn by the overlay's captions node, not a child
         engine::Ptr<engine::Sprite> bar;
         engine::Ptr<engine::ProgressTimer> fill;  // percent = the volume
         engine::Ptr<engine::Sprite> knob;
