@@ -189,6 +189,7 @@ int main(int argc, char** argv) {
     if (options.headless != !script.empty())
         return usageError(options.headless ? "--headless needs --script FILE" : "--script needs --headless");
     if (options.headless && !options.recordFile.empty()) return usageError("--record plays in a window, not --headless");
+    if (options.headless && stats) return usageError("--stats shows in the window title, not --headless");
     if (!options.assetsDir.empty() && !isDirectory(options.assetsDir))
         return usageError("no such asset folder: " + options.assetsDir);
     if (options.assetsDir.empty()) {
