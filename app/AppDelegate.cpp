@@ -9,6 +9,7 @@
 #include "app/model/danli.h"
 #include "battle/GameLayer.h"
 #include "engine/assets/FileUtils.h"
+#include "engine/base/DesignSize.h"
 #include "engine/base/Log.h"
 #include "engine/input/Keys.h"
 #include "engine/scene/Director.h"
@@ -20,7 +21,7 @@ using namespace engine;
 bool AppDelegate::applicationDidFinishLaunching() {
     if (!view::exists() && !view::create(title())) return false;
     director::setDisplayStats(false);
-    view::setDesignResolutionSize(1136, 640, ResolutionPolicy::SHOW_ALL);
+    view::setDesignResolutionSize(kDesignWidth, kDesignHeight, ResolutionPolicy::SHOW_ALL);
     files::addSearchPath("Gun");
     files::addSearchPath("npc");
     files::addSearchPath("renwuicon");

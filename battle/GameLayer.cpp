@@ -21,6 +21,7 @@
 #include "dialogs/QianDaoLayer.h"
 #include "dialogs/ShiBai.h"
 #include "engine/audio/Audio.h"
+#include "engine/base/DesignSize.h"
 #include "engine/input/Touch.h"
 #include "hud/GameUI.h"
 #include "hud/GiftPill.h"
@@ -30,9 +31,8 @@ using namespace engine;
 
 namespace {
 
-constexpr int kLevelSeconds = 300;
-constexpr int kSpecialWaveSeconds = 600;
-constexpr int kSpecialKind = 11;
+constexpr float kMidX = kDesignWidth / 2.0f, kMidY = kDesignHeight / 2.0f;  // the middle of the screen
+constexpr int kSpecialWaveSeconds = 600;  // the special monster comes this long after the last one left
 
 Ptr<CharMapLabel> addLabel(Node* parent, const std::string& text, const char* font, int w, int h, char first,
                            float x, float y, int z) {
@@ -43,7 +43,7 @@ Ptr<CharMapLabel> addLabel(Node* parent, const std::string& text, const char* fo
 }
 
 // x of the i-th skill column: computed in double precision, then single.
-float skillX(double base, int i) { return static_cast<float>(1136.0 * (base + 0.08 * i)); }
+float skillX(double base, int i) { return static_cast<float>(kDesignWidth * (base + 0.08 * i)); }
 
 }  // namespace
 
@@ -75,13 +75,13 @@ void GameLayer::InitUI() {
     gunIndex = 0;
     gold = progress::gold.get();
 
-    auto background = Sprite::create(formatInt("map%d.png", d->currentLevel));
-    background->setPosition(568, 320);
+    auto background = Sprite::create(levelRow(d->currentLevel).background);
+    background->setPosition(kMidX, kMidY);
     addChild(background, 0);
     fireLayer = Layer::create();
     addChild(fireLayer, 0);
     player = Player::create();
-    player->setPosition(568, 51.2f);
+    player->setPosition(kMidX, 51.2f);
     addChild(player, 0);
     gameUI = GameUI::create();
     gameUI->setPosition(0, 0);
@@ -90,13 +90,13 @@ void GameLayer::InitUI() {
 
     goldLabel = addLabel(this, std::to_string(gold), "GYShuzi.png", 17, 30, '0', 79.52f, 32, 5);
     goldLabel->setAnchorPoint({0, 0.5f});
-    costLabel = addLabel(this, std::to_string(ShotCost()), "shuziziti.png", 36, 54, '0', 568, 25.6f, 5);
+    costLabel = addLabel(this, std::to_string(ShotCost()), "shuziziti.png", 36, 54, '0', kMidX, 25.6f, 5);
     costLabel->setScale(0.4f);
 
     levelNowTime = getTime();
-    levelEndTime = levelNowTime + kLevelSeconds;
+    levelEndTime = levelNowTime + levelRow(d->currentLevel).seconds;
     levelTimeLabel = addLabel(this, d->GetTimeString(levelNowTime, levelEndTime), "timenumm.png", 25, 33, '/',
-                              568, 608, 6);
+                              kMidX, 608, 6);
 
     int saved = progress::giftTime.get();
     giftReadyTime = saved == 0 ? getTime() : saved;
@@ -272,7 +272,7 @@ void GameLayer::ActiveFrame() {
     UpdateCD();
 
     if (specialWavePhase == 1 && npcs.empty()) {
-        if (auto special = NPC::CreateNPC(1, kSpecialKind)) {
+        if (auto special = NPC::CreateNPC(1, levelRow(d->currentLevel).specialKind)) {
             special->setPosition(-300, 220);
             npcLayer->addChild(special, 250 - 220);
             npcs.push_back(special);

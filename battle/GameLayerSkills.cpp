@@ -13,6 +13,7 @@
 #include "battle/GameLayer.h"
 #include "battle/NPC.h"
 #include "engine/audio/Audio.h"
+#include "engine/base/DesignSize.h"
 #include "engine/base/Log.h"
 #include "hud/GameJuRen.h"
 
@@ -34,8 +35,8 @@ constexpr std::array<SkillInfo, 3> kSkills{{
 }};
 
 constexpr int kGiant = 2;
-constexpr float kGiantStartX = 1136;
-constexpr float kGiantStartY = 320;
+constexpr float kGiantStartX = kDesignWidth;  // at the right edge, halfway up
+constexpr float kGiantStartY = kDesignHeight / 2.0f;
 constexpr int kGiantZ = 4;
 
 // The part of a monster the giant has to touch: the middle 40 % of its picture both ways.

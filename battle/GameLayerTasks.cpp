@@ -4,6 +4,7 @@
 #include "app/model/Progress.h"
 #include "app/model/danli.h"
 #include "battle/GameLayer.h"
+#include "engine/base/DesignSize.h"
 #include "dialogs/GameOver.h"
 #include "hud/RenWu.h"
 
@@ -13,7 +14,7 @@ void GameLayer::CreateRenWuSp(int task, int kind, int remaining) {
     auto readOut = RenWu::CreateRenWu(kind, remaining);
     if (!readOut) return;
     addChild(readOut, 5);
-    readOut->setPosition(static_cast<float>(1136.0 * (0.65 + 0.1 * task)), 544);
+    readOut->setPosition(static_cast<float>(kDesignWidth * (0.65 + 0.1 * task)), 544);
     renWus.push_back(readOut);
 }
 

@@ -1,12 +1,13 @@
 #include "battle/MyButtle.h"
 
 #include "app/model/GameTables.h"
+#include "engine/base/DesignSize.h"
 
 using namespace engine;
 
 namespace {
-constexpr float kFieldW = 1136.0f;
-constexpr float kFieldH = 640.0f;
+constexpr float kFieldW = engine::kDesignWidth;
+constexpr float kFieldH = engine::kDesignHeight;
 
 // What a player sees of a bullet, drawn over its picture: its shell, larger for a stronger gun,
 // and the streak it leaves, longer for a stronger gun. The bullet's own picture stays its hit

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <vector>
 
+#include "engine/base/DesignSize.h"
 #include "engine/scene/Sprite.h"
 
 class NPC : public engine::Sprite {
@@ -20,7 +21,7 @@ public:
     engine::Rect HitBox() const;  // The part a net can catch, in the parent's coordinates
 
     static constexpr float kFrameSeconds = 0.1f;  // walking and capture frames alike
-    static constexpr float kFieldWidth = 1136.0f;
+    static constexpr float kFieldWidth = engine::kDesignWidth;
 
     std::vector<engine::Ptr<engine::SpriteFrame>> walkFrames;
     std::vector<engine::Ptr<engine::SpriteFrame>> captureFrames;

@@ -330,7 +330,7 @@ void BM_PicturesAcrossLevels(benchmark::State& state) {
         };
         director::runWithScene(StartLayer::CreateScene());
         play(2);
-        for (int level = 0; level < 8; ++level) {
+        for (int level = 0; level < kLevels; ++level) {
             director::replaceScene(ChooseLevelScene::CreateScene());
             play(2);
             danli::getInter()->currentLevel = level;

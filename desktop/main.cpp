@@ -9,22 +9,39 @@
 #include <cstring>
 #include <fstream>
 #include <iostream>
+#include <sstream>
 #include <string>
 #include <vector>
 
 #include "app/AppDelegate.h"
+#include "app/model/Controls.h"
 #include "engine/audio/Audio.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/driver/Driver.h"
 #include "engine/driver/ScriptParse.h"
 #include "engine/platform/Platform.h"
+#include "engine/scene/Director.h"
 
 namespace {
 
 const char* kUsage =
-    "usage: torqal [--verbose] [--data-dir DIR] [--assets DIR] [--fullscreen] [--record FILE]\n"
+    "usage: torqal [--verbose] [--data-dir DIR] [--assets DIR] [--fullscreen] [--stats] [--record FILE]\n"
     "       torqal --headless --script FILE|- [--data-dir DIR] [--assets DIR] [--clock SECONDS] [--verbose]\n"
     "       torqal --help | --version\n";
+
+// Words of a text in lines of at most 90 columns.
+std::string wrapped(const std::string& text) {
+    std::string out, line, word;
+    std::istringstream words(text);
+    while (words >> word) {
+        if (!line.empty() && line.size() + 1 + word.size() > 90) {
+            out += line + "\n";
+            line.clear();
+        }
+        line += (line.empty() ? "" : " ") + word;
+    }
+    return out + line + "\n";
+}
 
 void printHelp() {
     std::cout << "TORQAL " << TORQAL_VERSION << ": fire nets at the monsters, catch them, win the levels.\n\n"
@@ -36,15 +53,15 @@ void printHelp() {
                  "  --assets DIR       asset root (default: the installed or source assets/)\n"
                  "  --clock SECONDS    start of the virtual wall clock, epoch seconds (headless)\n"
                  "  --fullscreen       open the window in fullscreen\n"
+                 "  --stats            show the frame statistics in the window title from the start (F3 too)\n"
                  "  --record FILE      in the window: write the play as a script to FILE (its first line\n"
                  "                     replays it) and the saved progress at the start to FILE.data\n"
                  "  --verbose          print the debug log to standard error\n"
                  "  --help, --version  print this help or the version and exit\n"
                  "An option's value may also follow an equals sign: --clock=1767225600.\n\n"
-                 "In a window: Escape or P pauses, Space fires toward the pointer, 1-6 choose the gun,\n"
-                 "B or the wheel the bet, Q/W/E the skills, G the gift, M the sound, F11 or Alt+Enter\n"
-                 "fullscreen, F3 frame statistics; a game controller plays too (see the README).\n\n"
-              << engine::driver::commandHelp();
+              << wrapped("In a window: " + keyHelp() +
+                         "; F11 or Alt+Enter fullscreen, F3 frame statistics; a game controller plays too (see the README).")
+              << "\n" << engine::driver::commandHelp();
 }
 
 int usageError(const std::string& what) {
@@ -102,7 +119,7 @@ int finishOutput(int status) {
 }
 
 // --- The command line: one row an option ---------------------------------------------------
-enum Opt { kHelp = 'h', kVersion = 256, kHeadless, kVerbose, kFullscreen, kScript, kDataDir, kAssets, kClock, kRecord };
+enum Opt { kHelp = 'h', kVersion = 256, kHeadless, kVerbose, kFullscreen, kStats, kScript, kDataDir, kAssets, kClock, kRecord };
 
 struct OptionRow {
     option getopt;
@@ -115,6 +132,7 @@ const OptionRow kOptions[] = {
     {{"headless", no_argument, nullptr, kHeadless}, nullptr},
     {{"verbose", no_argument, nullptr, kVerbose}, nullptr},
     {{"fullscreen", no_argument, nullptr, kFullscreen}, nullptr},
+    {{"stats", no_argument, nullptr, kStats}, nullptr},
     {{"script", required_argument, nullptr, kScript}, "--script needs a file name"},
     {{"data-dir", required_argument, nullptr, kDataDir}, "--data-dir needs a folder"},
     {{"assets", required_argument, nullptr, kAssets}, "--assets needs a folder"},
@@ -134,6 +152,7 @@ int main(int argc, char** argv) {
     engine::runtime::Options options;
     std::string script;
     bool fullscreen = false;
+    bool stats = false;
 
     std::vector<option> table;
     for (const OptionRow& row : kOptions) table.push_back(row.getopt);
@@ -150,6 +169,7 @@ int main(int argc, char** argv) {
         case kHeadless: options.headless = true; break;
         case kVerbose: options.verbose = true; break;
         case kFullscreen: fullscreen = true; break;
+        case kStats: stats = true; break;
         case kScript: script = ::optarg; break;
         case kDataDir: options.dataDir = ::optarg; break;
         case kAssets: options.assetsDir = ::optarg; break;
@@ -169,6 +189,7 @@ int main(int argc, char** argv) {
     if (options.headless != !script.empty())
         return usageError(options.headless ? "--headless needs --script FILE" : "--script needs --headless");
     if (options.headless && !options.recordFile.empty()) return usageError("--record plays in a window, not --headless");
+    if (options.headless && stats) return usageError("--stats shows in the window title, not --headless");
     if (!options.assetsDir.empty() && !isDirectory(options.assetsDir))
         return usageError("no such asset folder: " + options.assetsDir);
     if (options.assetsDir.empty()) {
@@ -213,6 +234,7 @@ int main(int argc, char** argv) {
         status = engine::driver::runScript(app, in, std::cout, std::cerr);
     } else {
         if (fullscreen) engine::platform::setFullscreen(true);  // on, whatever the saved choice made it
+        if (stats) engine::director::setDisplayStats(true);     // as F3 would
         status = engine::runtime::runWindowed(app);
     }
     if (!engine::runtime::shutdown()) {

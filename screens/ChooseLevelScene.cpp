@@ -4,9 +4,11 @@
 #include <string>
 
 #include "app/model/Controls.h"
+#include "app/model/GameTables.h"
 #include "app/model/Navigation.h"
 #include "app/model/Progress.h"
 #include "engine/actions/Action.h"
+#include "engine/base/DesignSize.h"
 #include "engine/input/Keys.h"
 #include "engine/scene/Sprite.h"
 #include "engine/text/Labels.h"
@@ -24,7 +26,7 @@ constexpr int kStarsPerLevel = 3;
 constexpr float kHeaderX = 330, kHeaderY = 598;
 constexpr float kCountDX = 28, kTotalDX = 46, kHeaderDigitScale = 0.6f;
 constexpr float kRibbonX = 560, kRibbonY = 470;  // over the lake, under the castle
-constexpr int kTagBack = 0;           // the level stops are tags 1..8
+constexpr int kTagBack = 0;           // the level stops are tags 1 .. kLevels
 
 // The map's buttons are the engine's widgets: they take their own touches (acting on release,
 // inside) and sound their own click.
@@ -34,12 +36,6 @@ Buttons::Style widgetStyle() {
     style.byTouch = false;
     return style;
 }
-
-struct Stop {
-    float x, y;
-};
-constexpr Stop kStops[8] = {{113.6f, 480},    {170.4f, 256},   {374.88f, 160},  {568, 64},
-                            {840.64f, 102.4f}, {1011.04f, 153.6f}, {908.8f, 390.4f}, {817.92f, 524.8f}};
 
 }  // namespace
 
@@ -56,7 +52,7 @@ bool ChooseLevelScene::init() {
 void ChooseLevelScene::InitUI() {
     auto callback = [this](Node* sender, ui::TouchEventType type) { BtnCallBack(sender, type); };
     auto background = Sprite::create("ChooseMap5.png");
-    background->setPosition(568, 320);
+    background->setPosition(kDesignWidth / 2.0f, kDesignHeight / 2.0f);
     addChild(background);
     backBtn = ui::Button::create("btnBackMenu.png", "", "");
     backBtn->setPosition(1056.48f, 576);
@@ -66,18 +62,14 @@ void ChooseLevelScene::InitUI() {
     btnList.add(backBtn, kTagBack, widgetStyle());
     btnList.onButton = [this](int tag) { OnButton(tag); };
 
-    for (int i = 0; i < 8; ++i) {
-        levelPosX[i] = kStops[i].x;
-        levelPosY[i] = kStops[i].y;
-    }
     int maxLevel = progress::maxLevel.get();
     // A damaged negative value opens no stop, and once the last level is won (the highest open
-    // level 8) there is no level to play next: no glow either way.
-    const bool complete = maxLevel >= progress::kLevels;
+    // level kLevels) there is no level to play next: no glow either way.
+    const bool complete = maxLevel >= kLevels;
     int nextLevel = complete ? -1 : maxLevel;
     int starsWon = 0;
-    for (int i = 0; i < 8; ++i) {
-        float x = levelPosX[i], y = levelPosY[i];
+    for (int i = 0; i < kLevels; ++i) {
+        const float x = kLevelTable[static_cast<size_t>(i)].stopX, y = kLevelTable[static_cast<size_t>(i)].stopY;
         if (i == nextLevel) AddNextLevelGlow(x, y);
         auto stop = ui::Button::create("GKItem.png", "", "");
         stop->setPosition(x, y);
@@ -138,7 +130,7 @@ void ChooseLevelScene::AddStarsHeader(int stars) {
     starsLabel->setScale(kHeaderDigitScale);
     starsLabel->setPosition(kHeaderX + kCountDX, kHeaderY);
     addChild(starsLabel);
-    auto total = CharMapLabel::create(std::to_string(progress::kLevels * kStarsPerLevel), "HeiNum.png", 48, 67, '0');
+    auto total = CharMapLabel::create(std::to_string(kLevels * kStarsPerLevel), "HeiNum.png", 48, 67, '0');
     total->setAnchorPoint({0, 0.5f});
     total->setScale(kHeaderDigitScale);
     total->setPosition(kHeaderX + kTotalDX, kHeaderY);

@@ -1,10 +1,8 @@
-// The level map: eight level stops with their number, best stars and a lock while closed, a
+// The level map: a stop for every level of the level table (app/model/Levels.def) with its number, best stars and a lock while closed, a
 // pulsing glow under the highest open stop, and a header with the stars won; once the last level
 // is won, a ribbon says the game is complete instead of a stop glowing. An open stop starts its
 // battle; the back button returns to the title.
 #pragma once
-
-#include <array>
 
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -24,15 +22,13 @@ public:
     void OnButton(int tag);                                                   // Back (tag 0), or the stop of level tag - 1
     void BackMenu();                                                          // Back to the title
     void AddNextLevelGlow(float x, float y);  // The pulsing glow under the stop to play next
-    void AddStarsHeader(int stars);           // The stars won, of the 24 there are
+    void AddStarsHeader(int stars);           // The stars won, of the three a level there are
     void AddCompleteRibbon();                 // Every level won
 
     engine::Ptr<engine::Sprite> nextGlow;  // "GKGlow.png" under the highest open stop
     engine::Ptr<engine::Sprite> completeRibbon;  // "MapComplete.png" once every level is won
     engine::Ptr<engine::CharMapLabel> starsLabel;  // the header's count of stars won
 
-    Buttons btnList;  // the back button (tag 0), then the stops (tags 1..8)
+    Buttons btnList;  // the back button (tag 0), then the stops (tags 1 .. kLevels)
     engine::Ptr<engine::ui::Button> backBtn;
-    std::array<float, 8> levelPosX{};
-    std::array<float, 8> levelPosY{};
 };

@@ -4,32 +4,67 @@
 #include <cmath>
 #include <string>
 
+#include "app/model/Controls.h"
 #include "app/model/PlayerOptions.h"
 #include "app/model/UiSound.h"
 #include "app/model/danli.h"
 #include "engine/input/Touch.h"
-#include "engine/scene/Director.h"
+#include "engine/base/DesignSize.h"
+#include "screens/SettingsLayout.h"
 
 using namespace engine;
+using Kind = SettingsLayer::Row::Kind;
 
 namespace {
 
+// The settings, one row each, top to bottom. A row is all a setting needs: the panel grows by
+// its rows (tools/artgen/settings.py draws it for as many rows as this table holds).
+const std::vector<SettingsLayer::Row> kRows = {
+    {"Music", Kind::Volume, options::MusicVolume, options::SetMusicVolume},
+    {"Effects", Kind::Volume, options::EffectsVolume, options::SetEffectsVolume},
+    {"Sound", Kind::Switch, [] { return danli::getInter()->musicOn != 0 ? 1 : 0; },
+     [](int on) {
+         if ((danli::getInter()->musicOn != 0) != (on != 0)) options::SwitchSound();
+     }},
+    {"Fullscreen", Kind::Switch, [] { return options::Fullscreen() ? 1 : 0; },
+     [](int on) { options::SetFullscreen(on != 0); }},
+};
+
 constexpr float kPulseSeconds = 0.1f;
+constexpr int kTagExit = 0;
 
-enum Tag { kTagExit, kTagMusicDown, kTagMusicUp, kTagEffectsDown, kTagEffectsUp, kTagSound, kTagFullscreen, kTagStats };
-
-// Layout, in design coordinates; the captions of the page picture stand on the same rows.
-constexpr float kRowY[] = {410, 340, 270, 200, 130};  // by SettingsLayer::Item, kMusic .. kStats
-constexpr float kPageX = 568, kPageY = 300;
-// The close button sits on the page's top right corner as on every other panel (the shops' and
-// the help's), not inside it.
-constexpr float kExitX = 846, kExitY = 520;
+// Layout, in design units: the panel's numbers are shared with its picture (SettingsLayout.h).
+using namespace settings_layout;
+constexpr float kPageX = kDesignWidth / 2.0f;
+constexpr float kExitInsetX = 22, kExitInsetY = 15;  // the close button on the panel's top right corner
+constexpr float kCaptionX = 312;
+constexpr float kCaptionSize = 27;                   // the caption font, as the help and about pages are set
+const Color3B kCaptionColour{236, 232, 255};
 constexpr float kValueX = 440;
 constexpr float kValueScale = 1.25f;  // the number font is the display's small one
 constexpr float kMinusX = 500, kPlusX = 800, kCheckX = 800;
-constexpr float kTrackLeft = 540, kTrackWidth = 220;
+constexpr float kTrackLeft = 540;
 constexpr float kTrackReach = 20;     // a touch this far beyond either end (on the knob there) still takes the end
 constexpr float kTrackHalfHeight = 24;
+
+// The rows' captions, drawn by one node. Each caption is a TrueType label of the engine, held
+// here rather than as a child: a label's measured width hangs on the build's text shaping (the
+// desktop's SDL_ttf shapes with HarfBuzz, the browser's without, a pixel apart on words such as
+// "Fullscreen"), and the driver's tree, which every build must print alike, shows each child's
+// size.
+class Captions : public Node {
+public:
+    const char* typeName() const override { return "SettingsCaptions"; }
+    void add(const Ptr<TTFLabel>& label) { labels_.push_back(label); }
+    void draw(const Affine& world) override {
+        for (const Ptr<TTFLabel>& label : labels_) label->visit(world);
+    }
+
+private:
+    std::vector<Ptr<TTFLabel>> labels_;
+};
+
+float RowY(int row) { return kPanelTop - kHeaderHeight - kRowPitch * static_cast<float>(row); }
 
 int VolumeAtX(float x) {
     float steps = (x - kTrackLeft) / kTrackWidth * (options::kFullVolume / options::kVolumeStep);
@@ -47,6 +82,14 @@ Buttons::Style pressStyle() {
 
 }  // namespace
 
+const std::vector<SettingsLayer::Row>& SettingsLayer::rows() { return kRows; }
+
+int SettingsLayer::RowIndex(std::string_view caption) {
+    for (size_t i = 0; i < kRows.size(); ++i)
+        if (caption == kRows[i].caption) return static_cast<int>(i);
+    return -1;
+}
+
 SettingsLayer::SettingsLayer() : DialogLayer(pressStyle()) {}
 
 Ptr<SettingsLayer> SettingsLayer::create() { return createNode<SettingsLayer>(); }
@@ -61,34 +104,48 @@ bool SettingsLayer::init() {
 
 void SettingsLayer::InitUI() {
     AddBackdrop();  // dims the title underneath, as help and about do, so its buttons no longer look tappable
-    AddPicture("SettingsBg.png", kPageX, kPageY);
-    focusFrame = AddPicture("SetFocus.png", kPageX, kRowY[kMusic]);
+    const float height = panelHeight(static_cast<int>(kRows.size()));
+    AddPicture("SettingsBg.png", kPageX, kPanelTop - height / 2);
+    focusFrame = AddPicture("SetFocus.png", kPageX, RowY(0));
     focusFrame->setVisible(false);  // shown once a key or a controller moves the focus
 
-    exitBtn = AddButton("exit.png", kExitX, kExitY, kTagExit);
+    const float exitX = kPageX + kPanelWidth / 2 - kExitInsetX, exitY = kPanelTop - kExitInsetY;
+    exitBtn = AddButton("exit.png", exitX, exitY, kTagExit);
     btnList.bindKey(Command::Back, kTagExit);
-    focusRing = AddPicture("SetFocusRing.png", kExitX, kExitY);
+    focusRing = AddPicture("SetFocusRing.png", exitX, exitY);
     focusRing->setVisible(false);
 
-    for (int i = 0; i < 2; ++i) {
-        const float y = kRowY[i];
-        Slider& s = sliders[static_cast<size_t>(i)];
-        AddButton("SetMinus.png", kMinusX, y, i == 0 ? kTagMusicDown : kTagEffectsDown);
-        s.bar = AddPicture("SetSliderBar.png", kTrackLeft + kTrackWidth / 2, y);
-        s.fill = ProgressTimer::create(Sprite::create("SetSliderFill.png"));
-        s.fill->setMidpoint({0, 0.5f});
-        s.fill->setBarChangeRate({1, 0});
-        s.fill->setPosition(kTrackLeft + kTrackWidth / 2, y);
-        addChild(s.fill);
-        s.knob = AddPicture("SetSliderKnob.png", kTrackLeft, y);
-        AddButton("SetPlus.png", kPlusX, y, i == 0 ? kTagMusicUp : kTagEffectsUp);
-        s.value = CharMapLabel::create("100", "GYShuzi.png", 17, 30, '0');
-        s.value->setPosition(kValueX, y);
-        s.value->setScale(kValueScale);
-        addChild(s.value);
+    auto captions = createNode<Captions>();
+    addChild(captions);
+    controls.resize(kRows.size());
+    int nextTag = kTagExit + 1;
+    for (size_t i = 0; i < kRows.size(); ++i) {
+        const float y = RowY(static_cast<int>(i));
+        Control& c = controls[i];
+        c.tag = nextTag;
+        c.caption = TTFLabel::create(kRows[i].caption, "fonts/Marker Felt.ttf", kCaptionSize);
+        c.caption->setAnchorPoint({0, 0.5f});
+        c.caption->setPosition(kCaptionX, y);
+        c.caption->setTextColor(kCaptionColour);
+        captions->add(c.caption);
+        if (kRows[i].kind == Kind::Switch) {
+            c.check = AddButton("SetCheckOff.png", kCheckX, y, nextTag++);
+            continue;
+        }
+        AddButton("SetMinus.png", kMinusX, y, nextTag++);
+        c.bar = AddPicture("SetSliderBar.png", kTrackLeft + kTrackWidth / 2, y);
+        c.fill = ProgressTimer::create(Sprite::create("SetSliderFill.png"));
+        c.fill->setMidpoint({0, 0.5f});
+        c.fill->setBarChangeRate({1, 0});
+        c.fill->setPosition(kTrackLeft + kTrackWidth / 2, y);
+        addChild(c.fill);
+        c.knob = AddPicture("SetSliderKnob.png", kTrackLeft, y);
+        AddButton("SetPlus.png", kPlusX, y, nextTag++);
+        c.value = CharMapLabel::create("100", "GYShuzi.png", 17, 30, '0');
+        c.value->setPosition(kValueX, y);
+        c.value->setScale(kValueScale);
+        addChild(c.value);
     }
-    const int checkTags[] = {kTagSound, kTagFullscreen, kTagStats};
-    for (int i = 0; i < 3; ++i) checks[static_cast<size_t>(i)] = AddButton("SetCheckOff.png", kCheckX, kRowY[kSound + i], checkTags[i]);
     Refresh();
 }
 
@@ -114,159 +171,128 @@ void SettingsLayer::InitTouchInfo() {
 // ----------------------------------------------------------------------------------------------
 // The settings
 
-int SettingsLayer::Volume(int slider) const { return slider == 0 ? options::MusicVolume() : options::EffectsVolume(); }
-
-void SettingsLayer::SetVolume(int slider, int volume) {
-    if (slider == 0) options::SetMusicVolume(volume);
-    else options::SetEffectsVolume(volume);
+void SettingsLayer::Change(int row, int value) {
+    kRows[static_cast<size_t>(row)].set(value);
     Refresh();
 }
 
-bool SettingsLayer::CheckState(int check) const {
-    switch (check) {
-    case 0: return danli::getInter()->musicOn != 0;
-    case 1: return options::Fullscreen();
-    default: return director::isDisplayStats();
-    }
-}
-
 void SettingsLayer::Refresh() {
-    for (int i = 0; i < 2; ++i) {
-        Slider& s = sliders[static_cast<size_t>(i)];
-        const int volume = Volume(i);
-        s.fill->setPercentage(static_cast<float>(volume));
-        s.knob->setPositionX(kTrackLeft + kTrackWidth * static_cast<float>(volume) / options::kFullVolume);
-        s.value->setString(std::to_string(volume));
+    for (size_t i = 0; i < kRows.size(); ++i) {
+        if (kRows[i].kind != Kind::Volume) continue;
+        Control& c = controls[i];
+        const int volume = kRows[i].get();
+        c.fill->setPercentage(static_cast<float>(volume));
+        c.knob->setPositionX(kTrackLeft + kTrackWidth * static_cast<float>(volume) / options::kFullVolume);
+        c.value->setString(std::to_string(volume));
     }
     ShowChecks();
 }
 
 void SettingsLayer::ShowChecks() {
-    for (size_t i = 0; i < checks.size(); ++i) {
-        const bool on = CheckState(static_cast<int>(i));
-        if (checksShown[i] == (on ? 1 : 0)) continue;
-        checksShown[i] = on ? 1 : 0;
-        checks[i]->setTexture(on ? "SetCheckOn.png" : "SetCheckOff.png");
+    for (size_t i = 0; i < kRows.size(); ++i) {
+        Control& c = controls[i];
+        if (kRows[i].kind != Kind::Switch) continue;
+        const int on = kRows[i].get() != 0 ? 1 : 0;
+        if (c.shown == on) continue;
+        c.shown = on;
+        c.check->setTexture(on ? "SetCheckOn.png" : "SetCheckOff.png");
     }
 }
 
-// F3, F11 and Alt+Enter switch what two boxes show without a touch on the overlay.
+// F11, Alt+Enter and M switch what the boxes show without a touch on the overlay.
 void SettingsLayer::update(float) { ShowChecks(); }
 
 int SettingsLayer::SliderAt(Vec2 p) const {
-    for (int i = 0; i < 2; ++i) {
-        if (std::fabs(p.y - kRowY[i]) > kTrackHalfHeight) continue;
-        if (p.x >= kTrackLeft - kTrackReach && p.x <= kTrackLeft + kTrackWidth + kTrackReach) return i;
+    for (size_t i = 0; i < kRows.size(); ++i) {
+        if (kRows[i].kind != Kind::Volume || std::fabs(p.y - RowY(static_cast<int>(i))) > kTrackHalfHeight) continue;
+        if (p.x >= kTrackLeft - kTrackReach && p.x <= kTrackLeft + kTrackWidth + kTrackReach) return static_cast<int>(i);
     }
     return -1;
 }
 
-void SettingsLayer::SliderTouch(int slider, Vec2 p) { SetVolume(slider, VolumeAtX(p.x)); }
+void SettingsLayer::SliderTouch(int row, Vec2 p) { Change(row, VolumeAtX(p.x)); }
 
-bool SettingsLayer::ClickOnPress(int tag) { return tag != kTagSound; }
+int SettingsLayer::RowOfTag(int tag) const {
+    for (size_t i = controls.size(); i-- > 0;)
+        if (tag >= controls[i].tag) return static_cast<int>(i);
+    return -1;
+}
+
+// A switch clicks after it has turned (so the sound switch is heard only when it turned sound on).
+bool SettingsLayer::ClickOnPress(int tag) {
+    const int row = RowOfTag(tag);
+    return row < 0 || kRows[static_cast<size_t>(row)].kind != Kind::Switch;
+}
 
 bool SettingsLayer::KeyPressed(const KeyEvent& key) {
-    if (key.down) {
-        if (key.is("Down") || key.is("Tab") || key.isPad("dpdown")) {
-            focusNext();
-            return true;
-        }
-        if (key.is("Up") || key.isPad("dpup")) {
-            focusPrevious();
-            return true;
-        }
-        if (key.is("Left") || key.isPad("dpleft") || key.isPad("leftshoulder")) {
-            adjust(-1);
-            return true;
-        }
-        if (key.is("Right") || key.isPad("dpright") || key.isPad("rightshoulder")) {
-            adjust(+1);
-            return true;
-        }
-        if (key.is("Return") || key.is("Keypad Enter") || key.is("Space")) {
-            activate();
-            return true;
-        }
+    switch (settingsControlFor(key).command) {
+    case Command::NextRow: focusNext(); return true;
+    case Command::PreviousRow: focusPrevious(); return true;
+    case Command::Less: adjust(-1); return true;
+    case Command::More: adjust(+1); return true;
+    case Command::Choose: activate(); return true;
+    default: return DialogLayer::KeyPressed(key);  // Escape, b and back: the exit picture
     }
-    return DialogLayer::KeyPressed(key);  // Escape, b and back: the exit picture
 }
 
 void SettingsLayer::OnButton(int tag) {
-    switch (tag) {
-    case kTagExit:
+    const int row = RowOfTag(tag);
+    if (row < 0) {
         Close();
         return;
-    case kTagMusicDown:
-    case kTagMusicUp:
-    case kTagEffectsDown:
-    case kTagEffectsUp: {
-        const int slider = tag <= kTagMusicUp ? 0 : 1;
-        const int step = (tag == kTagMusicUp || tag == kTagEffectsUp) ? options::kVolumeStep : -options::kVolumeStep;
-        SetVolume(slider, Volume(slider) + step);
+    }
+    const Row& setting = kRows[static_cast<size_t>(row)];
+    if (setting.kind == Kind::Volume) {
+        const bool up = tag != controls[static_cast<size_t>(row)].tag;
+        Change(row, setting.get() + (up ? options::kVolumeStep : -options::kVolumeStep));
         return;
     }
-    case kTagSound:
-        options::SwitchSound();
-        uisound::Click();  // heard only when the switch turned sound on
-        if (onSoundSwitched) onSoundSwitched();
-        break;
-    case kTagFullscreen:
-        options::SetFullscreen(!options::Fullscreen());
-        break;
-    case kTagStats:
-        director::setDisplayStats(!director::isDisplayStats());
-        break;
-    default:
-        return;
-    }
-    Refresh();
+    Change(row, setting.get() != 0 ? 0 : 1);
+    uisound::Click();  // heard only when the switch left the sound on
+    if (onSoundSwitched) onSoundSwitched();
 }
 
 // ----------------------------------------------------------------------------------------------
 // Keyboard and controller
 
 void SettingsLayer::ShowFocus() {
-    const bool onExit = focus_ == kExit;
+    const bool onExit = focus_ == ExitIndex();
     focusRing->setVisible(onExit);
     focusFrame->setVisible(!onExit);
-    if (!onExit) focusFrame->setPositionY(kRowY[focus_]);
+    if (!onExit) focusFrame->setPositionY(RowY(focus_));
 }
 
 void SettingsLayer::focusNext() {
-    focus_ = static_cast<Item>((focus_ + 1) % kItemCount);
+    focus_ = (focus_ + 1) % (ExitIndex() + 1);
     ShowFocus();
 }
 
 void SettingsLayer::focusPrevious() {
-    focus_ = static_cast<Item>((focus_ + kItemCount - 1) % kItemCount);
+    focus_ = (focus_ + ExitIndex()) % (ExitIndex() + 1);
     ShowFocus();
 }
 
 void SettingsLayer::activate() {
     ShowFocus();
-    switch (focus_) {
-    case kSound: btnList.press(kTagSound); break;
-    case kFullscreen: btnList.press(kTagFullscreen); break;
-    case kStats: btnList.press(kTagStats); break;
-    case kExit: close(); break;
-    default: break;  // a volume changes by adjust()
+    if (focus_ == ExitIndex()) {
+        close();
+        return;
     }
+    const size_t row = static_cast<size_t>(focus_);
+    if (kRows[row].kind == Kind::Switch) btnList.press(controls[row].tag);  // a volume changes by adjust()
 }
 
 void SettingsLayer::adjust(int direction) {
     if (direction == 0) return;
     ShowFocus();
+    if (focus_ == ExitIndex()) return;
     const bool up = direction > 0;
-    switch (focus_) {
-    case kMusic: btnList.press(up ? kTagMusicUp : kTagMusicDown); break;
-    case kEffects: btnList.press(up ? kTagEffectsUp : kTagEffectsDown); break;
-    case kSound:
-    case kFullscreen:
-    case kStats:
-        if (CheckState(focus_ - kSound) != up) activate();  // already as asked: nothing to press
-        break;
-    default: break;
+    const size_t row = static_cast<size_t>(focus_);
+    if (kRows[row].kind == Kind::Volume) {
+        btnList.press(controls[row].tag + (up ? 1 : 0));
+        return;
     }
+    if ((kRows[row].get() != 0) != up) activate();  // already as asked: nothing to press
 }
 
 void SettingsLayer::close() { btnList.press(kTagExit); }

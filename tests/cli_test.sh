@@ -34,6 +34,8 @@ check "clock with a NUL-free tail" 2 "--clock is not a number: 12x" stderr -- --
 check "script is a folder" 2 "cannot read the script /" stderr -- --headless --script /
 check "unreadable script" 2 "cannot read the script" stderr -- --headless --script /nonexistent/script.txt
 check "no display" 1 "no display" stderr --
+check "frame statistics without a window" 2 "--stats shows in the window title, not --headless" stderr -- --headless --script - --stats
+check "frame statistics, then no display" 1 "no display" stderr -- --stats
 
 # Without a display the advice names the command that works where the game was started: the path
 # it was started by, `torqal` when a shell found it on the PATH, and ./play from the checkout (which

@@ -1,6 +1,7 @@
 #include "widgets/DialogLayer.h"
 
 #include "engine/actions/Action.h"
+#include "engine/base/DesignSize.h"
 #include "engine/input/Keys.h"
 #include "engine/input/Touch.h"
 #include "host/JieKou.h"
@@ -92,10 +93,10 @@ Ptr<Sprite> DialogLayer::AddButton(const std::string& picture, float x, float y,
 
 Ptr<Sprite> DialogLayer::AddBackdrop() {
     auto backdrop = Sprite::create();
-    backdrop->setTextureRect({0, 0, 1136, 640});
+    backdrop->setTextureRect({0, 0, kDesignWidth, kDesignHeight});
     backdrop->setColor({0, 0, 0});
     backdrop->setOpacity(230);
-    backdrop->setPosition(568, 320);
+    backdrop->setPosition(kDesignWidth / 2.0f, kDesignHeight / 2.0f);
     addChild(backdrop);
     return backdrop;
 }

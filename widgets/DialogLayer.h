@@ -62,7 +62,7 @@ protected:
     engine::Ptr<engine::Sprite> AddPicture(const std::string& picture, float x, float y, engine::Vec2 anchor);
     // A picture added as a button: tagged, then appended to btnList.
     engine::Ptr<engine::Sprite> AddButton(const std::string& picture, float x, float y, int tag);
-    // The black backdrop: a blank 1136 x 640 sprite at the centre, colour black, opacity 230.
+    // The black backdrop: a blank sprite of the design size at the centre, colour black, opacity 230.
     engine::Ptr<engine::Sprite> AddBackdrop();
     // The shops' common frame, in drawing order: backdrop, the nets hanging from the top, the
     // panel, its close button (tagged closeTag), the spider's thread and the spider.

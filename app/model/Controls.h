@@ -1,6 +1,11 @@
 // The game's keyboard, mouse-wheel and controller mapping, in one table: what a pressed key or
-// button means. Each screen acts on the meaning through the same function a tap calls.
+// button means. Each screen acts on the meaning through the same function a tap calls. The
+// settings overlay has rows of its own, looked up before the others while it is shown (its
+// arrows and Return move and change its rows; Escape, M and the rest mean what they mean
+// everywhere). The key list of the program's help is made from the same table.
 #pragma once
+
+#include <string>
 
 #include "engine/input/Keys.h"
 
@@ -16,6 +21,12 @@ enum class Command {
     Skill,    // Q, W, E, controller x, y, dpup: skill button (index 0 .. 2)
     Gift,     // G: the gift chest
     Sound,    // M: the sound switch, anywhere
+    // The settings overlay's own:
+    NextRow,      // Down, Tab, controller dpdown
+    PreviousRow,  // Up, controller dpup
+    Less,         // Left, controller dpleft and left shoulder: the focused row's value down, or off
+    More,         // Right, controller dpright and right shoulder: up, or on
+    Choose,       // Return, Keypad Enter, Space: switch the focused row, or press the exit
 };
 
 struct Control {
@@ -23,4 +34,6 @@ struct Control {
     int index = 0;  // the gun or the skill
 };
 
-Control controlFor(const engine::KeyEvent& key);  // The meaning of a key press (None for a release)
+Control controlFor(const engine::KeyEvent& key);          // The meaning of a key press (None for a release)
+Control settingsControlFor(const engine::KeyEvent& key);  // The settings overlay's meaning, None for the others
+std::string keyHelp();  // The keyboard's and the wheel's meanings, one phrase a command, as the help lists them

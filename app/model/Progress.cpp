@@ -1,8 +1,10 @@
 #include "app/model/Progress.h"
 
 #include <array>
+#include <utility>
 
 #include "app/model/Amounts.h"
+#include "app/model/GameTables.h"
 #include "app/model/GameTime.h"
 #include "engine/store/SettingsStore.h"
 
@@ -38,10 +40,38 @@ constexpr std::array<SavedInt, kAmmoGuns> kAmmo{{
     {"gunButtle5", 150, Kind::Ammunition},
 }};
 constexpr std::array<SavedInt, kSkills> kSkillCharges{{{"skill1num", 2}, {"skill2num", 2}, {"skill3num", 2}}};
-constexpr std::array<SavedInt, kLevels> kStars{{
-    {"Level0", 0}, {"Level1", 0}, {"Level2", 0}, {"Level3", 0},
-    {"Level4", 0}, {"Level5", 0}, {"Level6", 0}, {"Level7", 0},
-}};
+// "Level0", "Level1", ...: the stars' keys, one a level of the table.
+constexpr char kStarsPrefix[] = "Level";
+using KeyText = std::array<char, sizeof kStarsPrefix + 10>;  // the prefix, an int's digits, the end
+
+constexpr KeyText numberedKey(const char* prefix, int number) {
+    KeyText key{};
+    size_t n = 0;
+    while (prefix[n] != '\0') {
+        key[n] = prefix[n];
+        ++n;
+    }
+    char digits[10]{};
+    int count = 0;
+    do {
+        digits[count++] = static_cast<char>('0' + number % 10);
+        number /= 10;
+    } while (number > 0);
+    while (count > 0) key[n++] = digits[--count];
+    return key;
+}
+
+template <size_t... I>
+constexpr std::array<KeyText, kLevels> starKeyTexts(std::index_sequence<I...>) {
+    return {{numberedKey(kStarsPrefix, static_cast<int>(I))...}};
+}
+constexpr auto kStarKeys = starKeyTexts(std::make_index_sequence<kLevels>());
+
+template <size_t... I>
+constexpr std::array<SavedInt, kLevels> starsOf(std::index_sequence<I...>) {
+    return {{SavedInt{kStarKeys[I].data(), 0}...}};
+}
+constexpr auto kStars = starsOf(std::make_index_sequence<kLevels>());
 constexpr std::array<SavedInt, kTasks> kTaskCounts{{{"RenWu1", 0}, {"RenWu2", 0}, {"RenWu3", 0}}};
 
 template <size_t N>
@@ -70,15 +100,16 @@ const SavedInt& stars(int level) { return member(kStars, level); }
 const SavedInt& taskCount(int task) { return member(kTaskCounts, task - 1); }
 
 const std::vector<const SavedInt*>& firstRunOrder() {
-    static const std::vector<const SavedInt*> order = {
-        &first,         &gold,           &giftTime,       &kAmmo[0],      &kAmmo[1],
-        &kAmmo[2],      &kAmmo[3],       &kAmmo[4],       &playerLevel,   &experience,
-        &signInYear,    &signInMonth,    &signInDay,      &rewardTime,    &streak,
-        &kSkillCharges[0], &kSkillCharges[1], &kSkillCharges[2], &soundOn, &maxLevel,
-        &kStars[0],     &kStars[1],      &kStars[2],      &kStars[3],     &kStars[4],
-        &kStars[5],     &kStars[6],      &kStars[7],      &kTaskCounts[0], &kTaskCounts[1],
-        &kTaskCounts[2],
-    };
+    static const std::vector<const SavedInt*> order = [] {
+        std::vector<const SavedInt*> keys = {&first, &gold, &giftTime};
+        for (const SavedInt& rounds : kAmmo) keys.push_back(&rounds);
+        keys.insert(keys.end(), {&playerLevel, &experience, &signInYear, &signInMonth, &signInDay, &rewardTime, &streak});
+        for (const SavedInt& charges : kSkillCharges) keys.push_back(&charges);
+        keys.insert(keys.end(), {&soundOn, &maxLevel});
+        for (const SavedInt& best : kStars) keys.push_back(&best);
+        for (const SavedInt& count : kTaskCounts) keys.push_back(&count);
+        return keys;
+    }();
     return order;
 }
 

@@ -5,10 +5,10 @@
 //
 //   progress::gold.add(500);                 // "Meney": read, add, save; returns the new gold
 //   progress::ammo(2).get();                 // "gunButtle2", -1 for a permanent gun
-//   progress::stars(level).set(3);           // "Level0" .. "Level7"
+//   progress::stars(level).set(3);           // "Level0", "Level1", ...: one a row of Levels.def
 //
-// A key never written reads 0. An index outside its family (gun 6, level 9) names no key: it
-// reads 0 and writes nothing.
+// A key never written reads 0. An index outside its family (gun 6, a level past the last) names
+// no key: it reads 0 and writes nothing.
 #pragma once
 
 #include <cstdint>
@@ -46,7 +46,6 @@ namespace progress {
 
 inline constexpr int kAmmoGuns = 5;  // guns 1..5 use ammunition; gun 0 needs only gold
 inline constexpr int kSkills = 3;
-inline constexpr int kLevels = 8;
 inline constexpr int kTasks = 3;
 
 extern const SavedInt first;         // "first": 1 once the first-run values are written
@@ -62,8 +61,8 @@ extern const SavedInt rewardTime;    // "qiantime": when the last sign-in reward
 extern const SavedInt streak;        // "lianqian": days signed in this seven-day cycle, 0..6
 const SavedInt& skillCharges(int skill);  // "skill1num".."skill3num": charges of skill 1..3
 extern const SavedInt soundOn;       // "ismusic": sound switched on (1) or off (0)
-extern const SavedInt maxLevel;      // "MaxLevel": the highest open level index, 0..8
-const SavedInt& stars(int level);    // "Level0".."Level7": best stars of level 0..7
+extern const SavedInt maxLevel;      // "MaxLevel": the highest open level index, 0..kLevels (all won)
+const SavedInt& stars(int level);    // "Level0", "Level1", ...: best stars of level 0..kLevels-1
 const SavedInt& taskCount(int task); // "RenWu1".."RenWu3": captures counted toward task 1..3
 
 // Every progress key in the order the first run writes them.

@@ -35,17 +35,8 @@ std::string danli::GetTimeString(int64_t /*now*/, int64_t end) {
 
 int danli::GetIsBuhuo(int power, int odds) { return power * odds > GetRandom(100) ? 1 : 0; }
 
-LevelTasks danli::getGuanKaData(int level) {
-    return guankadata()[static_cast<size_t>(std::clamp(level, 0, kLevels - 1))];
-}
+LevelTasks danli::getGuanKaData(int level) { return levelRow(level).tasks; }
 
 int danli::GetCurrLevelRandom(int level) {
-    switch (level) {
-        case 0: return 4;
-        case 1: return 7;
-        case 2: return 10;
-        case 3: return 14;
-        case 4: case 5: case 6: case 7: return 17;
-        default: return 0;
-    }
+    return level >= 0 && level < kLevels ? kLevelTable[static_cast<size_t>(level)].spawnKinds : 0;
 }

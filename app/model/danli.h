@@ -14,12 +14,12 @@ public:
     int GetRandom(int n);                                  // 0..n-1, reseeded from the millisecond clock
     std::string GetTimeString(int64_t now, int64_t end);   // Minutes/seconds left until end ("02/05")
     int GetIsBuhuo(int power, int odds);                   // 1 when a capture succeeds
-    LevelTasks getGuanKaData(int level);                   // Tasks of a level (kept inside the table)
-    int GetCurrLevelRandom(int level);                     // Monster kinds that may spawn in a level
+    LevelTasks getGuanKaData(int level);                   // Tasks of a level (an index outside the table: the nearest level)
+    int GetCurrLevelRandom(int level);                     // Monster kinds that may spawn in a level (0 outside the table)
 
     int npcSpeedFactor = 1;  // multiplier of every monster's step
     int musicOn = 1;         // 1 plays music and effects
-    int currentLevel = 0;    // level being played, 0..7
+    int currentLevel = 0;    // level being played, 0 .. kLevels-1
     int levelStars = 0;      // stars of the level that just ended
 
 private:

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
+#include "engine/base/DesignSize.h"
 #include "engine/input/Touch.h"
 #include "engine/platform/Graphics.h"
 #include "engine/platform/Platform.h"
@@ -10,7 +11,7 @@
 namespace engine::pointer {
 namespace {
 
-constexpr float kW = 1136, kH = 640;
+constexpr float kW = kDesignWidth, kH = kDesignHeight;
 
 struct State {
     Vec2 at{kW / 2, kH / 2};

@@ -18,8 +18,7 @@
 namespace engine::gfx {
 namespace {
 
-constexpr int kDesignW = 1136;
-constexpr int kDesignH = 640;
+constexpr int kDesignW = kDesignWidth, kDesignH = kDesignHeight;
 
 // Design y (up, from the bottom) to SDL y (down, from the top): the one place it happens.
 inline float toScreenY(float y) { return static_cast<float>(kDesignH) - y; }

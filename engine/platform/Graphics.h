@@ -8,6 +8,8 @@
 #include <string>
 #include <string_view>
 
+#include "engine/base/DesignSize.h"
+
 namespace engine {
 
 struct Color4B {
@@ -76,8 +78,8 @@ void setDrawShortcuts(bool on);                               // On by default; 
 int keptTurnCount();                                          // Turned copies held now
 int64_t keptTurnBytes();                                      // Their pixels, 4 bytes a pixel
 
-int designWidth();                                            // 1136
-int designHeight();                                           // 640
+int designWidth();                                            // kDesignWidth (engine/base/DesignSize.h)
+int designHeight();                                           // kDesignHeight
 
 }  // namespace gfx
 }  // namespace engine

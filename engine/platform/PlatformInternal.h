@@ -6,12 +6,13 @@
 
 #include <string>
 
+#include "engine/base/DesignSize.h"
 #include "engine/platform/Platform.h"
 
 namespace engine::platform::internal {
 
-inline constexpr int kDesignW = 1136;  // the design screen, in design units
-inline constexpr int kDesignH = 640;
+inline constexpr int kDesignW = kDesignWidth;  // the design screen (engine/base/DesignSize.h)
+inline constexpr int kDesignH = kDesignHeight;
 
 // Window.cpp
 SDL_Window* window();                            // The open window; nullptr headless or closed

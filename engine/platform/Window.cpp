@@ -26,8 +26,8 @@ using gfx::backend::Target;
 using internal::kDesignH;
 using internal::kDesignW;
 
-constexpr int kMinWindowW = 568;   // half the design screen each way
-constexpr int kMinWindowH = 320;
+constexpr int kMinWindowW = kDesignW / 2;  // half the design screen each way
+constexpr int kMinWindowH = kDesignH / 2;
 
 struct State {
     SDL_Window* window = nullptr;

@@ -60,7 +60,7 @@ protected:
         ASSERT_TRUE(platform::openHeadless());
         StartLayer::CreateScene();  // registers the monster frames the battle shows
         SettingsStore& store = settings();
-        for (int i = 0; i < 8; ++i) store.setInt(levelKey(i), 0);
+        for (int i = 0; i < kLevels; ++i) store.setInt(levelKey(i), 0);
         for (const char* key : {"MaxLevel", "RenWu1", "RenWu2", "RenWu3"}) store.setInt(key, 0);
         store.setInt("Meney", 1000);
         markSignedInToday();
@@ -231,7 +231,7 @@ TEST_F(DialogTest, WonDialogSavesTheBestStarsAndOpensTheNextLevelOnlyOnThreeStar
     };
     for (const Case& c : cases) {
         SettingsStore& store = settings();
-        for (int i = 0; i < 8; ++i) store.setInt(levelKey(i), 0);
+        for (int i = 0; i < kLevels; ++i) store.setInt(levelKey(i), 0);
         store.setInt(levelKey(c.level), c.bestBefore);
         store.setInt("MaxLevel", c.maxLevel);
         store.setInt("RenWu1", 50);
@@ -244,7 +244,7 @@ TEST_F(DialogTest, WonDialogSavesTheBestStarsAndOpensTheNextLevelOnlyOnThreeStar
 
         EXPECT_EQ(store.getInt(levelKey(c.level)), c.bestAfter) << c.what;
         EXPECT_EQ(store.getInt("MaxLevel"), c.maxAfter) << c.what;
-        for (int i = 0; i < 8; ++i)
+        for (int i = 0; i < kLevels; ++i)
             if (i != c.level) {
                 EXPECT_EQ(store.getInt(levelKey(i)), 0) << c.what << ": " << levelKey(i);
             }

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "app/model/GameTables.h"
 #include "engine/scene/Sprite.h"
 #include "engine/store/SettingsStore.h"
 #include "screens/ChooseLevelScene.h"
@@ -16,7 +17,7 @@ TEST_F(GameTest, TheNextLevelGlowsUnderTheHighestOpenStop) {
         int glowingStop;  // tag of the stop, 1..8, or 0 for none
     };
     // "MaxLevel" 8: the last level is won, there is none to play next
-    const Case cases[] = {{0, 1}, {3, 4}, {7, 8}, {8, 0}, {-5, 0}};
+    const Case cases[] = {{0, 1}, {3, 4}, {kLevels - 1, kLevels}, {kLevels, 0}, {-5, 0}};  // kLevels: every level won
     for (const Case& c : cases) {
         settings().setInt("MaxLevel", c.maxLevel);
         Ptr<Scene> scene = ChooseLevelScene::CreateScene();

@@ -156,7 +156,7 @@ TEST_F(MonsterTest, AMonsterStandsOnItsFeetFacesItsWayAndCarriesItsKindsValues) 
         EXPECT_EQ(npc->walkFrames[5]->name(), frameName(k.walkPattern, 6));
         EXPECT_EQ(npc->captureFrames[0]->name(), frameName(k.capturePattern, 1));
     }
-    EXPECT_FALSE(NPC::CreateNPC(0, 17));
+    EXPECT_FALSE(NPC::CreateNPC(0, kMonsterKinds));
     EXPECT_FALSE(NPC::CreateNPC(0, -1));
 }
 

@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "GameFixture.h"
+#include "app/model/GameTables.h"
 #include "app/model/Progress.h"
 #include "engine/store/SettingsStore.h"
 
@@ -42,14 +43,14 @@ TEST_F(GameTest, EachFamilyNamesItsKeysAndNothingOutsideThem) {
     EXPECT_STREQ(progress::taskCount(2).key(), "RenWu2");
     // A gun, a skill, a level or a task that does not exist reads 0 and writes nothing.
     for (const SavedInt* none : {&progress::ammo(0), &progress::ammo(6), &progress::skillCharges(4),
-                                 &progress::stars(-1), &progress::stars(8), &progress::taskCount(0)}) {
+                                 &progress::stars(-1), &progress::stars(kLevels), &progress::taskCount(0)}) {
         EXPECT_EQ(none->key(), nullptr);
         none->set(7);
         EXPECT_EQ(none->add(3), 0);
         EXPECT_EQ(none->get(), 0);
     }
     EXPECT_EQ(settings().getInt("gunButtle0"), 0);
-    EXPECT_EQ(settings().getInt("Level8"), 0);
+    EXPECT_EQ(settings().getInt("Level" + std::to_string(kLevels)), 0);
 }
 
 TEST_F(GameTest, TheFirstRunWritesEveryKeyInItsOrderAndTheStartTimeForTheLastReward) {

@@ -24,6 +24,7 @@
 #include "screens/ChooseLevelScene.h"
 #include "screens/InfoLayer.h"
 #include "screens/SettingsLayer.h"
+#include "screens/SettingsLayout.h"
 #include "screens/StartLayer.h"
 
 using namespace engine;
@@ -104,34 +105,36 @@ TEST_F(SettingsTest, KeysMoveTheFocusAndPressTheSameControlsAsTouches) {
     ASSERT_TRUE(overlay);
     EXPECT_FALSE(overlay->focusFrame->isVisible()) << "no focus mark until a key moves it";
 
-    using Item = SettingsLayer::Item;
+    const int music = SettingsLayer::RowIndex("Music"), effects = SettingsLayer::RowIndex("Effects");
+    const int sound = SettingsLayer::RowIndex("Sound"), fullscreen = SettingsLayer::RowIndex("Fullscreen");
+    const int exit = SettingsLayer::ExitIndex();
+    ASSERT_EQ(exit, fullscreen + 1) << "the rows as this test walks them";
     struct Step {
         const char* what;
         std::function<void()> act;
-        Item focus;
+        int focus;
         int music, effects, musicOn, fullscreenSaved;
-        bool stats;
         std::vector<std::string> sounds;
     };
     const std::vector<Step> steps = {
-        {"down on music", [&] { overlay->adjust(-1); }, Item::kMusic, 90, 100, 1, 0, false, {"ui/click.mp3"}},
-        {"activate on a volume row", [&] { overlay->activate(); }, Item::kMusic, 90, 100, 1, 0, false, {}},
-        {"next: effects", [&] { overlay->focusNext(); }, Item::kEffects, 90, 100, 1, 0, false, {}},
-        {"up at full", [&] { overlay->adjust(+1); }, Item::kEffects, 90, 100, 1, 0, false, {"ui/click.mp3"}},
-        {"down", [&] { overlay->adjust(-1); }, Item::kEffects, 90, 90, 1, 0, false, {"ui/click.mp3"}},
-        {"next: sound", [&] { overlay->focusNext(); }, Item::kSound, 90, 90, 1, 0, false, {}},
-        {"on while on", [&] { overlay->adjust(+1); }, Item::kSound, 90, 90, 1, 0, false, {}},
-        {"off: silent", [&] { overlay->adjust(-1); }, Item::kSound, 90, 90, 0, 0, false, {}},
-        {"on: clicks", [&] { overlay->activate(); }, Item::kSound, 90, 90, 1, 0, false, {"ui/click.mp3"}},
-        {"next: fullscreen", [&] { overlay->focusNext(); }, Item::kFullscreen, 90, 90, 1, 0, false, {}},
-        {"turn it on", [&] { overlay->activate(); }, Item::kFullscreen, 90, 90, 1, 1, false, {"ui/click.mp3"}},
-        {"next: statistics", [&] { overlay->focusNext(); }, Item::kStats, 90, 90, 1, 1, false, {}},
-        {"turn them on", [&] { overlay->adjust(+1); }, Item::kStats, 90, 90, 1, 1, true, {"ui/click.mp3"}},
-        {"next: exit", [&] { overlay->focusNext(); }, Item::kExit, 90, 90, 1, 1, true, {}},
-        {"adjust on the exit", [&] { overlay->adjust(+1); }, Item::kExit, 90, 90, 1, 1, true, {}},
-        {"next wraps to music", [&] { overlay->focusNext(); }, Item::kMusic, 90, 90, 1, 1, true, {}},
-        {"previous wraps to exit", [&] { overlay->focusPrevious(); }, Item::kExit, 90, 90, 1, 1, true, {}},
-        {"previous: statistics", [&] { overlay->focusPrevious(); }, Item::kStats, 90, 90, 1, 1, true, {}},
+        {"down on music", [&] { overlay->adjust(-1); }, music, 90, 100, 1, 0, {"ui/click.mp3"}},
+        {"activate on a volume row", [&] { overlay->activate(); }, music, 90, 100, 1, 0, {}},
+        {"next: effects", [&] { overlay->focusNext(); }, effects, 90, 100, 1, 0, {}},
+        {"up at full", [&] { overlay->adjust(+1); }, effects, 90, 100, 1, 0, {"ui/click.mp3"}},
+        {"down", [&] { overlay->adjust(-1); }, effects, 90, 90, 1, 0, {"ui/click.mp3"}},
+        {"next: sound", [&] { overlay->focusNext(); }, sound, 90, 90, 1, 0, {}},
+        {"on while on", [&] { overlay->adjust(+1); }, sound, 90, 90, 1, 0, {}},
+        {"off: silent", [&] { overlay->adjust(-1); }, sound, 90, 90, 0, 0, {}},
+        {"on: clicks", [&] { overlay->activate(); }, sound, 90, 90, 1, 0, {"ui/click.mp3"}},
+        {"next: fullscreen", [&] { overlay->focusNext(); }, fullscreen, 90, 90, 1, 0, {}},
+        {"turn it on", [&] { overlay->activate(); }, fullscreen, 90, 90, 1, 1, {"ui/click.mp3"}},
+        {"on while on", [&] { overlay->adjust(+1); }, fullscreen, 90, 90, 1, 1, {}},
+        {"next: exit", [&] { overlay->focusNext(); }, exit, 90, 90, 1, 1, {}},
+        {"adjust on the exit", [&] { overlay->adjust(+1); }, exit, 90, 90, 1, 1, {}},
+        {"next wraps to music", [&] { overlay->focusNext(); }, music, 90, 90, 1, 1, {}},
+        {"previous wraps to exit", [&] { overlay->focusPrevious(); }, exit, 90, 90, 1, 1, {}},
+        {"previous: fullscreen", [&] { overlay->focusPrevious(); }, fullscreen, 90, 90, 1, 1, {}},
+        {"off", [&] { overlay->adjust(-1); }, fullscreen, 90, 90, 1, 0, {"ui/click.mp3"}},
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.what);
@@ -146,9 +149,9 @@ TEST_F(SettingsTest, KeysMoveTheFocusAndPressTheSameControlsAsTouches) {
         EXPECT_EQ(settings().getInt("ismusic"), step.musicOn);
         EXPECT_EQ(title->musicBtn->normalPicture(), step.musicOn ? "SYK.png" : "SYG.png");
         EXPECT_EQ(settings().getInt("fullscreen"), step.fullscreenSaved);
-        EXPECT_EQ(director::isDisplayStats(), step.stats);
+        EXPECT_FALSE(director::isDisplayStats()) << "frame statistics are no setting of the player's";
         EXPECT_EQ(uiSounds(), step.sounds);
-        const bool onExit = step.focus == Item::kExit;
+        const bool onExit = step.focus == exit;
         EXPECT_EQ(overlay->focusRing->isVisible(), onExit);
         EXPECT_EQ(overlay->focusFrame->isVisible(), !onExit);
     }
@@ -158,6 +161,42 @@ TEST_F(SettingsTest, KeysMoveTheFocusAndPressTheSameControlsAsTouches) {
     EXPECT_EQ(overlay->getParent(), nullptr) << "closes as soon as the exit picture is pressed";
     EXPECT_EQ(childOf<SettingsLayer>(title), nullptr);
     EXPECT_EQ(uiSounds(), std::vector<std::string>{"ui/click.mp3"});
+}
+
+// Each row of the table is one caption and one control on the same line, top to bottom at one
+// pitch, and the panel's picture is as tall as its rows ask (tools/artgen/settings.py draws it
+// from the same layout numbers: a row added without drawing the panel again fails here).
+TEST_F(SettingsTest, EveryRowIsACaptionBesideItsControlOnAPanelSizedByTheRows) {
+    StartLayer* title = runTitle();
+    ASSERT_TRUE(title);
+    title->ShowSettings();
+    auto* overlay = childOf<SettingsLayer>(title);
+    ASSERT_TRUE(overlay);
+    const auto& rows = SettingsLayer::rows();
+    ASSERT_EQ(overlay->controls.size(), rows.size());
+    for (size_t i = 0; i < rows.size(); ++i) {
+        SCOPED_TRACE(rows[i].caption);
+        const SettingsLayer::Control& c = overlay->controls[i];
+        ASSERT_TRUE(c.caption);
+        EXPECT_EQ(c.caption->getString(), rows[i].caption);
+        EXPECT_GT(c.caption->getContentSize().width, 0) << "drawn in the caption font";
+        const bool volume = rows[i].kind == SettingsLayer::Row::Kind::Volume;
+        Node* control = volume ? overlay->btnList.find(c.tag) : c.check.get();
+        ASSERT_TRUE(control);
+        EXPECT_FLOAT_EQ(control->getPositionY(), c.caption->getPositionY());
+        EXPECT_FLOAT_EQ(c.caption->getPositionY(),
+                        settings_layout::kPanelTop - settings_layout::kHeaderHeight - settings_layout::kRowPitch * i);
+        EXPECT_LT(c.caption->getPositionX() + c.caption->getContentSize().width, volume ? 420 : 770)
+            << "the caption ends before its control";
+    }
+    Sprite* panel = nullptr;
+    for (const auto& child : overlay->getChildren())
+        if (auto* sprite = dynamic_cast<Sprite*>(child.get()); sprite && sprite->pictureName() == "SettingsBg.png") panel = sprite;
+    ASSERT_TRUE(panel);
+    const int count = static_cast<int>(rows.size());
+    EXPECT_FLOAT_EQ(panel->getContentSize().height, settings_layout::panelHeight(count));
+    EXPECT_FLOAT_EQ(panel->getContentSize().width, settings_layout::kPanelWidth);
+    EXPECT_FLOAT_EQ(panel->getPositionY() + panel->getContentSize().height / 2, settings_layout::kPanelTop);
 }
 
 // The overlay's presses do not wait for the pulse and are not swallowed by it: three quick taps
@@ -192,7 +231,7 @@ TEST_F(SettingsTest, EveryPressCountsAsSoonAsItComesWhileThePulseOnlyShowsIt) {
     EXPECT_EQ(options::MusicVolume(), 60);
     overlay->focusNext();
     overlay->focusNext();  // the sound box
-    ASSERT_EQ(overlay->focused(), SettingsLayer::Item::kSound);
+    ASSERT_EQ(overlay->focused(), SettingsLayer::RowIndex("Sound"));
     tap(soundBox);
     ticks(2);
     EXPECT_EQ(danli::getInter()->musicOn, 0);

@@ -83,11 +83,11 @@ TEST_F(GameTest, LevelDataStaysInsideTheTable) {
     danli* d = danli::getInter();
     struct Case {
         int level, kinds;
-    } kinds[] = {{0, 4}, {1, 7}, {2, 10}, {3, 14}, {4, 17}, {7, 17}, {8, 0}, {-1, 0}};
+    } kinds[] = {{0, 4}, {1, 7}, {2, 10}, {3, 14}, {4, 17}, {7, 17}, {kLevels, 0}, {-1, 0}};
     for (const Case& c : kinds) EXPECT_EQ(d->GetCurrLevelRandom(c.level), c.kinds) << c.level;
     EXPECT_EQ(d->getGuanKaData(0), (LevelTasks{0, 50, 1, 50, 2, 50}));
     EXPECT_EQ(d->getGuanKaData(7), (LevelTasks{4, 90, 8, 88, 12, 99}));
-    EXPECT_EQ(d->getGuanKaData(8), d->getGuanKaData(7));  // after the last level is won
+    EXPECT_EQ(d->getGuanKaData(kLevels), d->getGuanKaData(kLevels - 1));  // after the last level is won
 }
 
 // The stars fill the row from the left; under them, three empty sockets centred on the row's

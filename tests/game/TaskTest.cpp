@@ -103,7 +103,7 @@ TEST_F(TaskTest, TheTasksComeFromTheSavedFrontierLevelLessItsSavedProgress) {
     } cases[] = {
         {"frontier 2 while level 0 is played", {2, {0, 0, 0}}, {6, 7, 8}, {80, 80, 80}, {"X80", "X80", "X80"}},
         {"saved progress is taken off", {1, {69, 0, 12}}, {3, 4, 5}, {70, 70, 70}, {"X1", "X70", "X58"}},
-        {"one past the last level shows the last row", {8, {0, 0, 0}}, {4, 8, 12}, {90, 88, 99},
+        {"one past the last level (every level won) shows the last row", {kLevels, {0, 0, 0}}, {4, 8, 12}, {90, 88, 99},
          {"X90", "X88", "X99"}},
     };
     for (const Case& c : cases) {

@@ -12,9 +12,10 @@ import numpy as np
 from PIL import ImageDraw
 
 import gfx
+import tables
 from gfx import rgba, lighten, darken, mix
 
-W, H = 1136, 640
+W, H = tables.DESIGN_W, tables.DESIGN_H  # the design screen (engine/base/DesignSize.h)
 BS = 2  # supersampling for the big pictures
 
 
@@ -443,8 +444,7 @@ def level_background(i):
 
 
 # ------------------------------------------------------------------ level map
-STOPS = [(113.6, 480), (170.4, 256), (374.88, 160), (568, 64), (840.64, 102.4), (1011.04, 153.6),
-         (908.8, 390.4), (817.92, 524.8)]
+STOPS = tables.STOPS  # the level stops, as the game places them (app/model/Levels.def)
 
 
 def catmull(points, n=24):
@@ -576,7 +576,9 @@ def level_map():
     return out.convert("RGB").convert("RGBA")
 
 
-def build(out, levels=range(8)):
-    for i in levels:
-        out["map%d.png" % i] = level_background(i)
+def build(out, levels=None):
+    # LEVELS draws the game's levels (tables.LEVELS) in their order, one scene a level
+    assert len(LEVELS) == len(tables.LEVELS), "backgrounds.LEVELS needs one scene a level of Levels.def"
+    for i in levels if levels is not None else range(len(tables.LEVELS)):
+        out[tables.LEVELS[i].background] = level_background(i)
     out["ChooseMap5.png"] = level_map()

@@ -640,7 +640,7 @@ TASK_ICON_W, TASK_ICON_H, TASK_BADGE = 66, 60, 44
 
 
 def task_icon(kind, w=TASK_ICON_W, h=TASK_ICON_H):
-    """icon1..17: the kind's walking frame in a round badge at the left of the picture."""
+    """icon1, icon2, ... (a kind's index + 1): the kind's walking frame in a round badge at the left of the picture."""
     img = gfx.canvas(w, h)
     d = TASK_BADGE
     cx, cy = (d / 2 + 1) * SS, h * SS / 2
@@ -702,6 +702,6 @@ def build(out, sub):
     for n in range(1, 6):
         out["paohuo%d.png" % n] = muzzle(n)
         sub["paohuo%d.png" % n] = "Gun"
-    for k in range(17):
+    for k in range(len(monsters.MONSTERS)):  # one task icon a kind of the game's table
         out["icon%d.png" % (k + 1)] = task_icon(k)
         sub["icon%d.png" % (k + 1)] = "renwuicon"

@@ -9,6 +9,8 @@ import sys
 
 from PIL import Image
 
+import tables
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ASSETS = os.path.normpath(os.path.join(HERE, "..", "..", "assets"))
 SEARCH = ["", "Gun", "npc", "renwuicon"]
@@ -40,8 +42,7 @@ def charmap(screen, font, gw, gh, first, text, x, y, scale=1.0):
     put(screen, img, x, y, scale)
 
 
-STOPS = [(113.6, 480), (170.4, 256), (374.88, 160), (568, 64), (840.64, 102.4), (1011.04, 153.6),
-         (908.8, 390.4), (817.92, 524.8)]
+STOPS = tables.STOPS
 
 
 def title_screen():
@@ -129,8 +130,8 @@ def battle_screen(level=0):
 
 
 if __name__ == "__main__" and len(sys.argv) > 2:
-    for lv in range(8):
-        if os.path.exists(os.path.join(ASSETS, "map%d.png" % lv)):
+    for lv, level in enumerate(tables.LEVELS):
+        if os.path.exists(os.path.join(ASSETS, level.background)):
             battle_screen(lv).save(os.path.join(sys.argv[1], "mock_battle%d.png" % lv))
 
 

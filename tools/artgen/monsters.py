@@ -1,12 +1,14 @@
-"""The seventeen monsters: six walking frames and six capture frames each.
+"""The monsters: six walking frames and six capture frames each.
 
 Every monster faces LEFT in its own pictures (the game mirrors them).  The
 walk cycle is driven by a phase p = 2*pi*frame/6, so frame 6 leads back into
 frame 1 without a jump.  Capture frames show the monster wriggling inside a
 net, then shrinking and fading away in the last two frames.
 
-MONSTERS is the data table: file-name stem, frame sizes, colours and the body
-plan that draws it.  Body plans are small functions using the Pen below.
+The kinds, their file-name stems and frame sizes are the game's own table
+(app/model/MonsterKinds.def, read by tables.py); LOOKS here gives each stem the
+body plan that draws it and its colours.  Body plans are small functions using
+the Pen below.
 """
 import math
 from multiprocessing import Pool
@@ -15,6 +17,7 @@ import numpy as np
 from PIL import Image, ImageDraw
 
 import gfx
+import tables
 from gfx import PAL, rgba, lighten, darken
 
 SS = gfx.SS
@@ -653,44 +656,47 @@ def plan_ghost_king(pen, p, c, w, h, pose):
 
 
 # ====================================================================== table
-# kind: stem, walk size, capture size, plan, colours
-MONSTERS = [
-    ("mugu", (109, 135), (155, 135), plan_mushroom,
+# stem: plan, colours
+LOOKS = [
+    ("mugu", plan_mushroom,
      dict(main=(240, 70, 80), spot=(255, 246, 230), skin=(255, 226, 190), foot=(170, 90, 60))),
-    ("guiwa", (93, 123), (120, 130), plan_ghost,
+    ("guiwa", plan_ghost,
      dict(main=(226, 240, 255), glow=(140, 220, 255), eye=(70, 110, 220))),
-    ("yao", (152, 177), (255, 180), plan_goblin,
+    ("yao", plan_goblin,
      dict(skin=(130, 210, 80), cloth=(170, 100, 60), foot=(110, 70, 40), club=(180, 120, 70))),
-    ("juanshe", (175, 178), (225, 180), plan_chameleon,
+    ("juanshe", plan_chameleon,
      dict(main=(170, 90, 230), belly=(255, 210, 120), spot=(255, 140, 220), crest=(255, 180, 60))),
-    ("guizu", (143, 132), (155, 177), plan_pumpkin,
+    ("guizu", plan_pumpkin,
      dict(main=(255, 140, 30), vine=(70, 150, 60), glow=(255, 240, 120))),
-    ("bing", (153, 130), (170, 130), plan_crab,
+    ("bing", plan_crab,
      dict(main=(110, 200, 255), claw=(150, 230, 255), crystal=(220, 250, 255))),
-    ("e", (185, 176), (193, 185), plan_croc,
+    ("e", plan_croc,
      dict(main=(60, 170, 110), belly=(220, 230, 150), ridge=(40, 110, 80))),
-    ("daodan", (180, 166), (200, 166), plan_bomb,
+    ("daodan", plan_bomb,
      dict(main=(70, 72, 100), leg=(230, 80, 60), foot=(250, 200, 60))),
-    ("yinyue", (153, 204), (230, 210), plan_bird,
+    ("yinyue", plan_bird,
      dict(main=(255, 130, 190), leg=(255, 200, 80), beak=(255, 190, 50), accent=(120, 230, 255))),
-    ("hushi", (205, 220), (270, 225), plan_mummy,
+    ("hushi", plan_mummy,
      dict(main=(236, 224, 190), eye=(120, 255, 120))),
-    ("aoci", (105, 128), (180, 133), plan_hedgehog,
+    ("aoci", plan_hedgehog,
      dict(main=(255, 204, 64), skin=(255, 226, 180))),
-    ("futou", (224, 235), (265, 308), plan_minotaur,
+    ("futou", plan_minotaur,
      dict(main=(200, 70, 60), belly=(240, 170, 130), horn=(250, 240, 210), hoof=(70, 50, 60), belt=(90, 60, 40),
           handle=(130, 80, 40))),
-    ("qianyan", (147, 200), (170, 234), plan_eyes,
+    ("qianyan", plan_eyes,
      dict(main=(120, 70, 200), eye=(230, 40, 80))),
-    ("shujin", (242, 280), (360, 285), plan_tree,
+    ("shujin", plan_tree,
      dict(bark=(140, 96, 60), leaf=(60, 170, 90), eye=(255, 220, 80), fruit=(255, 120, 200))),
-    ("juxi", (261, 230), (340, 230), plan_dragon,
+    ("juxi", plan_dragon,
      dict(main=(70, 140, 200), belly=(240, 220, 150), spike=(255, 200, 60), wing=(120, 90, 200), claw=(240, 240, 230))),
-    ("shishi", (245, 231), (290, 245), plan_lion,
+    ("shishi", plan_lion,
      dict(main=(190, 190, 205), mane=(120, 110, 140))),
-    ("GUIWANG", (181, 255), (240, 260), plan_ghost_king,
+    ("GUIWANG", plan_ghost_king,
      dict(skin=(220, 235, 230), robe=(70, 40, 110), cape=(140, 30, 70), glow=(110, 255, 160))),
 ]
+_LOOK_OF = {stem: (plan, col) for stem, plan, col in LOOKS}
+# kind: stem, walk size, capture size, plan, colours; the kinds in the game's order
+MONSTERS = [(k.stem, k.walk, k.capture) + _LOOK_OF[k.stem] for k in tables.KINDS]
 
 
 # Every frame keeps its drawing inside the picture: the parts a plan draws past the frame's

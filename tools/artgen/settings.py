@@ -1,27 +1,26 @@
-"""Settings pieces: the title's settings button, the settings panel with its row captions,
-the slider parts, the small minus/plus buttons, the check boxes and the focus marks.
+"""Settings pieces: the title's settings button, the settings panel with a band a row, the
+slider parts, the small minus/plus buttons, the check boxes and the focus marks.
 
-The panel's captions stand where screens/SettingsLayer.cpp puts its controls: the panel is
-600 x 470 around (568, 300), its rows are 70 units apart from y 410 down to y 130 (in design
-units, y up), captions from x 312, the controls from x 500 (minus, check boxes) over the
-track (540 .. 760) to x 800 (plus).
+The panel is drawn for the rows of the overlay's table (screens/SettingsLayer.cpp) by the layout
+numbers the overlay places them by (screens/SettingsLayout.h), both read through tables.py: as
+wide as kPanelWidth, a band a row kRowPitch apart from kHeaderHeight below the top. The game
+draws each row's caption (in the caption font) and its controls on the band: from x 312 the
+caption, from x 500 (minus, check boxes) over the track (540 .. 760) to x 800 (plus).
 """
 import math
 
 import gfx
+import tables
 import widgets
 from gfx import PAL, rgba, darken, lighten
 
 SS = gfx.SS
 INK = PAL["ink"]
 
-PANEL_W, PANEL_H = 600, 470
-PANEL_CX, PANEL_CY = 568, 300
-ROW_Y = [410, 340, 270, 200, 130]
-ROW_CAPTIONS = ["Music", "Effects", "Sound", "Fullscreen", "Frame statistics"]
-CAPTION_X = 312
-CAPTION_PX = 27
-TRACK_W, TRACK_H = 220, 24
+LAYOUT = tables.SETTINGS
+PANEL_W, PANEL_H = int(LAYOUT["kPanelWidth"]), int(tables.settings_panel_height())
+ROW_TOPS = [LAYOUT["kHeaderHeight"] + LAYOUT["kRowPitch"] * i for i in range(tables.SETTINGS_ROWS)]  # below the top edge
+TRACK_W, TRACK_H = int(LAYOUT["kTrackWidth"]), 24
 
 
 def icon_gear(img, cx, cy, r):
@@ -51,24 +50,17 @@ def settings_button():
 
 
 def panel():
-    """The page: the dialog panel, the title and one caption a row, each on a faint band."""
+    """The page: the dialog panel, the title and a faint band a row (the game writes the captions)."""
     img = gfx.canvas(PANEL_W, PANEL_H)
     p = widgets.panel(PANEL_W, PANEL_H)
     img.alpha_composite(p.resize(img.size, gfx.Image.LANCZOS))
     s = SS
     gfx.caption(img, "Settings", PANEL_W * s / 2, 52 * s, 40 * s, (255, 250, 200), (255, 190, 60),
                 max_w=PANEL_W * s * 0.6)
-    left = PANEL_CX - PANEL_W / 2
-    top = PANEL_CY + PANEL_H / 2
-    for y, text in zip(ROW_Y, ROW_CAPTIONS):
-        py = (top - y) * s  # picture rows run downwards
+    for row_top in ROW_TOPS:
+        py = row_top * s  # picture rows run downwards
         band = gfx.rrect_mask(img.size, (28 * s, py - 28 * s, (PANEL_W - 28) * s, py + 28 * s), 14 * s)
         gfx.paint(img, band, (255, 255, 255, 255), 0.06)
-        # set like the body of the help and about pages, so the three read as one family
-        px = CAPTION_PX * s
-        x0, _, x1, _ = gfx.font(px).getbbox(text, anchor="mm")
-        gfx.caption(img, text, (CAPTION_X - left) * s + (x1 - x0) / 2, py, px, (250, 248, 255), (214, 206, 250),
-                    ow=int(px * 0.1), shadow=False)
     return gfx.finish(img, PANEL_W, PANEL_H)
 
 

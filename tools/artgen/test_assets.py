@@ -16,6 +16,8 @@ import wave
 
 from PIL import Image
 
+import tables
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 ASSETS = os.path.join(ROOT, "assets")
@@ -23,15 +25,8 @@ SEARCH = ["", "Gun", "npc", "renwuicon"]
 GAME_FOLDERS = ["app", "battle", "hud", "screens", "dialogs", "host"]
 COMMENTS = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
 
-# kind stem, walking w x h, capture w x h
-MONSTER_FRAMES = [
-    ("mugu", 109, 135, 155, 135), ("guiwa", 93, 123, 120, 130), ("yao", 152, 177, 255, 180),
-    ("juanshe", 175, 178, 225, 180), ("guizu", 143, 132, 155, 177), ("bing", 153, 130, 170, 130),
-    ("e", 185, 176, 193, 185), ("daodan", 180, 166, 200, 166), ("yinyue", 153, 204, 230, 210),
-    ("hushi", 205, 220, 270, 225), ("aoci", 105, 128, 180, 133), ("futou", 224, 235, 265, 308),
-    ("qianyan", 147, 200, 170, 234), ("shujin", 242, 280, 360, 285), ("juxi", 261, 230, 340, 230),
-    ("shishi", 245, 231, 290, 245), ("GUIWANG", 181, 255, 240, 260),
-]
+# kind stem, walking w x h, capture w x h: the game's own kind table (app/model/MonsterKinds.def)
+MONSTER_FRAMES = [(k.stem, k.walk[0], k.walk[1], k.capture[0], k.capture[1]) for k in tables.KINDS]
 
 # picture, glyph w, glyph h, first character
 CHARMAPS = [
@@ -46,12 +41,15 @@ SHEET_FRAMES = {
     "guaiwu5.plist": ["niu%d.png" % i for i in range(1, 6)],
 }
 
-FULL_SCREEN = ["map%d.png" % i for i in range(8)] + ["ChooseMap5.png", "uidi.png"]
+FULL_SCREEN = [level.background for level in tables.LEVELS] + ["ChooseMap5.png", "uidi.png"]
 
 # pictures with a fixed size: muzzle fire frames are cut as (0, 0, 50, 51)
 FIXED_SIZE = [("paohuo%d.png" % i, 50, 51) for i in range(1, 6)]
-# the settings sliders: the code maps a touch on the 220-unit track to a volume
-FIXED_SIZE += [("SetSliderBar.png", 220, 24), ("SetSliderFill.png", 220, 24)]
+# the settings sliders: the code maps a touch on the track to a volume; the panel is as tall as
+# the overlay's rows ask (screens/SettingsLayout.h, the rows of screens/SettingsLayer.cpp)
+_TRACK_W = int(tables.SETTINGS["kTrackWidth"])
+FIXED_SIZE += [("SetSliderBar.png", _TRACK_W, 24), ("SetSliderFill.png", _TRACK_W, 24),
+               ("SettingsBg.png", int(tables.SETTINGS["kPanelWidth"]), int(tables.settings_panel_height()))]
 
 # sound, shortest and longest length in seconds
 SOUNDS = ([("changjing2.mp3", 30.0, 120.0), ("niuniu.mp3", 0.1, 0.6)]
@@ -76,7 +74,7 @@ SkillItem1.png SkillItem2.png Gold1.png Gold2.png coinshop.png CZLBBT.png czlbnr
 qianyue.png qiandaodi.png QiandaoBiaoTi.png BtnQianDao.png QianDaoWZ.png xueshou.png Helpbg.png exit.png mzsm.png
 BtnSettings.png SettingsBg.png SetSliderBar.png SetSliderFill.png SetSliderKnob.png SetMinus.png SetPlus.png
 SetCheckOn.png SetCheckOff.png SetFocus.png SetFocusRing.png
-""".split() + ["QiandaoItem%d.png" % i for i in range(7)] + ["icon%d.png" % i for i in range(1, 18)]
+""".split() + ["QiandaoItem%d.png" % i for i in range(7)] + [k.task_icon() for k in tables.KINDS]
 
 
 def find(name):
@@ -96,9 +94,13 @@ def decode_seconds(path):
 
 
 def game_source_names():
-    """String literals naming assets in the game's own code (not the engine or its tests)."""
-    names = set()
-    pat = re.compile(r'"([^"\s]+\.(?:png|plist|mp3|ttf))"')
+    """String literals naming assets in the game's own code (not the engine or its tests), and
+    the pictures its tables name. A literal joined to a macro argument (stem "000%d.png" in
+    GameTables.h) is only the end of a name: the tables' names stand for it."""
+    names = {level.background for level in tables.LEVELS}
+    for kind in tables.KINDS:
+        names.update(kind.walk_frames() + kind.capture_frames())
+    pat = re.compile(r'(?<![\w"] )"([^"\s]+\.(?:png|plist|mp3|ttf))"')
     for top in GAME_FOLDERS:
         base = os.path.join(ROOT, top)
         for root, _, files in os.walk(base):
@@ -207,7 +209,7 @@ class Pictures(unittest.TestCase):
                     self.assertEqual(im.mode, "RGBA")
 
     def test_fixed_sizes(self):
-        cases = [(n, 1136, 640) for n in FULL_SCREEN] + FIXED_SIZE
+        cases = [(n, tables.DESIGN_W, tables.DESIGN_H) for n in FULL_SCREEN] + FIXED_SIZE
         for name, w, h in cases:
             with self.subTest(picture=name):
                 with Image.open(find(name)) as im:

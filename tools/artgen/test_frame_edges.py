@@ -69,7 +69,7 @@ def haze_share(alpha):
 class FrameEdges(unittest.TestCase):
     def test_every_frame_is_whole_and_on_a_clean_ground(self):
         frames = list(loose_frames()) + list(sheet_frames())
-        self.assertEqual(len(frames), 17 * 12 + 6 + 6 + 4 + 6 + 5)
+        self.assertEqual(len(frames), len(MONSTER_FRAMES) * 12 + 6 + 6 + 4 + 6 + 5)
         for name, alpha in frames:
             with self.subTest(frame=name):
                 self.assertEqual(cut_pixels(alpha), 0, "drawn on the outermost %d-pixel ring" % RING)
