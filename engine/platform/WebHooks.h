@@ -15,6 +15,7 @@ namespace engine::platform::web {
 void runLoop(const LoopHooks& hooks);  // One pass of the loop (loopStep) each browser frame, from now on; returns at once
 void setFullscreen(bool on);           // The page's game area in or out of fullscreen
 bool isFullscreen();                   // Fullscreen, or asked for and not refused yet
+void canvasAtWindowSize();             // SDL's software renderer draws the window's points: the canvas gets as many pixels
 
 // WebPictures.cpp (from WebLoop.cpp and Graphics.cpp)
 bool pagesPicturesReady();                          // The page's decoding of the title's pictures is over (or never began)

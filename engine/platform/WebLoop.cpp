@@ -129,6 +129,16 @@ void setFullscreen(bool on) {
     EM_ASM({ if (Module.torqalSetFullscreen) Module.torqalSetFullscreen($0 != 0); }, on ? 1 : 0);
 }
 
+// Without WebGL, SDL's software renderer draws into a picture of the window's size in points
+// and puts it on the canvas pixel for pixel: the canvas must have exactly those pixels, or the
+// picture is cut (a canvas with fewer) or sits in its corner (more), while touches are mapped
+// to the whole window. The page's pixel ratio becomes 1 and SDL sizes the canvas again.
+void canvasAtWindowSize() {
+    EM_ASM({
+        if (Module.torqalCanvasAtWindowSize) Module.torqalCanvasAtWindowSize();
+    });
+}
+
 bool isFullscreen() {
     return EM_ASM_INT({ return Module.torqalIsFullscreen && Module.torqalIsFullscreen() ? 1 : 0; }) != 0;
 }

@@ -314,21 +314,54 @@ const kViews = [
 // The canvas draws at its shown size in device pixels (`scale` of them a CSS pixel), but at most
 // the design screen's (the pictures' own size; the page scales it up from there): [shown w, h,
 // drawn w, h] once it does.
-function canvasDrawn(page, scale = 1) {
-  return page.evaluate(([designW, designH, device]) => {
+// Without WebGL (`software`) SDL's software renderer puts its picture on the canvas pixel for
+// pixel at the window's size in CSS pixels: the canvas has exactly those.
+function canvasDrawn(page, scale = 1, software = false) {
+  return page.evaluate(([designW, designH, device, software]) => {
     const c = document.getElementById('canvas');
     const b = c.getBoundingClientRect();
     const fits = Math.abs(b.width - innerWidth) < 2 || Math.abs(b.height - innerHeight) < 2;
-    const scale = Math.min(device, designW / b.width, designH / b.height);
+    const scale = software ? 1 : Math.min(device, designW / b.width, designH / b.height);
     const drawn = Math.abs(c.width - Math.round(b.width * scale)) <= 2 && Math.abs(c.height - Math.round(b.height * scale)) <= 2;
     return fits && drawn ? [b.width, b.height, c.width, c.height] : null;
-  }, [kDesignW, kDesignH, scale]);
+  }, [kDesignW, kDesignH, scale, software]);
 }
 
-async function windowPlay(env, view) {
+// The title's buttons are drawn where a press reaches them: at design points inside four of
+// its pictures the screen shows the picture's own colour there (a picture cut or shifted by the
+// canvas shows sky or grass instead), and a press on the drawn sound button switches the sound.
+// [picture, its place, a point of it from its centre (the picture's rows run down)].
+const kDrawnAt = [
+  ['StartBtn.png', [568, 96], [-100, -20]],
+  ['BtnHelp.png', [113.6, 576], [0, 25]],
+  ['BtnSettings.png', [340.8, 576], [0, 25]],
+  ['SYK.png', [1022.4, 576], [0, 25]],
+];
+const kSound = [1022.4, 576];
+
+async function drawnWherePressed(page, finger, file) {
+  const points = kDrawnAt.map(([, [x, y], [dx, dy]]) => [x + dx, y - dy]);
+  const want = kDrawnAt.map(([name, , [dx, dy]]) => {
+    const picture = decodePng(fs.readFileSync(path.join(root, 'assets', name)));
+    const i = (((picture.height >> 1) + dy) * picture.width + (picture.width >> 1) + dx) * 4;
+    return [...picture.rgba.subarray(i, i + 3)];
+  });
+  const seen = await lookAt(page, file, points);
+  seen.at.forEach((got, i) => check(got.every((c, k) => Math.abs(c - want[i][k]) <= 32),
+                                    `${kDrawnAt[i][0]} at (${points[i]}) shows [${got}], not about [${want[i]}]: ` +
+                                    'the picture is not where presses go'));
+  const before = (await gameState(page)).musicOn;
+  await press(page, kSound, {finger});
+  await waitForState(page, 'the drawn sound button to switch the sound', (s) => s.musicOn !== before);
+  await press(page, kSound, {finger});
+  await waitForState(page, 'the sound to switch back', (s) => s.musicOn === before);
+}
+
+export async function windowPlay(env, view) {
   const player = await newPlayer(env, view);
   const {page} = player;
   const finger = !!view.touch;
+  const software = !!env.software;
   try {
     const title = await lookAt(page, shotFile(env, view.name + '_title'), [kSky]);
     check(title.colours > 40, `the title shows ${title.colours} colours: not drawn`);
@@ -340,8 +373,12 @@ async function windowPlay(env, view) {
     check(Math.abs(aspect - 1136 / 640) < 0.02, `the canvas is ${title.canvas.join('x')}, not the game's shape`);
     check(Math.abs(title.canvas[0] - title.view[0]) < 2 || Math.abs(title.canvas[1] - title.view[1]) < 2,
           'the canvas does not fill the window one way');
-    const drawn = await canvasDrawn(page, view.scale);
-    check(drawn, `the canvas draws ${await page.evaluate(() => [canvas.width, canvas.height])} pixels, not its shown size at most 1136 x 640`);
+    const drawn = await canvasDrawn(page, view.scale, software);
+    check(drawn, `the canvas draws ${await page.evaluate(() => [canvas.width, canvas.height])} pixels, not ` +
+                 (software ? 'its shown size in CSS pixels' : 'its shown size at most 1136 x 640'));
+    const webgl = await page.evaluate(() => document.getElementById('canvas').getContext('webgl') !== null);
+    check(webgl === !software, software ? 'the canvas has WebGL in a browser without it' : 'the canvas draws without WebGL');
+    await drawnWherePressed(page, finger, shotFile(env, view.name + '_buttons'));
 
     await enterBattle(page, {finger});
     const gold = await savedKey(page, 'Meney');
@@ -360,7 +397,7 @@ async function windowPlay(env, view) {
     // shape in the new window, and draws at its new size.
     const emulated = {hasTouch: !!view.touch, isMobile: !!view.mobile};
     await page.setViewport({...emulated, width: view.height, height: view.width, deviceScaleFactor: view.scale || 1});
-    const turned = await waitFor('the canvas to follow', () => canvasDrawn(page, view.scale));
+    const turned = await waitFor('the canvas to follow', () => canvasDrawn(page, view.scale, software));
     check(Math.abs(turned[0] / turned[1] - 1136 / 640) < 0.02, `turned, the canvas is ${turned.join('x')}`);
     const after = await lookAt(page, shotFile(env, view.name + '_turned'));
     check(after.colours > 40 && after.barsBlack, 'turned, the battle is not drawn letterboxed');

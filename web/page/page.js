@@ -283,13 +283,23 @@
   // to nine times those pixels). SDL sizes the canvas to its shown size times the device pixel
   // ratio whenever the window changes; the ratio this page reports is the device's, lowered
   // where that product would pass 1136 x 640, and the page scales the canvas up to its place.
+  // Without WebGL (SDL's software renderer) the canvas has the window's own size in CSS
+  // pixels, for the picture that renderer puts on it pixel for pixel (canvasAtWindowSize,
+  // engine/platform/WebLoop.cpp).
+  let pixelsOfWindow = false;
+  function canvasAtWindowSize() {
+    pixelsOfWindow = true;
+    window.dispatchEvent(new Event('resize'));  // SDL reads the ratio again and sizes the canvas
+  }
   function capPixelRatio() {
-    const own = Object.getOwnPropertyDescriptor(window, 'devicePixelRatio');
-    if (!own || !own.get || !own.configurable) return;
+    const own = Object.getOwnPropertyDescriptor(window, 'devicePixelRatio') ||
+                Object.getOwnPropertyDescriptor(Object.getPrototypeOf(window), 'devicePixelRatio');
+    if (!own || !own.get || (own.configurable === false && Object.hasOwn(window, 'devicePixelRatio'))) return;
     const canvas = document.getElementById('canvas');
     Object.defineProperty(window, 'devicePixelRatio', {
       configurable: true,
       get() {
+        if (pixelsOfWindow) return 1;
         const device = own.get.call(window);
         const shown = canvas.getBoundingClientRect();
         if (!(shown.width > 0 && shown.height > 0)) return device;
@@ -356,6 +366,7 @@
       onAbort: (what) => config.fail('torqal: the game stopped: ' + what),
       torqalSetFullscreen: setFullscreen,
       torqalIsFullscreen: isFullscreen,
+      torqalCanvasAtWindowSize: canvasAtWindowSize,
       torqalFirstPicture: config.onFirstPicture || null,
       torqalPictures: config.pictures || null,
     };
