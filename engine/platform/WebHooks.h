@@ -21,6 +21,9 @@ void canvasAtWindowSize();             // SDL's software renderer draws the wind
 bool pagesPicturesReady();                          // The page's decoding of the title's pictures is over (or never began)
 SDL_Surface* takePicture(const std::string& path);  // The picture of this file if the page decoded it (RGBA32, the caller's), else nullptr
 
+// WebFileSystem.cpp (from Folders.cpp)
+std::string storageAdvice();  // What a browser's player can do when the save cannot be kept
+
 // WebAssets.cpp (from AssetFile.cpp)
 std::optional<bool> assetListed(const std::string& path);  // Whether the page's packages hold this asset file, arrived or still to come; nullopt where they do not say
 

@@ -4,9 +4,10 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 import {gameState, kDesignH, kDesignW, launchBrowser, openPage, root, savedKey, site, startServer, toPage, waitFor,
         waitForExit} from './harness.mjs';
+export {gameState, openPage, savedKey, waitFor};
 import {decodePng} from './png.mjs';
 
-function check(ok, what) {
+export function check(ok, what) {
   if (!ok) throw new Error(what);
 }
 
@@ -197,12 +198,12 @@ async function pictureDecoder({context, server}) {
 const kStart = [568, 96];       // the title's start picture
 const kFirstStop = [113.6, 480];  // the level map's first stop
 const kSignIn = [403.28, 96];     // the sign-in's button, over the first battle of a day
-const kField = [568, 400];        // the battle field, above the cannon: a shot
+export const kField = [568, 400];        // the battle field, above the cannon: a shot
 const kSky = [40, 300];           // the title's sky at the left, where only its background is drawn
 const kSkyColour = [41, 65, 123];  // map0.png's pixel there
 
 // A fresh player (a browser context of its own: its own storage) at the loaded title.
-async function newPlayer(env, view = {}) {
+export async function newPlayer(env, view = {}) {
   const context = await env.browser.createBrowserContext();
   const opened = await openPage(context, view);
   await opened.page.goto(`${env.server.base}/index.html`);
@@ -210,12 +211,12 @@ async function newPlayer(env, view = {}) {
   return {...opened, context};
 }
 
-async function waitForReady(page) {
+export async function waitForReady(page) {
   await waitFor('the game and all its pictures to load',
                 () => page.evaluate(() => document.documentElement.dataset.torqalReady === '1'), 30000);
 }
 
-async function waitForState(page, what, test) {
+export async function waitForState(page, what, test) {
   return waitFor(what, async () => {
     const state = await gameState(page);
     return test(state) ? state : null;
@@ -223,7 +224,7 @@ async function waitForState(page, what, test) {
 }
 
 // A press where a design point is shown: the mouse, or a finger (touch events).
-async function press(page, [x, y], {finger = false} = {}) {
+export async function press(page, [x, y], {finger = false} = {}) {
   const p = await toPage(page, x, y);
   if (finger) {
     // Both phases at once, so that they arrive between two frames, as a quick tap does.
@@ -238,7 +239,7 @@ async function press(page, [x, y], {finger = false} = {}) {
 }
 
 // From the title into a running battle of level 1, signing in if the day asks for it.
-async function enterBattle(page, options = {}) {
+export async function enterBattle(page, options = {}) {
   await waitForState(page, 'the title', (s) => s.scene === 'StartLayer');
   await press(page, kStart, options);
   await waitForState(page, 'the level map', (s) => s.scene === 'ChooseLevelScene');
@@ -253,7 +254,7 @@ async function enterBattle(page, options = {}) {
 // What a screenshot shows, decoded in the page: distinct colours inside the canvas, whether the
 // bars around it are black, and the colour at each of the design points `at` ([x, y], averaged
 // over the 3 x 3 screen pixels there).
-async function lookAt(page, file, at = []) {
+export async function lookAt(page, file, at = []) {
   const png = await page.screenshot({encoding: 'base64'});
   if (file) fs.writeFileSync(file, Buffer.from(png, 'base64'));
   return page.evaluate(async (data, at, [designW, designH]) => {
@@ -297,7 +298,7 @@ async function lookAt(page, file, at = []) {
   }, png, at, [kDesignW, kDesignH]);
 }
 
-function shotFile(env, name) {
+export function shotFile(env, name) {
   if (!env.shots) return null;
   fs.mkdirSync(env.shots, {recursive: true});
   return path.join(env.shots, name + '.png');
@@ -652,13 +653,19 @@ async function storageFails(env) {
     await page.evaluate(() => { window.storageFull = false; });
     // The page tries the storage again once a second; the next change saved after that says so.
     await new Promise((r) => setTimeout(r, 1500));
+    const before = await savedKey(page, 'Meney');
     await press(page, kField);
     await waitForState(page, 'the notice to say it is saved again', (st) => /saved again/.test(st.notice), 10000);
-    const gold = await savedKey(page, 'Meney');
+    // (the shot is paid a few frames after the press, perhaps after the notice)
+    const gold = await waitFor('the second shot to be paid', async () => {
+      const g = await savedKey(page, 'Meney');
+      return g !== before ? g : null;
+    });
     await new Promise((r) => setTimeout(r, 1500));  // the journal's sync is due within a second
     await page.reload();
     await waitForReady(page);
-    check(await savedKey(page, 'Meney') === gold, 'the gold spent while the storage was full was lost');
+    const kept = await savedKey(page, 'Meney');
+    check(kept === gold, `the gold spent while the storage was full was lost: ${kept}, not ${gold}`);
   } finally {
     await player.context.close();
   }

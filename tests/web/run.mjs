@@ -19,6 +19,7 @@ const {launchBrowser, site, startServer, runSideBySide} = await import('./harnes
 const {runScriptCase, scriptCases} = await import('./scripts.mjs');
 const {pageCases} = await import('./page.mjs');
 const {rendererCases} = await import('./renderers.mjs');
+const {storageCases} = await import('./storage.mjs');
 
 const argv = process.argv.slice(2);
 const option = (name, fallback) => {
@@ -40,7 +41,7 @@ if (!(Number.isInteger(k) && Number.isInteger(n) && k >= 1 && k <= n)) usage(`--
 
 const all = [
   ...scriptCases().map((c) => ({...c, group: 'scripts', run: (env) => runScriptCase(c, env)})),
-  ...[...pageCases(), ...rendererCases()].map((c) => ({weight: 1, ...c, run: (env) => c.test(env)})),
+  ...[...pageCases(), ...rendererCases(), ...storageCases()].map((c) => ({weight: 1, ...c, run: (env) => c.test(env)})),
 ];
 if (group && !all.some((c) => c.group === group)) usage(`no group ${group}`);
 // The K-th of N parts: the cases dealt out, the longest first, each to the part with least so far.

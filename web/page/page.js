@@ -15,6 +15,8 @@
   const kPictureWait = 3000;                        // ms the title's first picture waits at most for the workers
   const kDesignW = 1136;                            // the design screen
   const kDesignH = 640;
+  const kLockWait = 3000;                           // ms the save's lock may take to answer
+  const kOpenWait = 8000;                           // ms the save's database may take to open, and to be read
   const kSaveDir = '/torqal/save';
   const kSaveStore = 'files';                       // the save database's one object store (pre.js)
   const params = new URLSearchParams(window.location.search);
@@ -242,6 +244,33 @@
     return {pictures, feed};
   }
 
+  // --- The save's lock: 'held' (this tab plays on the save), 'taken' (another tab holds it) or
+  // 'refused' (the lock manager refused, failed or did not answer within kLockWait ms) ---------
+  function claimSave() {
+    return new Promise((resolve) => {
+      let locks = null;
+      try {
+        locks = navigator.locks;
+      } catch (e) {
+        resolve('refused');
+        return;
+      }
+      if (!locks) {
+        resolve('held');  // a browser without locks: one tab is all it has
+        return;
+      }
+      setTimeout(() => resolve('refused'), kLockWait);
+      try {
+        locks.request('torqal-save', {ifAvailable: true}, (lock) => {
+          resolve(lock ? 'held' : 'taken');
+          return lock ? new Promise(() => {}) : undefined;  // held while the page lives
+        }).catch(() => resolve('refused'));
+      } catch (e) {
+        resolve('refused');
+      }
+    });
+  }
+
   // --- The save's database: opened while the code loads, read once `when` resolves (this tab
   // holds the save then); resolves with {db, names, files} ---------------------------------
   function openSave(database, when = Promise.resolve()) {
@@ -260,8 +289,10 @@
       };
       request.onblocked = () => reject(new Error('blocked'));
       request.onsuccess = () => resolve(request.result);
+      setTimeout(() => reject(new Error('the database did not open')), kOpenWait);  // never a hang
     });
     const read = (db) => new Promise((resolve, reject) => {
+      setTimeout(() => reject(new Error('the database did not answer')), kOpenWait);
       const tx = db.transaction([kSaveStore], 'readonly');
       const files = tx.objectStore(kSaveStore);
       const names = files.getAllKeys();
@@ -504,16 +535,13 @@
     loaded.then(() => step('data'), () => {});
     loaded.then(([assets]) => feed(buffers[kTitlePackage], assets.pictures), () => feed(null, []));
     // One tab at a time plays on the save, so that two never write over each other: the game
-    // goes no further than its script until this tab holds the save.
-    const claimed = !navigator.locks ? Promise.resolve(true) : new Promise((resolve) => {
-      navigator.locks.request('torqal-save', {ifAvailable: true}, (lock) => {
-        resolve(lock !== null);
-        return lock ? new Promise(() => {}) : undefined;  // held while the page lives
-      });
-    });
+    // goes no further than its script until this tab holds the save. A lock manager that
+    // refuses (site data blocked: a SecurityError) or does not answer leaves this tab reading
+    // the save but never writing it: the game plays on, its notice saying it cannot be saved.
+    const claimed = claimSave();
     const never = new Promise(() => {});
-    const holding = claimed.then((ok) => {
-      if (ok) return true;
+    const holding = claimed.then((claim) => {
+      if (claim !== 'taken') return claim;
       showMessage('TORQAL is already open in another tab of this browser: play there, or close it and reload this page.');
       return never;
     });
@@ -522,7 +550,9 @@
     const config = {
       dataDir: kSaveDir,
       database: 'torqal-save',
-      saveOpened: openSave('torqal-save', holding),  // read while the rest loads
+      // read while the rest loads; without the lock, read only
+      saveOpened: openSave('torqal-save', holding).then((save) => holding.then((claim) => (
+        claim === 'held' ? save : {...save, readOnly: true}))),
       compiled: holding.then(() => compiled),
       data: Promise.all([loaded, holding]).then(async ([[assets]]) => {
         await addScripts(kTitlePackage + '.js');

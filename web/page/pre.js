@@ -124,7 +124,7 @@ Module['torqalSave'] = (function () {
       console.warn('torqal: the browser cannot keep the save:', error && (error.name || error));
       done();
     };
-    config.saveOpened.then(({db, names, files}) => {
+    config.saveOpened.then(({db, names, files, readOnly}) => {
       save.db = db;
       try {
         names.forEach((name, i) => {
@@ -133,6 +133,10 @@ Module['torqalSave'] = (function () {
         });
       } catch (error) {
         refuse(error);
+        return;
+      }
+      if (readOnly) {  // this tab could not take the save's lock: it never writes the save
+        refuse(new Error('the save\'s lock was refused'));
         return;
       }
       done();
