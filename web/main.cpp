@@ -27,8 +27,13 @@ AppDelegate& app() {
     return *instance;
 }
 
+// The page's form of the desktop's usage lines: its address takes the options.
+const char* kUsage =
+    "usage: index.html                  (to play)\n"
+    "       index.html?script=URL[&clock=SECONDS][&data=NAME|memory][&verbose]\n";
+
 int usageError(const std::string& what) {
-    std::cerr << "torqal: " << what << "\n";
+    std::cerr << "torqal: " << what << "\n" << kUsage;
     return 2;
 }
 

@@ -23,7 +23,8 @@ const kRefused = [
   {query: 'script=runs/refused/ok.script&data=../torqal-save', error: 'data must be a save name'},
   {query: 'script=runs/refused/ok.script&data=torqal-save%2Fx', error: 'data must be a save name'},
   {query: 'script=runs/refused/missing.script', error: 'cannot read the script runs/refused/missing.script'},
-  {query: 'script=runs/refused/ok.script&clock=soon', error: 'torqal: --clock'},
+  // (and the usage lines, as the desktop prints them after its error)
+  {query: 'script=runs/refused/ok.script&clock=soon', error: 'torqal: --clock is not a number: soon\nusage: index.html'},
 ];
 
 async function refusedAddresses({context, server}) {
@@ -145,6 +146,9 @@ async function pictureDecoder({context, server}) {
     await page.goto(`${server.base}/icon.png`);  // any page of the site: the workers are its own
     const manifest = JSON.parse(fs.readFileSync(path.join(site, 'torqal-assets.json'), 'utf8'));
     check(manifest.pictures.length >= 5, `only ${manifest.pictures.length} pictures are decoded for the title`);
+    // (what the game never loads is not shipped: the artists' contact sheet is 1.5 MB)
+    const unused = manifest.files.filter((f) => /contact_sheet/.test(f));
+    check(unused.length === 0, `the packages ship ${unused.join(', ')}`);
     const files = [
       ...manifest.pictures.map(([file]) => ({name: file, bytes: fs.readFileSync(path.join(root, file.slice(1)))})),
       ...kKinds.map((k) => ({name: k.name, bytes: k.png()})),
@@ -681,6 +685,13 @@ async function fullscreenAndSecondTab(env) {
     check(await savedKey(page, 'fullscreen') === 0, 'a new player starts in a window');
     await page.click('#fullscreen');
     await waitFor('the game area to be fullscreen', () => page.evaluate(() => document.fullscreenElement?.id === 'game'));
+    await waitFor('the choice to be saved', async () => (await savedKey(page, 'fullscreen')) === 1);
+    // Left by the browser (its Escape): saved off, as the settings then show it.
+    await page.evaluate(() => document.exitFullscreen());
+    await waitFor('leaving by the browser to be saved', async () => (await savedKey(page, 'fullscreen')) === 0);
+    check(await page.evaluate(() => !Module.torqalIsFullscreen()), 'the game still counts itself fullscreen');
+    await page.keyboard.press('F11');
+    await waitFor('the game area to be fullscreen again', () => page.evaluate(() => document.fullscreenElement?.id === 'game'));
     await waitFor('the choice to be saved', async () => (await savedKey(page, 'fullscreen')) === 1);
     await page.keyboard.press('F11');
     await waitFor('fullscreen to end', () => page.evaluate(() => document.fullscreenElement === null));

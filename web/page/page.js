@@ -133,7 +133,18 @@
       done();
     }
   }
-  document.addEventListener('fullscreenchange', () => { fullscreenWanted = document.fullscreenElement === area; });
+  // Fullscreen ended by the browser itself (Escape, its own controls), not by the game: it is
+  // pressed off as F11 does, so that the choice is saved off too, as the settings then show it.
+  // (Until the game has taken that press it still counts as fullscreen: the press switches it off.)
+  document.addEventListener('fullscreenchange', () => {
+    if (document.fullscreenElement === area) {
+      fullscreenWanted = true;
+    } else if (fullscreenWanted && window.Module && window.Module.calledRun && hold.hidden) {
+      pressKey('F11', 'F11', 122);
+    } else {
+      fullscreenWanted = false;
+    }
+  });
 
   // The button presses F11, so that it switches and saves fullscreen as the key does.
   function pressKey(code, key, keyCode) {
