@@ -24,6 +24,7 @@ struct Loop {
     bool firstPictureReported = false;
     bool pageHidden = false;
     bool windowFocused = true;
+    bool covered = false;   // the page covers the game (the hint to turn a phone held upright)
     bool focusSent = true;  // what the game was last told
     bool frameLogOn = false;
     std::vector<double> frameLog;  // the figures' log: times of the frames that drew, while it is on
@@ -37,7 +38,7 @@ Loop& loop() {
 // The game is told of a focus change once, whatever mix of tab and window events caused it.
 void followFocus() {
     Loop& l = loop();
-    const bool focused = l.windowFocused && !l.pageHidden;
+    const bool focused = l.windowFocused && !l.pageHidden && !l.covered;
     if (focused == l.focusSent) return;
     l.focusSent = focused;
     if (l.hooks.focus) l.hooks.focus(focused);
@@ -147,6 +148,12 @@ bool isFullscreen() {
 
 // The figures' frame log: the times of the pictures drawn between the two calls.
 extern "C" {
+
+// The page covers the game, or shows it again: the game is told as of a lost or regained focus.
+EMSCRIPTEN_KEEPALIVE void torqal_covered(int on) {
+    engine::platform::web::loop().covered = on != 0;
+    engine::platform::web::followFocus();
+}
 
 EMSCRIPTEN_KEEPALIVE void torqal_frame_log_start() {
     auto& l = engine::platform::web::loop();

@@ -309,11 +309,12 @@ export function shotFile(env, name) {
 }
 
 // Title, map and battle by mouse, a tap that fires, the state and the picture, then a reload
-// that finds the progress kept - on a desktop-sized and two phone-sized windows.
+// that finds the progress kept - on a desktop-sized and two phone-sized windows. (A phone held
+// upright shows the hint to turn it instead: controls.mjs.)
 const kViews = [
   {name: 'desktop', width: 1280, height: 720},
   {name: 'phone_landscape', width: 844, height: 390, touch: true, mobile: true, scale: 3},
-  {name: 'phone_portrait', width: 390, height: 844, touch: true, mobile: true, scale: 3},
+  {name: 'phone_small', width: 740, height: 360, touch: true, mobile: true, scale: 2},
 ];
 
 // The canvas draws at its shown size in device pixels (`scale` of them a CSS pixel), but at most
@@ -404,8 +405,12 @@ export async function windowPlay(env, view) {
     await page.setViewport({...emulated, width: view.height, height: view.width, deviceScaleFactor: view.scale || 1});
     const turned = await waitFor('the canvas to follow', () => canvasDrawn(page, view.scale, software));
     check(Math.abs(turned[0] / turned[1] - 1136 / 640) < 0.02, `turned, the canvas is ${turned.join('x')}`);
-    const after = await lookAt(page, shotFile(env, view.name + '_turned'));
-    check(after.colours > 40 && after.barsBlack, 'turned, the battle is not drawn letterboxed');
+    if (view.touch) {  // a phone turned upright: the hint to turn it back covers the game
+      await waitFor('the hint to turn the phone', () => page.evaluate(() => !document.getElementById('turn').hidden));
+    } else {
+      const after = await lookAt(page, shotFile(env, view.name + '_turned'));
+      check(after.colours > 40 && after.barsBlack, 'turned, the battle is not drawn letterboxed');
+    }
     await page.setViewport({...emulated, width: view.width, height: view.height, deviceScaleFactor: view.scale || 1});
 
     await page.reload();

@@ -3,7 +3,7 @@
 // sound, storage that fails). The test command runs them as several tests side by side, each
 // with a browser of its own (tests/web/CMakeLists.txt): a group, or one part of the scripts.
 //
-// usage: node tests/web/run.mjs [--group scripts|page|window|play|storage|nowebgl|firefox] [--part K/N]
+// usage: node tests/web/run.mjs [--group scripts|page|window|play|storage|nowebgl|controls|firefox] [--part K/N]
 //                               [--filter TEXT] [--width N] [--shots DIR]
 //   --group    only the cases of that group (default: every case)
 //   --part     of the group's cases, the K-th of N parts of about the same length (page loads)
@@ -20,6 +20,7 @@ const {runScriptCase, scriptCases} = await import('./scripts.mjs');
 const {pageCases} = await import('./page.mjs');
 const {rendererCases} = await import('./renderers.mjs');
 const {storageCases} = await import('./storage.mjs');
+const {controlsCases} = await import('./controls.mjs');
 
 const argv = process.argv.slice(2);
 const option = (name, fallback) => {
@@ -27,7 +28,7 @@ const option = (name, fallback) => {
   return i >= 0 && i + 1 < argv.length ? argv[i + 1] : fallback;
 };
 const usage = (what) => {
-  console.log(`web: ${what}\nusage: node tests/web/run.mjs [--group scripts|page|window|play|storage|nowebgl|firefox] [--part K/N] ` +
+  console.log(`web: ${what}\nusage: node tests/web/run.mjs [--group scripts|page|window|play|storage|nowebgl|controls|firefox] [--part K/N] ` +
               '[--filter TEXT] [--width N] [--shots DIR]');
   process.exit(2);
 };
@@ -41,7 +42,7 @@ if (!(Number.isInteger(k) && Number.isInteger(n) && k >= 1 && k <= n)) usage(`--
 
 const all = [
   ...scriptCases().map((c) => ({...c, group: 'scripts', run: (env) => runScriptCase(c, env)})),
-  ...[...pageCases(), ...rendererCases(), ...storageCases()].map((c) => ({weight: 1, ...c, run: (env) => c.test(env)})),
+  ...[...pageCases(), ...rendererCases(), ...storageCases(), ...controlsCases()].map((c) => ({weight: 1, ...c, run: (env) => c.test(env)})),
 ];
 if (group && !all.some((c) => c.group === group)) usage(`no group ${group}`);
 // The K-th of N parts: the cases dealt out, the longest first, each to the part with least so far.

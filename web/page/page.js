@@ -40,7 +40,59 @@
     bar.hidden = false;
     barFill.parentElement.hidden = true;
     barText.textContent = text;
+    messageShown = true;
+    placeControls();
   }
+
+  // --- The page's controls never over the game's ----------------------------------------------
+  // The fullscreen button stands in the letterbox's margin where it has room (at the right, or
+  // at the top), else in the corner at the top left that no screen of the game uses (its
+  // kFreeCorner design units; smaller than kButtonMin CSS pixels there, it is left out: F11
+  // does the same); hidden in fullscreen, before the game shows and over a message of the page.
+  // A phone held upright gets the hint to turn it instead of a game a third of its size: the
+  // game is covered and, as a window that lost the focus, pauses a running battle.
+  const kButton = 40;      // CSS pixels
+  const kButtonMin = 20;
+  const kGap = 8;          // from the window's edge, along a margin
+  const kMarginRoom = kButton + 8;  // a margin this wide takes the button
+  const kFreeCorner = 27;  // design units (a battle's level badge begins at 29 from the top)
+  const fullscreenButton = document.getElementById('fullscreen');
+  const turnHint = document.getElementById('turn');
+  let gameShown = false;
+  let messageShown = false;
+  let coveredSent = false;
+  function touchScreen() {
+    return navigator.maxTouchPoints > 0 || (window.matchMedia && window.matchMedia('(pointer: coarse)').matches);
+  }
+  function placeControls() {
+    const upright = touchScreen() && window.innerHeight > window.innerWidth;
+    turnHint.hidden = !upright;
+    document.documentElement.dataset.torqalTurn = upright ? '1' : '0';
+    const covered = upright && !messageShown;
+    if (window.Module && window.Module.calledRun && window.Module._torqal_covered && covered !== coveredSent) {
+      coveredSent = covered;
+      window.Module._torqal_covered(covered ? 1 : 0);
+    }
+    const b = document.getElementById('canvas').getBoundingClientRect();
+    const right = window.innerWidth - b.right;
+    let place = null;
+    if (right >= kMarginRoom) {
+      place = {left: b.right + (right - kButton) / 2, top: kGap, size: kButton, where: 'margin'};
+    } else if (b.top >= kMarginRoom) {
+      place = {left: window.innerWidth - kButton - kGap, top: (b.top - kButton) / 2, size: kButton, where: 'margin'};
+    } else {
+      const size = Math.min(kButton, Math.floor(kFreeCorner * b.width / kDesignW));
+      if (size >= kButtonMin) place = {left: b.left + 1, top: b.top + 1, size, where: 'corner'};
+    }
+    const shown = place && gameShown && !messageShown && !upright;
+    fullscreenButton.hidden = !shown;
+    fullscreenButton.dataset.place = shown ? place.where : 'hidden';
+    if (!shown) return;
+    Object.assign(fullscreenButton.style, {left: place.left + 'px', top: place.top + 'px',
+                                           width: place.size + 'px', height: place.size + 'px'});
+  }
+  window.addEventListener('resize', placeControls);
+  window.addEventListener('orientationchange', placeControls);
 
   // --- Loading with a bar: every byte the title needs ----------------------------------------
   async function fetchAll(names, onProgress) {
@@ -575,6 +627,8 @@
         showMessage('The game stopped (' + message + '). Reload the page to go on: your progress is kept.');
       },
       onFirstPicture: () => {
+        gameShown = true;
+        placeControls();
         step('title');
         document.documentElement.dataset.torqalTitle = String(performance.now());
         pictures.drop();

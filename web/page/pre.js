@@ -70,6 +70,9 @@ Module['torqalSave'] = (function () {
         if (contents) files.put(contents, name);
         else files.delete(name);
       }
+      // Nothing more comes: committed now, not when this task ends (a page being closed may
+      // not see its end).
+      if (tx.commit) tx.commit();
     } catch (error) {
       failed(error);
       return;
