@@ -1,6 +1,6 @@
-// The browser build's tests in headless chromium: every driver script through ?script=, the
-// page's own rules for its address, and a player's play (window, reload, hidden tab, touches,
-// sound, storage that fails). The test command runs them as several tests side by side, each
+// The browser build's tests in headless chromium and Firefox: every driver script through
+// ?script=, the page's own rules for its address, and a player's play (window, reload, hidden
+// tab, touches, sound, storage that fails, without WebGL, the page's own controls). The test command runs them as several tests side by side, each
 // with a browser of its own (tests/web/CMakeLists.txt): a group, or one part of the scripts.
 //
 // usage: node tests/web/run.mjs [--group scripts|page|window|play|storage|nowebgl|controls|firefox] [--part K/N]
@@ -21,6 +21,7 @@ const {pageCases} = await import('./page.mjs');
 const {rendererCases} = await import('./renderers.mjs');
 const {storageCases} = await import('./storage.mjs');
 const {controlsCases} = await import('./controls.mjs');
+const {firefoxCases} = await import('./firefox.mjs');
 
 const argv = process.argv.slice(2);
 const option = (name, fallback) => {
@@ -42,7 +43,7 @@ if (!(Number.isInteger(k) && Number.isInteger(n) && k >= 1 && k <= n)) usage(`--
 
 const all = [
   ...scriptCases().map((c) => ({...c, group: 'scripts', run: (env) => runScriptCase(c, env)})),
-  ...[...pageCases(), ...rendererCases(), ...storageCases(), ...controlsCases()].map((c) => ({weight: 1, ...c, run: (env) => c.test(env)})),
+  ...[...pageCases(), ...rendererCases(), ...storageCases(), ...controlsCases(), ...firefoxCases()].map((c) => ({weight: 1, ...c, run: (env) => c.test(env)})),
 ];
 if (group && !all.some((c) => c.group === group)) usage(`no group ${group}`);
 // The K-th of N parts: the cases dealt out, the longest first, each to the part with least so far.
@@ -56,6 +57,13 @@ const cases = inGroup.filter((c) => {
 
 if (!fs.existsSync(site + '/index.html')) {
   console.log('web: no browser build in build/web (run web/build first)');
+  process.exit(77);  // skipped
+}
+
+// Firefox's cases where it is missing (web/build installs it) are skipped too, and say why.
+const firefoxAt = process.env.TORQAL_FIREFOX || '/usr/bin/firefox-esr';
+if (cases.length && cases.every((c) => c.group === 'firefox') && !fs.existsSync(firefoxAt)) {
+  console.log(`web: no Firefox at ${firefoxAt} (run web/build --tests first)`);
   process.exit(77);  // skipped
 }
 

@@ -47,13 +47,13 @@ const kFaults = [
 
 async function openWith(context, env, fault) {
   const opened = await openPage(context);
-  if (fault) await opened.page.evaluateOnNewDocument(fault.install);
+  if (fault && fault.install) await opened.page.evaluateOnNewDocument(fault.install);
   await opened.page.goto(`${env.server.base}/index.html`);
   return opened;
 }
 
 // The game loads, shows the browser's notice, and a battle runs.
-async function playsOnWithTheNotice(env, fault) {
+export async function playsOnWithTheNotice(env, fault) {
   const context = await env.browser.createBrowserContext();
   try {
     const {page} = await openWith(context, env, fault);
