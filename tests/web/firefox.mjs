@@ -6,13 +6,20 @@
 // What Firefox cannot do here, and so only chromium's cases test: touch events (BiDi has no
 // touch emulation), the sound's autoplay policy, a hidden tab's focus and a crashed tab (those
 // need chromium's DevTools protocol).
-import {isFirefox, launchFirefox} from './harness.mjs';
+import {isFirefox, launchFirefox, openPage} from './harness.mjs';
 import {windowPlay} from './page.mjs';
 import {runScriptCase, scriptCases} from './scripts.mjs';
 import {playsOnWithTheNotice} from './storage.mjs';
 
+// Firefox, and whether it gives the game WebGL (else SDL's software renderer draws), asked once.
 function firefox(env) {
-  return env.otherBrowser('firefox', () => launchFirefox());
+  return env.otherBrowser('firefox', async () => {
+    const launched = await launchFirefox();
+    const {page} = await openPage(launched.browser.defaultBrowserContext());
+    launched.webgl = await page.evaluate(() => !!document.createElement('canvas').getContext('webgl'));
+    await page.close();
+    return launched;
+  });
 }
 
 const kViews = [
@@ -21,12 +28,8 @@ const kViews = [
 ];
 
 async function windowInFirefox(env, view) {
-  const {browser} = await firefox(env);
+  const {browser, webgl} = await firefox(env);
   if (!isFirefox(browser)) throw new Error('not Firefox');
-  // Which renderer this Firefox gives the game: WebGL where it has it, else the software one.
-  const page = await browser.defaultBrowserContext().newPage();
-  const webgl = await page.evaluate(() => !!document.createElement('canvas').getContext('webgl'));
-  await page.close();
   const detail = await windowPlay({...env, browser, software: !webgl}, view);
   return `${webgl ? 'WebGL' : 'no WebGL, the software renderer'}: ${detail}`;
 }

@@ -117,7 +117,7 @@ export function isFirefox(browser) {
 // A page whose console is collected: console.log lines are the game's standard output,
 // console.error lines its standard error. (In Firefox: no touch, no DevTools session.)
 export async function openPage(context, {width = 1280, height = 720, touch = false, mobile = false, scale = 1} = {}) {
-  const page = await context.newPage();
+  const page = await newPage(context);
   if (isFirefox(context.browser())) {
     await page.setViewport({width, height, deviceScaleFactor: scale});
     return collect(page, null);
@@ -128,6 +128,19 @@ export async function openPage(context, {width = 1280, height = 720, touch = fal
   // The page keeps the input focus though another page is in front (pages run side by side).
   await session.send('Emulation.setFocusEmulationEnabled', {enabled: true});
   return collect(page, session);
+}
+
+// Firefox's remote agent may refuse a new tab while another of the same window is closing
+// ("no such frame": the context it would open from was just discarded): asked again.
+async function newPage(context) {
+  for (let attempt = 1; ; ++attempt) {
+    try {
+      return await context.newPage();
+    } catch (error) {
+      if (attempt >= 3 || !isFirefox(context.browser()) || !/no such frame|DiscardedBrowsingContext/.test(error.message)) throw error;
+      await new Promise((r) => setTimeout(r, 200));
+    }
+  }
 }
 
 function collect(page, session) {
