@@ -165,6 +165,11 @@ async function phoneUpright(env) {
     await page.goto(`${env.server.base}/index.html`);
     await waitForReady(page);
     check(await hint(page), 'a phone held upright shows no hint to turn it');
+    // A tablet held upright plays: its game is as wide as a phone's turned.
+    await page.setViewport({...upright, width: 768, height: 1024, deviceScaleFactor: 2});
+    await waitFor('no hint on a tablet', () => page.evaluate(() => document.getElementById('turn').hidden));
+    await page.setViewport(upright);
+    await waitFor('the hint again', () => hint(page));
     await page.setViewport(sideways);
     await waitFor('the hint to go', () => page.evaluate(() => document.getElementById('turn').hidden));
     await enterBattle(page, {finger: true});

@@ -49,13 +49,15 @@
   // at the top), else in the corner at the top left that no screen of the game uses (its
   // kFreeCorner design units; smaller than kButtonMin CSS pixels there, it is left out: F11
   // does the same); hidden in fullscreen, before the game shows and over a message of the page.
-  // A phone held upright gets the hint to turn it instead of a game a third of its size: the
-  // game is covered and, as a window that lost the focus, pauses a running battle.
+  // A phone held upright (a touch screen narrower than kPhoneWidth) gets the hint to turn it
+  // instead of a game a third of its size: the game is covered and, as a window that lost the
+  // focus, pauses a running battle.
   const kButton = 40;      // CSS pixels
   const kButtonMin = 20;
   const kGap = 8;          // from the window's edge, along a margin
   const kMarginRoom = kButton + 8;  // a margin this wide takes the button
   const kFreeCorner = 27;  // design units (a battle's level badge begins at 29 from the top)
+  const kPhoneWidth = 600;  // CSS pixels: narrower and upright, the game would be too small to play (a tablet's is not)
   const fullscreenButton = document.getElementById('fullscreen');
   const turnHint = document.getElementById('turn');
   let gameShown = false;
@@ -65,7 +67,7 @@
     return navigator.maxTouchPoints > 0 || (window.matchMedia && window.matchMedia('(pointer: coarse)').matches);
   }
   function placeControls() {
-    const upright = touchScreen() && window.innerHeight > window.innerWidth;
+    const upright = touchScreen() && window.innerHeight > window.innerWidth && window.innerWidth < kPhoneWidth;
     turnHint.hidden = !upright;
     document.documentElement.dataset.torqalTurn = upright ? '1' : '0';
     const covered = upright && !messageShown;
