@@ -3,6 +3,7 @@
 // 1970, in a zone with summer time, and with the dates a player would name.
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 #include <random>
