@@ -68,12 +68,13 @@ if (cases.length && cases.every((c) => c.group === 'firefox') && !fs.existsSync(
 }
 
 const server = await startServer();
-const {browser, close} = await launchBrowser();
+// Chromium, unless every case runs in Firefox.
+const {browser, close} = cases.every((c) => c.group === 'firefox') ? {browser: null, close: async () => {}} : await launchBrowser();
 // Browsers of another kind (without WebGL, Firefox), launched once for the cases that ask.
 const others = new Map();
 let results = [];
 try {
-  const context = browser.defaultBrowserContext();
+  const context = browser && browser.defaultBrowserContext();
   const env = {browser, context, server, shots, otherBrowser: (key, launch) => {
     if (!others.has(key)) others.set(key, launch());
     return others.get(key);
