@@ -12,7 +12,8 @@ int64_t gFramesSinceSet = 0; // frames run since then
 
 constexpr int64_t kDay = 86400;
 
-int64_t floorDiv(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0)) ? 1 : 0); }
+// a / b rounded down (for a time before 1970 too); b > 0
+int64_t floorDiv(int64_t a, int64_t b) { return a / b - (a % b < 0 ? 1 : 0); }
 
 // Days since 1970-01-01 of a date of the proleptic Gregorian calendar, and back (the calendar
 // repeats every 400 years, 146097 days; years counted from March, so that the leap day is last).
@@ -101,7 +102,7 @@ LocalDate localDateOf(int64_t seconds) {
     int64_t year = 0;
     int month = 0, day = 0;
     civilFromDays(days, year, month, day);
-    const int weekday = static_cast<int>(floorDiv(days + 4, 7) * -7 + days + 4);  // 1970-01-01 was a Thursday
+    const int weekday = static_cast<int>(days + 4 - floorDiv(days + 4, 7) * 7);  // 1970-01-01 was a Thursday (4)
     return LocalDate{static_cast<int>(year), month, day, static_cast<int>(inDay / 3600),
                      static_cast<int>(inDay / 60 % 60), static_cast<int>(inDay % 60), weekday};
 }
