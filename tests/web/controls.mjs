@@ -142,7 +142,11 @@ async function noButtonOverAMessage(env) {
       () => /another tab/.test(document.getElementById('loading-text').textContent)));
     await new Promise((r) => setTimeout(r, 500));
     check(await buttonInDesign(second.page) === null, 'the fullscreen button shows over the second tab\'s message');
-    return 'no button over the message';
+    // Nor the hint to turn a phone: on a phone held upright the message shows, not the hint.
+    await second.page.setViewport({width: 390, height: 844, deviceScaleFactor: 3, hasTouch: true, isMobile: true});
+    await second.page.waitForFunction(() => /another tab/.test(document.getElementById('loading-text').textContent));
+    check(await second.page.evaluate(() => document.getElementById('turn').hidden), 'the hint to turn the phone hides the message');
+    return 'no button or hint over the message';
   } finally {
     await context.close();
   }

@@ -68,9 +68,9 @@
   }
   function placeControls() {
     const upright = touchScreen() && window.innerHeight > window.innerWidth && window.innerWidth < kPhoneWidth;
-    turnHint.hidden = !upright;
-    document.documentElement.dataset.torqalTurn = upright ? '1' : '0';
-    const covered = upright && !messageShown;
+    const covered = upright && !messageShown;  // (a message of the page shows instead)
+    turnHint.hidden = !covered;
+    document.documentElement.dataset.torqalTurn = covered ? '1' : '0';
     if (window.Module && window.Module.calledRun && window.Module._torqal_covered && covered !== coveredSent) {
       coveredSent = covered;
       window.Module._torqal_covered(covered ? 1 : 0);
