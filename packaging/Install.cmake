@@ -9,9 +9,8 @@ set(pkg ${CMAKE_CURRENT_SOURCE_DIR}/packaging)
 set(gen ${CMAKE_CURRENT_BINARY_DIR}/packaging)
 
 install(TARGETS torqal RUNTIME DESTINATION ${CMAKE_INSTALL_BINDIR})
-# The contact sheet is a review picture for the artists, not something the game loads.
-install(DIRECTORY assets/ DESTINATION ${TORQAL_ASSET_DIR}
-        PATTERN contact_sheet.png EXCLUDE)
+# (The artists' contact sheet of every picture is kept in docs/art/, out of the assets.)
+install(DIRECTORY assets/ DESTINATION ${TORQAL_ASSET_DIR})
 install(FILES ${pkg}/${TORQAL_APP_ID}.desktop DESTINATION ${CMAKE_INSTALL_DATADIR}/applications)
 # The homepage (screenshots are published under it) and the contact are filled in from above.
 foreach(file ${TORQAL_APP_ID}.metainfo.xml copyright changelog)

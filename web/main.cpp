@@ -27,8 +27,13 @@ AppDelegate& app() {
     return *instance;
 }
 
+// The page's form of the desktop's usage lines: its address takes the options.
+const char* kUsage =
+    "usage: index.html                  (to play)\n"
+    "       index.html?script=URL[&clock=SECONDS][&data=NAME|memory][&verbose]\n";
+
 int usageError(const std::string& what) {
-    std::cerr << "torqal: " << what << "\n";
+    std::cerr << "torqal: " << what << "\n" << kUsage;
     return 2;
 }
 
@@ -66,7 +71,8 @@ int runScript(const engine::runtime::Options& options, const std::string& script
 // What the page's tests and its own code ask of the running game.
 extern "C" {
 
-// The driver's `stat` line with the save notice: {"scene":...,"clock":...,"notice":"..."}.
+// The driver's `stat` line with the save notice and where it is drawn:
+// {"scene":...,"clock":...,"notice":"...","noticeArea":[x,y,w,h]}.
 EMSCRIPTEN_KEEPALIVE const char* torqal_state() {
     static std::string line;
     engine::Scene* scene = engine::director::getRunningScene();
@@ -74,7 +80,10 @@ EMSCRIPTEN_KEEPALIVE const char* torqal_state() {
     line = "{\"scene\":" + jsonText(layer ? layer->typeName() : (scene ? scene->typeName() : ""));
     for (const auto& [name, value] : app().describeState()) line += "," + jsonText(name) + ":" + value;
     line += ",\"frame\":" + std::to_string(engine::director::frameCount());
-    line += ",\"notice\":" + jsonText(engine::saveNotice::text()) + "}";
+    line += ",\"notice\":" + jsonText(engine::saveNotice::text());
+    const engine::Rect area = engine::saveNotice::area();  // design units, origin bottom left
+    line += ",\"noticeArea\":[" + std::to_string(area.minX()) + "," + std::to_string(area.minY()) + "," +
+            std::to_string(area.size.width) + "," + std::to_string(area.size.height) + "]}";
     return line.c_str();
 }
 

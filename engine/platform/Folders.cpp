@@ -7,6 +7,9 @@
 #include <string>
 
 #include "engine/base/Log.h"
+#ifdef __EMSCRIPTEN__  // web
+#include "engine/platform/WebHooks.h"
+#endif
 
 namespace engine::platform {
 
@@ -30,6 +33,14 @@ std::string basePath() {
     std::string out(p);
     SDL_free(p);
     return out;
+}
+
+std::string storageAdvice() {
+#ifdef __EMSCRIPTEN__  // web: the browser's storage (WebFileSystem.cpp)
+    return web::storageAdvice();
+#else
+    return "is the disk full, or the folder read-only?";
+#endif
 }
 
 }  // namespace engine::platform

@@ -63,6 +63,7 @@ bool windowedSize(int& w, int& h);           // The window's last size outside f
 
 std::string prefPath(const std::string& folder);  // The user's data folder of that name (created), "" if none
 std::string basePath();                      // The folder of the running program, with a trailing '/', "" if unknown
+std::string storageAdvice();                 // What a player can do when the progress cannot be saved (the desktop: the disk and the folder; the browser: the site's data)
 
 }  // namespace platform
 }  // namespace engine

@@ -11,6 +11,7 @@
 #include <map>
 #include <string>
 
+#include "engine/platform/WebHooks.h"
 #include "engine/store/FileSystem.h"
 
 namespace {
@@ -123,3 +124,11 @@ FileSystem& browserFileSystem(FileSystem& posix) {
 }
 
 }  // namespace engine::store
+
+namespace engine::platform::web {
+
+// The browser keeps the save only where the player lets the site keep data (blocked cookies and
+// site data, some private windows refuse it), and only in the room it gives the site.
+std::string storageAdvice() { return "allow this site to keep data, or free some space in the browser"; }
+
+}  // namespace engine::platform::web

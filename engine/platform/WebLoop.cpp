@@ -24,6 +24,7 @@ struct Loop {
     bool firstPictureReported = false;
     bool pageHidden = false;
     bool windowFocused = true;
+    bool covered = false;   // the page covers the game (the hint to turn a phone held upright)
     bool focusSent = true;  // what the game was last told
     bool frameLogOn = false;
     std::vector<double> frameLog;  // the figures' log: times of the frames that drew, while it is on
@@ -37,7 +38,7 @@ Loop& loop() {
 // The game is told of a focus change once, whatever mix of tab and window events caused it.
 void followFocus() {
     Loop& l = loop();
-    const bool focused = l.windowFocused && !l.pageHidden;
+    const bool focused = l.windowFocused && !l.pageHidden && !l.covered;
     if (focused == l.focusSent) return;
     l.focusSent = focused;
     if (l.hooks.focus) l.hooks.focus(focused);
@@ -129,6 +130,16 @@ void setFullscreen(bool on) {
     EM_ASM({ if (Module.torqalSetFullscreen) Module.torqalSetFullscreen($0 != 0); }, on ? 1 : 0);
 }
 
+// Without WebGL, SDL's software renderer draws into a picture of the window's size in points
+// and puts it on the canvas pixel for pixel: the canvas must have exactly those pixels, or the
+// picture is cut (a canvas with fewer) or sits in its corner (more), while touches are mapped
+// to the whole window. The page's pixel ratio becomes 1 and SDL sizes the canvas again.
+void canvasAtWindowSize() {
+    EM_ASM({
+        if (Module.torqalCanvasAtWindowSize) Module.torqalCanvasAtWindowSize();
+    });
+}
+
 bool isFullscreen() {
     return EM_ASM_INT({ return Module.torqalIsFullscreen && Module.torqalIsFullscreen() ? 1 : 0; }) != 0;
 }
@@ -137,6 +148,12 @@ bool isFullscreen() {
 
 // The figures' frame log: the times of the pictures drawn between the two calls.
 extern "C" {
+
+// The page covers the game, or shows it again: the game is told as of a lost or regained focus.
+EMSCRIPTEN_KEEPALIVE void torqal_covered(int on) {
+    engine::platform::web::loop().covered = on != 0;
+    engine::platform::web::followFocus();
+}
 
 EMSCRIPTEN_KEEPALIVE void torqal_frame_log_start() {
     auto& l = engine::platform::web::loop();

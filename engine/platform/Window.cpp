@@ -169,6 +169,9 @@ bool openWindow(const std::string& title, const std::string& iconPath) {
     if (!s.renderer) {
         log::writef("platform: no accelerated renderer (%s), using the software one", SDL_GetError());
         s.renderer = SDL_CreateRenderer(s.window, -1, SDL_RENDERER_SOFTWARE);
+#ifdef __EMSCRIPTEN__  // web: its picture is the window's size in points (WebLoop.cpp)
+        if (s.renderer) web::canvasAtWindowSize();
+#endif
     }
     if (!s.renderer) {
         log::writef("platform: cannot create a renderer: %s", SDL_GetError());

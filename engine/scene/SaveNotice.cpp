@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "engine/platform/Graphics.h"
+#include "engine/platform/Platform.h"
 #include "engine/scene/Sprite.h"
 #include "engine/store/SettingsStore.h"
 #include "engine/text/Labels.h"
@@ -18,7 +19,7 @@ constexpr int kSavedAgainTicks = 180;  // three seconds
 constexpr float kCentreY = 482;
 constexpr float kLineHeight = 21, kPadX = 12, kPadY = 7, kBorder = 2;
 constexpr float kFontSize = 16;
-const std::string kCannotSave = "Progress cannot be saved: is the disk full, or the folder read-only?";
+const std::string kCannotSave = "Progress cannot be saved: " + platform::storageAdvice();
 const std::string kSavedAgain = "Progress saved again";
 const std::string kNone;
 

@@ -88,15 +88,62 @@ export async function launchBrowser({args: more = []} = {}) {
   return {browser, close};
 }
 
+// Debian's firefox-esr, headless, through WebDriver BiDi (puppeteer-core's Firefox), in UTC as
+// the tests' pages are. `prefs`: more of its preferences. It has no touch emulation and no
+// DevTools protocol: the cases that need those say so and are chromium's only.
+export async function launchFirefox({prefs = {}} = {}) {
+  const browser = await puppeteer.launch({
+    browser: 'firefox',
+    protocol: 'webDriverBiDi',
+    executablePath: process.env.TORQAL_FIREFOX || '/usr/bin/firefox-esr',
+    headless: true,
+    env: {...process.env, TZ: 'UTC'},
+    extraPrefsFirefox: {
+      // pages side by side all keep running, and nothing of Mozilla's is fetched
+      'dom.min_background_timeout_value': 4, 'app.update.disabledForTesting': true,
+      'browser.safebrowsing.malware.enabled': false, 'browser.safebrowsing.phishing.enabled': false,
+      'network.captive-portal-service.enabled': false, 'datareporting.policy.dataSubmissionEnabled': false,
+      ...prefs,
+    },
+    protocolTimeout: 120000,
+  });
+  return {browser, close: () => browser.close()};
+}
+
+export function isFirefox(browser) {
+  return browser.protocol === 'webDriverBiDi';
+}
+
 // A page whose console is collected: console.log lines are the game's standard output,
-// console.error lines its standard error.
+// console.error lines its standard error. (In Firefox: no touch, no DevTools session.)
 export async function openPage(context, {width = 1280, height = 720, touch = false, mobile = false, scale = 1} = {}) {
-  const page = await context.newPage();
+  const page = await newPage(context);
+  if (isFirefox(context.browser())) {
+    await page.setViewport({width, height, deviceScaleFactor: scale});
+    return collect(page, null);
+  }
   await page.setViewport({width, height, hasTouch: touch, isMobile: mobile, deviceScaleFactor: scale});
   await page.emulateTimezone('UTC');
   const session = await page.createCDPSession();
   // The page keeps the input focus though another page is in front (pages run side by side).
   await session.send('Emulation.setFocusEmulationEnabled', {enabled: true});
+  return collect(page, session);
+}
+
+// Firefox's remote agent may refuse a new tab while another of the same window is closing
+// ("no such frame": the context it would open from was just discarded): asked again.
+async function newPage(context) {
+  for (let attempt = 1; ; ++attempt) {
+    try {
+      return await context.newPage();
+    } catch (error) {
+      if (attempt >= 3 || !isFirefox(context.browser()) || !/no such frame|DiscardedBrowsingContext/.test(error.message)) throw error;
+      await new Promise((r) => setTimeout(r, 200));
+    }
+  }
+}
+
+function collect(page, session) {
   const log = {out: [], err: [], all: []};
   page.on('console', (msg) => {
     const text = msg.text();

@@ -4,9 +4,10 @@ import path from 'node:path';
 import zlib from 'node:zlib';
 import {gameState, kDesignH, kDesignW, launchBrowser, openPage, root, savedKey, site, startServer, toPage, waitFor,
         waitForExit} from './harness.mjs';
+export {gameState, openPage, savedKey, waitFor};
 import {decodePng} from './png.mjs';
 
-function check(ok, what) {
+export function check(ok, what) {
   if (!ok) throw new Error(what);
 }
 
@@ -22,7 +23,8 @@ const kRefused = [
   {query: 'script=runs/refused/ok.script&data=../torqal-save', error: 'data must be a save name'},
   {query: 'script=runs/refused/ok.script&data=torqal-save%2Fx', error: 'data must be a save name'},
   {query: 'script=runs/refused/missing.script', error: 'cannot read the script runs/refused/missing.script'},
-  {query: 'script=runs/refused/ok.script&clock=soon', error: 'torqal: --clock'},
+  // (and the usage lines, as the desktop prints them after its error)
+  {query: 'script=runs/refused/ok.script&clock=soon', error: 'torqal: --clock is not a number: soon\nusage: index.html'},
 ];
 
 async function refusedAddresses({context, server}) {
@@ -144,6 +146,9 @@ async function pictureDecoder({context, server}) {
     await page.goto(`${server.base}/icon.png`);  // any page of the site: the workers are its own
     const manifest = JSON.parse(fs.readFileSync(path.join(site, 'torqal-assets.json'), 'utf8'));
     check(manifest.pictures.length >= 5, `only ${manifest.pictures.length} pictures are decoded for the title`);
+    // (what the game never loads is not shipped: the artists' contact sheet is 1.5 MB)
+    const unused = manifest.files.filter((f) => /contact_sheet/.test(f));
+    check(unused.length === 0, `the packages ship ${unused.join(', ')}`);
     const files = [
       ...manifest.pictures.map(([file]) => ({name: file, bytes: fs.readFileSync(path.join(root, file.slice(1)))})),
       ...kKinds.map((k) => ({name: k.name, bytes: k.png()})),
@@ -197,12 +202,12 @@ async function pictureDecoder({context, server}) {
 const kStart = [568, 96];       // the title's start picture
 const kFirstStop = [113.6, 480];  // the level map's first stop
 const kSignIn = [403.28, 96];     // the sign-in's button, over the first battle of a day
-const kField = [568, 400];        // the battle field, above the cannon: a shot
+export const kField = [568, 400];        // the battle field, above the cannon: a shot
 const kSky = [40, 300];           // the title's sky at the left, where only its background is drawn
 const kSkyColour = [41, 65, 123];  // map0.png's pixel there
 
 // A fresh player (a browser context of its own: its own storage) at the loaded title.
-async function newPlayer(env, view = {}) {
+export async function newPlayer(env, view = {}) {
   const context = await env.browser.createBrowserContext();
   const opened = await openPage(context, view);
   await opened.page.goto(`${env.server.base}/index.html`);
@@ -210,12 +215,12 @@ async function newPlayer(env, view = {}) {
   return {...opened, context};
 }
 
-async function waitForReady(page) {
+export async function waitForReady(page) {
   await waitFor('the game and all its pictures to load',
                 () => page.evaluate(() => document.documentElement.dataset.torqalReady === '1'), 30000);
 }
 
-async function waitForState(page, what, test) {
+export async function waitForState(page, what, test) {
   return waitFor(what, async () => {
     const state = await gameState(page);
     return test(state) ? state : null;
@@ -223,7 +228,7 @@ async function waitForState(page, what, test) {
 }
 
 // A press where a design point is shown: the mouse, or a finger (touch events).
-async function press(page, [x, y], {finger = false} = {}) {
+export async function press(page, [x, y], {finger = false} = {}) {
   const p = await toPage(page, x, y);
   if (finger) {
     // Both phases at once, so that they arrive between two frames, as a quick tap does.
@@ -238,7 +243,7 @@ async function press(page, [x, y], {finger = false} = {}) {
 }
 
 // From the title into a running battle of level 1, signing in if the day asks for it.
-async function enterBattle(page, options = {}) {
+export async function enterBattle(page, options = {}) {
   await waitForState(page, 'the title', (s) => s.scene === 'StartLayer');
   await press(page, kStart, options);
   await waitForState(page, 'the level map', (s) => s.scene === 'ChooseLevelScene');
@@ -253,7 +258,7 @@ async function enterBattle(page, options = {}) {
 // What a screenshot shows, decoded in the page: distinct colours inside the canvas, whether the
 // bars around it are black, and the colour at each of the design points `at` ([x, y], averaged
 // over the 3 x 3 screen pixels there).
-async function lookAt(page, file, at = []) {
+export async function lookAt(page, file, at = []) {
   const png = await page.screenshot({encoding: 'base64'});
   if (file) fs.writeFileSync(file, Buffer.from(png, 'base64'));
   return page.evaluate(async (data, at, [designW, designH]) => {
@@ -297,38 +302,72 @@ async function lookAt(page, file, at = []) {
   }, png, at, [kDesignW, kDesignH]);
 }
 
-function shotFile(env, name) {
+export function shotFile(env, name) {
   if (!env.shots) return null;
   fs.mkdirSync(env.shots, {recursive: true});
   return path.join(env.shots, name + '.png');
 }
 
 // Title, map and battle by mouse, a tap that fires, the state and the picture, then a reload
-// that finds the progress kept - on a desktop-sized and two phone-sized windows.
+// that finds the progress kept - on a desktop-sized and two phone-sized windows. (A phone held
+// upright shows the hint to turn it instead: controls.mjs.)
 const kViews = [
   {name: 'desktop', width: 1280, height: 720},
   {name: 'phone_landscape', width: 844, height: 390, touch: true, mobile: true, scale: 3},
-  {name: 'phone_portrait', width: 390, height: 844, touch: true, mobile: true, scale: 3},
+  {name: 'phone_small', width: 740, height: 360, touch: true, mobile: true, scale: 2},
 ];
 
 // The canvas draws at its shown size in device pixels (`scale` of them a CSS pixel), but at most
 // the design screen's (the pictures' own size; the page scales it up from there): [shown w, h,
 // drawn w, h] once it does.
-function canvasDrawn(page, scale = 1) {
-  return page.evaluate(([designW, designH, device]) => {
+// Without WebGL (`software`) SDL's software renderer puts its picture on the canvas pixel for
+// pixel at the window's size in CSS pixels: the canvas has exactly those.
+function canvasDrawn(page, scale = 1, software = false) {
+  return page.evaluate(([designW, designH, device, software]) => {
     const c = document.getElementById('canvas');
     const b = c.getBoundingClientRect();
     const fits = Math.abs(b.width - innerWidth) < 2 || Math.abs(b.height - innerHeight) < 2;
-    const scale = Math.min(device, designW / b.width, designH / b.height);
+    const scale = software ? 1 : Math.min(device, designW / b.width, designH / b.height);
     const drawn = Math.abs(c.width - Math.round(b.width * scale)) <= 2 && Math.abs(c.height - Math.round(b.height * scale)) <= 2;
     return fits && drawn ? [b.width, b.height, c.width, c.height] : null;
-  }, [kDesignW, kDesignH, scale]);
+  }, [kDesignW, kDesignH, scale, software]);
 }
 
-async function windowPlay(env, view) {
+// The title's buttons are drawn where a press reaches them: at design points inside four of
+// its pictures the screen shows the picture's own colour there (a picture cut or shifted by the
+// canvas shows sky or grass instead), and a press on the drawn sound button switches the sound.
+// [picture, its place, a point of it from its centre (the picture's rows run down)].
+const kDrawnAt = [
+  ['StartBtn.png', [568, 96], [-100, -20]],
+  ['BtnHelp.png', [113.6, 576], [0, 25]],
+  ['BtnSettings.png', [340.8, 576], [0, 25]],
+  ['SYK.png', [1022.4, 576], [0, 25]],
+];
+const kSound = [1022.4, 576];
+
+async function drawnWherePressed(page, finger, file) {
+  const points = kDrawnAt.map(([, [x, y], [dx, dy]]) => [x + dx, y - dy]);
+  const want = kDrawnAt.map(([name, , [dx, dy]]) => {
+    const picture = decodePng(fs.readFileSync(path.join(root, 'assets', name)));
+    const i = (((picture.height >> 1) + dy) * picture.width + (picture.width >> 1) + dx) * 4;
+    return [...picture.rgba.subarray(i, i + 3)];
+  });
+  const seen = await lookAt(page, file, points);
+  seen.at.forEach((got, i) => check(got.every((c, k) => Math.abs(c - want[i][k]) <= 32),
+                                    `${kDrawnAt[i][0]} at (${points[i]}) shows [${got}], not about [${want[i]}]: ` +
+                                    'the picture is not where presses go'));
+  const before = (await gameState(page)).musicOn;
+  await press(page, kSound, {finger});
+  await waitForState(page, 'the drawn sound button to switch the sound', (s) => s.musicOn !== before);
+  await press(page, kSound, {finger});
+  await waitForState(page, 'the sound to switch back', (s) => s.musicOn === before);
+}
+
+export async function windowPlay(env, view) {
   const player = await newPlayer(env, view);
   const {page} = player;
   const finger = !!view.touch;
+  const software = !!env.software;
   try {
     const title = await lookAt(page, shotFile(env, view.name + '_title'), [kSky]);
     check(title.colours > 40, `the title shows ${title.colours} colours: not drawn`);
@@ -340,8 +379,12 @@ async function windowPlay(env, view) {
     check(Math.abs(aspect - 1136 / 640) < 0.02, `the canvas is ${title.canvas.join('x')}, not the game's shape`);
     check(Math.abs(title.canvas[0] - title.view[0]) < 2 || Math.abs(title.canvas[1] - title.view[1]) < 2,
           'the canvas does not fill the window one way');
-    const drawn = await canvasDrawn(page, view.scale);
-    check(drawn, `the canvas draws ${await page.evaluate(() => [canvas.width, canvas.height])} pixels, not its shown size at most 1136 x 640`);
+    const drawn = await canvasDrawn(page, view.scale, software);
+    check(drawn, `the canvas draws ${await page.evaluate(() => [canvas.width, canvas.height])} pixels, not ` +
+                 (software ? 'its shown size in CSS pixels' : 'its shown size at most 1136 x 640'));
+    const webgl = await page.evaluate(() => document.getElementById('canvas').getContext('webgl') !== null);
+    check(webgl === !software, software ? 'the canvas has WebGL in a browser without it' : 'the canvas draws without WebGL');
+    await drawnWherePressed(page, finger, shotFile(env, view.name + '_buttons'));
 
     await enterBattle(page, {finger});
     const gold = await savedKey(page, 'Meney');
@@ -360,10 +403,14 @@ async function windowPlay(env, view) {
     // shape in the new window, and draws at its new size.
     const emulated = {hasTouch: !!view.touch, isMobile: !!view.mobile};
     await page.setViewport({...emulated, width: view.height, height: view.width, deviceScaleFactor: view.scale || 1});
-    const turned = await waitFor('the canvas to follow', () => canvasDrawn(page, view.scale));
+    const turned = await waitFor('the canvas to follow', () => canvasDrawn(page, view.scale, software));
     check(Math.abs(turned[0] / turned[1] - 1136 / 640) < 0.02, `turned, the canvas is ${turned.join('x')}`);
-    const after = await lookAt(page, shotFile(env, view.name + '_turned'));
-    check(after.colours > 40 && after.barsBlack, 'turned, the battle is not drawn letterboxed');
+    if (view.touch) {  // a phone turned upright: the hint to turn it back covers the game
+      await waitFor('the hint to turn the phone', () => page.evaluate(() => !document.getElementById('turn').hidden));
+    } else {
+      const after = await lookAt(page, shotFile(env, view.name + '_turned'));
+      check(after.colours > 40 && after.barsBlack, 'turned, the battle is not drawn letterboxed');
+    }
     await page.setViewport({...emulated, width: view.width, height: view.height, deviceScaleFactor: view.scale || 1});
 
     await page.reload();
@@ -615,17 +662,19 @@ async function storageFails(env) {
     await page.evaluate(() => { window.storageFull = false; });
     // The page tries the storage again once a second; the next change saved after that says so.
     await new Promise((r) => setTimeout(r, 1500));
-    // (The page's own retry may already have said "saved again": wait for this shot's debit
-    // before reading the gold that must survive the reload.)
     const before = await savedKey(page, 'Meney');
     await press(page, kField);
-    await waitFor('the shot to be paid', async () => (await savedKey(page, 'Meney')) < before);
     await waitForState(page, 'the notice to say it is saved again', (st) => /saved again/.test(st.notice), 10000);
-    const gold = await savedKey(page, 'Meney');
+    // (the shot is paid a few frames after the press, perhaps after the notice)
+    const gold = await waitFor('the second shot to be paid', async () => {
+      const g = await savedKey(page, 'Meney');
+      return g !== before ? g : null;
+    });
     await new Promise((r) => setTimeout(r, 1500));  // the journal's sync is due within a second
     await page.reload();
     await waitForReady(page);
-    check(await savedKey(page, 'Meney') === gold, 'the gold spent while the storage was full was lost');
+    const kept = await savedKey(page, 'Meney');
+    check(kept === gold, `the gold spent while the storage was full was lost: ${kept}, not ${gold}`);
   } finally {
     await player.context.close();
   }
@@ -641,6 +690,13 @@ async function fullscreenAndSecondTab(env) {
     check(await savedKey(page, 'fullscreen') === 0, 'a new player starts in a window');
     await page.click('#fullscreen');
     await waitFor('the game area to be fullscreen', () => page.evaluate(() => document.fullscreenElement?.id === 'game'));
+    await waitFor('the choice to be saved', async () => (await savedKey(page, 'fullscreen')) === 1);
+    // Left by the browser (its Escape): saved off, as the settings then show it.
+    await page.evaluate(() => document.exitFullscreen());
+    await waitFor('leaving by the browser to be saved', async () => (await savedKey(page, 'fullscreen')) === 0);
+    check(await page.evaluate(() => !Module.torqalIsFullscreen()), 'the game still counts itself fullscreen');
+    await page.keyboard.press('F11');
+    await waitFor('the game area to be fullscreen again', () => page.evaluate(() => document.fullscreenElement?.id === 'game'));
     await waitFor('the choice to be saved', async () => (await savedKey(page, 'fullscreen')) === 1);
     await page.keyboard.press('F11');
     await waitFor('fullscreen to end', () => page.evaluate(() => document.fullscreenElement === null));

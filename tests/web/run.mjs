@@ -1,9 +1,9 @@
-// The browser build's tests in headless chromium: every driver script through ?script=, the
-// page's own rules for its address, and a player's play (window, reload, hidden tab, touches,
-// sound, storage that fails). The test command runs them as several tests side by side, each
+// The browser build's tests in headless chromium and Firefox: every driver script through
+// ?script=, the page's own rules for its address, and a player's play (window, reload, hidden
+// tab, touches, sound, storage that fails, without WebGL, the page's own controls). The test command runs them as several tests side by side, each
 // with a browser of its own (tests/web/CMakeLists.txt): a group, or one part of the scripts.
 //
-// usage: node tests/web/run.mjs [--group scripts|page|window|play|storage] [--part K/N]
+// usage: node tests/web/run.mjs [--group scripts|page|window|play|storage|nowebgl|controls|firefox] [--part K/N]
 //                               [--filter TEXT] [--width N] [--shots DIR]
 //   --group    only the cases of that group (default: every case)
 //   --part     of the group's cases, the K-th of N parts of about the same length (page loads)
@@ -18,6 +18,10 @@ if (!fs.existsSync(new URL('node_modules/puppeteer-core', import.meta.url))) {
 const {launchBrowser, site, startServer, runSideBySide} = await import('./harness.mjs');
 const {runScriptCase, scriptCases} = await import('./scripts.mjs');
 const {pageCases} = await import('./page.mjs');
+const {rendererCases} = await import('./renderers.mjs');
+const {storageCases} = await import('./storage.mjs');
+const {controlsCases} = await import('./controls.mjs');
+const {firefoxCases} = await import('./firefox.mjs');
 
 const argv = process.argv.slice(2);
 const option = (name, fallback) => {
@@ -25,7 +29,7 @@ const option = (name, fallback) => {
   return i >= 0 && i + 1 < argv.length ? argv[i + 1] : fallback;
 };
 const usage = (what) => {
-  console.log(`web: ${what}\nusage: node tests/web/run.mjs [--group scripts|page|window|play|storage] [--part K/N] ` +
+  console.log(`web: ${what}\nusage: node tests/web/run.mjs [--group scripts|page|window|play|storage|nowebgl|controls|firefox] [--part K/N] ` +
               '[--filter TEXT] [--width N] [--shots DIR]');
   process.exit(2);
 };
@@ -39,7 +43,7 @@ if (!(Number.isInteger(k) && Number.isInteger(n) && k >= 1 && k <= n)) usage(`--
 
 const all = [
   ...scriptCases().map((c) => ({...c, group: 'scripts', run: (env) => runScriptCase(c, env)})),
-  ...pageCases().map((c) => ({...c, weight: 1, run: (env) => c.test(env)})),
+  ...[...pageCases(), ...rendererCases(), ...storageCases(), ...controlsCases(), ...firefoxCases()].map((c) => ({weight: 1, ...c, run: (env) => c.test(env)})),
 ];
 if (group && !all.some((c) => c.group === group)) usage(`no group ${group}`);
 // The K-th of N parts: the cases dealt out, the longest first, each to the part with least so far.
@@ -56,14 +60,28 @@ if (!fs.existsSync(site + '/index.html')) {
   process.exit(77);  // skipped
 }
 
+// Firefox's cases where it is missing (web/build installs it) are skipped too, and say why.
+const firefoxAt = process.env.TORQAL_FIREFOX || '/usr/bin/firefox-esr';
+if (cases.length && cases.every((c) => c.group === 'firefox') && !fs.existsSync(firefoxAt)) {
+  console.log(`web: no Firefox at ${firefoxAt} (run web/build --tests first)`);
+  process.exit(77);  // skipped
+}
+
 const server = await startServer();
-const {browser, close} = await launchBrowser();
+// Chromium, unless every case runs in Firefox.
+const {browser, close} = cases.every((c) => c.group === 'firefox') ? {browser: null, close: async () => {}} : await launchBrowser();
+// Browsers of another kind (without WebGL, Firefox), launched once for the cases that ask.
+const others = new Map();
 let results = [];
 try {
-  const context = browser.defaultBrowserContext();
-  const env = {browser, context, server, shots};
+  const context = browser && browser.defaultBrowserContext();
+  const env = {browser, context, server, shots, otherBrowser: (key, launch) => {
+    if (!others.has(key)) others.set(key, launch());
+    return others.get(key);
+  }};
   results = await runSideBySide(cases, width, (c) => c.run(env));
 } finally {
+  for (const launched of others.values()) await launched.then((b) => b.close(), () => {});
   await close();
   await server.close();
 }

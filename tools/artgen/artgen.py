@@ -89,8 +89,11 @@ def group_settings(out):
 
 def group_contact(out):
     page = contact.build()
-    # a review picture: 256 colours keep it small enough to commit
-    page.quantize(256, dither=gfx.Image.Dither.FLOYDSTEINBERG).save(os.path.join(gfx.ASSETS, "contact_sheet.png"), optimize=True)
+    # a review picture, not one the game loads: kept beside the docs, out of what ships; 256
+    # colours keep it small enough to commit
+    review = os.path.join(gfx.ROOT, "docs", "art", "contact_sheet.png")
+    os.makedirs(os.path.dirname(review), exist_ok=True)
+    page.quantize(256, dither=gfx.Image.Dither.FLOYDSTEINBERG).save(review, optimize=True)
     print("  contact sheet %dx%d" % page.size)
 
 

@@ -73,7 +73,7 @@ def load_all():
     pics = {}
     for root, _, files in os.walk(gfx.ASSETS):
         for f in sorted(files):
-            if f.endswith(".png") and f != "contact_sheet.png":
+            if f.endswith(".png"):
                 rel = os.path.relpath(os.path.join(root, f), gfx.ASSETS)
                 pics[rel] = Image.open(os.path.join(root, f)).convert("RGBA")
     return pics

@@ -15,6 +15,8 @@
   const kPictureWait = 3000;                        // ms the title's first picture waits at most for the workers
   const kDesignW = 1136;                            // the design screen
   const kDesignH = 640;
+  const kLockWait = 3000;                           // ms the save's lock may take to answer
+  const kOpenWait = 8000;                           // ms the save's database may take to open, and to be read
   const kSaveDir = '/torqal/save';
   const kSaveStore = 'files';                       // the save database's one object store (pre.js)
   const params = new URLSearchParams(window.location.search);
@@ -38,7 +40,61 @@
     bar.hidden = false;
     barFill.parentElement.hidden = true;
     barText.textContent = text;
+    messageShown = true;
+    placeControls();
   }
+
+  // --- The page's controls never over the game's ----------------------------------------------
+  // The fullscreen button stands in the letterbox's margin where it has room (at the right, or
+  // at the top), else in the corner at the top left that no screen of the game uses (its
+  // kFreeCorner design units; smaller than kButtonMin CSS pixels there, it is left out: F11
+  // does the same); hidden in fullscreen, before the game shows and over a message of the page.
+  // A phone held upright (a touch screen narrower than kPhoneWidth) gets the hint to turn it
+  // instead of a game a third of its size: the game is covered and, as a window that lost the
+  // focus, pauses a running battle.
+  const kButton = 40;      // CSS pixels
+  const kButtonMin = 20;
+  const kGap = 8;          // from the window's edge, along a margin
+  const kMarginRoom = kButton + 8;  // a margin this wide takes the button
+  const kFreeCorner = 27;  // design units (a battle's level badge begins at 29 from the top)
+  const kPhoneWidth = 600;  // CSS pixels: narrower and upright, the game would be too small to play (a tablet's is not)
+  const fullscreenButton = document.getElementById('fullscreen');
+  const turnHint = document.getElementById('turn');
+  let gameShown = false;
+  let messageShown = false;
+  let coveredSent = false;
+  function touchScreen() {
+    return navigator.maxTouchPoints > 0 || (window.matchMedia && window.matchMedia('(pointer: coarse)').matches);
+  }
+  function placeControls() {
+    const upright = touchScreen() && window.innerHeight > window.innerWidth && window.innerWidth < kPhoneWidth;
+    const covered = upright && !messageShown;  // (a message of the page shows instead)
+    turnHint.hidden = !covered;
+    document.documentElement.dataset.torqalTurn = covered ? '1' : '0';
+    if (window.Module && window.Module.calledRun && window.Module._torqal_covered && covered !== coveredSent) {
+      coveredSent = covered;
+      window.Module._torqal_covered(covered ? 1 : 0);
+    }
+    const b = document.getElementById('canvas').getBoundingClientRect();
+    const right = window.innerWidth - b.right;
+    let place = null;
+    if (right >= kMarginRoom) {
+      place = {left: b.right + (right - kButton) / 2, top: kGap, size: kButton, where: 'margin'};
+    } else if (b.top >= kMarginRoom) {
+      place = {left: window.innerWidth - kButton - kGap, top: (b.top - kButton) / 2, size: kButton, where: 'margin'};
+    } else {
+      const size = Math.min(kButton, Math.floor(kFreeCorner * b.width / kDesignW));
+      if (size >= kButtonMin) place = {left: b.left + 1, top: b.top + 1, size, where: 'corner'};
+    }
+    const shown = place && gameShown && !messageShown && !upright;
+    fullscreenButton.hidden = !shown;
+    fullscreenButton.dataset.place = shown ? place.where : 'hidden';
+    if (!shown) return;
+    Object.assign(fullscreenButton.style, {left: place.left + 'px', top: place.top + 'px',
+                                           width: place.size + 'px', height: place.size + 'px'});
+  }
+  window.addEventListener('resize', placeControls);
+  window.addEventListener('orientationchange', placeControls);
 
   // --- Loading with a bar: every byte the title needs ----------------------------------------
   async function fetchAll(names, onProgress) {
@@ -131,7 +187,18 @@
       done();
     }
   }
-  document.addEventListener('fullscreenchange', () => { fullscreenWanted = document.fullscreenElement === area; });
+  // Fullscreen ended by the browser itself (Escape, its own controls), not by the game: it is
+  // pressed off as F11 does, so that the choice is saved off too, as the settings then show it.
+  // (Until the game has taken that press it still counts as fullscreen: the press switches it off.)
+  document.addEventListener('fullscreenchange', () => {
+    if (document.fullscreenElement === area) {
+      fullscreenWanted = true;
+    } else if (fullscreenWanted && window.Module && window.Module.calledRun && hold.hidden) {
+      pressKey('F11', 'F11', 122);
+    } else {
+      fullscreenWanted = false;
+    }
+  });
 
   // The button presses F11, so that it switches and saves fullscreen as the key does.
   function pressKey(code, key, keyCode) {
@@ -242,6 +309,33 @@
     return {pictures, feed};
   }
 
+  // --- The save's lock: 'held' (this tab plays on the save), 'taken' (another tab holds it) or
+  // 'refused' (the lock manager refused, failed or did not answer within kLockWait ms) ---------
+  function claimSave() {
+    return new Promise((resolve) => {
+      let locks = null;
+      try {
+        locks = navigator.locks;
+      } catch (e) {
+        resolve('refused');
+        return;
+      }
+      if (!locks) {
+        resolve('held');  // a browser without locks: one tab is all it has
+        return;
+      }
+      setTimeout(() => resolve('refused'), kLockWait);
+      try {
+        locks.request('torqal-save', {ifAvailable: true}, (lock) => {
+          resolve(lock ? 'held' : 'taken');
+          return lock ? new Promise(() => {}) : undefined;  // held while the page lives
+        }).catch(() => resolve('refused'));
+      } catch (e) {
+        resolve('refused');
+      }
+    });
+  }
+
   // --- The save's database: opened while the code loads, read once `when` resolves (this tab
   // holds the save then); resolves with {db, names, files} ---------------------------------
   function openSave(database, when = Promise.resolve()) {
@@ -260,8 +354,10 @@
       };
       request.onblocked = () => reject(new Error('blocked'));
       request.onsuccess = () => resolve(request.result);
+      setTimeout(() => reject(new Error('the database did not open')), kOpenWait);  // never a hang
     });
     const read = (db) => new Promise((resolve, reject) => {
+      setTimeout(() => reject(new Error('the database did not answer')), kOpenWait);
       const tx = db.transaction([kSaveStore], 'readonly');
       const files = tx.objectStore(kSaveStore);
       const names = files.getAllKeys();
@@ -283,13 +379,23 @@
   // to nine times those pixels). SDL sizes the canvas to its shown size times the device pixel
   // ratio whenever the window changes; the ratio this page reports is the device's, lowered
   // where that product would pass 1136 x 640, and the page scales the canvas up to its place.
+  // Without WebGL (SDL's software renderer) the canvas has the window's own size in CSS
+  // pixels, for the picture that renderer puts on it pixel for pixel (canvasAtWindowSize,
+  // engine/platform/WebLoop.cpp).
+  let pixelsOfWindow = false;
+  function canvasAtWindowSize() {
+    pixelsOfWindow = true;
+    window.dispatchEvent(new Event('resize'));  // SDL reads the ratio again and sizes the canvas
+  }
   function capPixelRatio() {
-    const own = Object.getOwnPropertyDescriptor(window, 'devicePixelRatio');
-    if (!own || !own.get || !own.configurable) return;
+    const own = Object.getOwnPropertyDescriptor(window, 'devicePixelRatio') ||
+                Object.getOwnPropertyDescriptor(Object.getPrototypeOf(window), 'devicePixelRatio');
+    if (!own || !own.get || (own.configurable === false && Object.hasOwn(window, 'devicePixelRatio'))) return;
     const canvas = document.getElementById('canvas');
     Object.defineProperty(window, 'devicePixelRatio', {
       configurable: true,
       get() {
+        if (pixelsOfWindow) return 1;
         const device = own.get.call(window);
         const shown = canvas.getBoundingClientRect();
         if (!(shown.width > 0 && shown.height > 0)) return device;
@@ -356,6 +462,7 @@
       onAbort: (what) => config.fail('torqal: the game stopped: ' + what),
       torqalSetFullscreen: setFullscreen,
       torqalIsFullscreen: isFullscreen,
+      torqalCanvasAtWindowSize: canvasAtWindowSize,
       torqalFirstPicture: config.onFirstPicture || null,
       torqalPictures: config.pictures || null,
     };
@@ -493,16 +600,13 @@
     loaded.then(() => step('data'), () => {});
     loaded.then(([assets]) => feed(buffers[kTitlePackage], assets.pictures), () => feed(null, []));
     // One tab at a time plays on the save, so that two never write over each other: the game
-    // goes no further than its script until this tab holds the save.
-    const claimed = !navigator.locks ? Promise.resolve(true) : new Promise((resolve) => {
-      navigator.locks.request('torqal-save', {ifAvailable: true}, (lock) => {
-        resolve(lock !== null);
-        return lock ? new Promise(() => {}) : undefined;  // held while the page lives
-      });
-    });
+    // goes no further than its script until this tab holds the save. A lock manager that
+    // refuses (site data blocked: a SecurityError) or does not answer leaves this tab reading
+    // the save but never writing it: the game plays on, its notice saying it cannot be saved.
+    const claimed = claimSave();
     const never = new Promise(() => {});
-    const holding = claimed.then((ok) => {
-      if (ok) return true;
+    const holding = claimed.then((claim) => {
+      if (claim !== 'taken') return claim;
       showMessage('TORQAL is already open in another tab of this browser: play there, or close it and reload this page.');
       return never;
     });
@@ -511,7 +615,9 @@
     const config = {
       dataDir: kSaveDir,
       database: 'torqal-save',
-      saveOpened: openSave('torqal-save', holding),  // read while the rest loads
+      // read while the rest loads; without the lock, read only
+      saveOpened: openSave('torqal-save', holding).then((save) => holding.then((claim) => (
+        claim === 'held' ? save : {...save, readOnly: true}))),
       compiled: holding.then(() => compiled),
       data: Promise.all([loaded, holding]).then(async ([[assets]]) => {
         await addScripts(kTitlePackage + '.js');
@@ -523,6 +629,8 @@
         showMessage('The game stopped (' + message + '). Reload the page to go on: your progress is kept.');
       },
       onFirstPicture: () => {
+        gameShown = true;
+        placeControls();
         step('title');
         document.documentElement.dataset.torqalTitle = String(performance.now());
         pictures.drop();

@@ -70,6 +70,9 @@ Module['torqalSave'] = (function () {
         if (contents) files.put(contents, name);
         else files.delete(name);
       }
+      // Nothing more comes: committed now, not when this task ends (a page being closed may
+      // not see its end).
+      if (tx.commit) tx.commit();
     } catch (error) {
       failed(error);
       return;
@@ -124,7 +127,7 @@ Module['torqalSave'] = (function () {
       console.warn('torqal: the browser cannot keep the save:', error && (error.name || error));
       done();
     };
-    config.saveOpened.then(({db, names, files}) => {
+    config.saveOpened.then(({db, names, files, readOnly}) => {
       save.db = db;
       try {
         names.forEach((name, i) => {
@@ -133,6 +136,10 @@ Module['torqalSave'] = (function () {
         });
       } catch (error) {
         refuse(error);
+        return;
+      }
+      if (readOnly) {  // this tab could not take the save's lock: it never writes the save
+        refuse(new Error('the save\'s lock was refused'));
         return;
       }
       done();
