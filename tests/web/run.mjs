@@ -3,7 +3,7 @@
 // sound, storage that fails). The test command runs them as several tests side by side, each
 // with a browser of its own (tests/web/CMakeLists.txt): a group, or one part of the scripts.
 //
-// usage: node tests/web/run.mjs [--group scripts|page|window|play|storage] [--part K/N]
+// usage: node tests/web/run.mjs [--group scripts|page|window|play|storage|net] [--part K/N]
 //                               [--filter TEXT] [--width N] [--shots DIR]
 //   --group    only the cases of that group (default: every case)
 //   --part     of the group's cases, the K-th of N parts of about the same length (page loads)
@@ -18,6 +18,7 @@ if (!fs.existsSync(new URL('node_modules/puppeteer-core', import.meta.url))) {
 const {launchBrowser, site, startServer, runSideBySide} = await import('./harness.mjs');
 const {runScriptCase, scriptCases} = await import('./scripts.mjs');
 const {pageCases} = await import('./page.mjs');
+const {netCases} = await import('./net.mjs');
 
 const argv = process.argv.slice(2);
 const option = (name, fallback) => {
@@ -25,7 +26,7 @@ const option = (name, fallback) => {
   return i >= 0 && i + 1 < argv.length ? argv[i + 1] : fallback;
 };
 const usage = (what) => {
-  console.log(`web: ${what}\nusage: node tests/web/run.mjs [--group scripts|page|window|play|storage] [--part K/N] ` +
+  console.log(`web: ${what}\nusage: node tests/web/run.mjs [--group scripts|page|window|play|storage|net] [--part K/N] ` +
               '[--filter TEXT] [--width N] [--shots DIR]');
   process.exit(2);
 };
@@ -39,7 +40,7 @@ if (!(Number.isInteger(k) && Number.isInteger(n) && k >= 1 && k <= n)) usage(`--
 
 const all = [
   ...scriptCases().map((c) => ({...c, group: 'scripts', run: (env) => runScriptCase(c, env)})),
-  ...pageCases().map((c) => ({...c, weight: 1, run: (env) => c.test(env)})),
+  ...[...pageCases(), ...netCases()].map((c) => ({...c, weight: 1, run: (env) => c.test(env)})),
 ];
 if (group && !all.some((c) => c.group === group)) usage(`no group ${group}`);
 // The K-th of N parts: the cases dealt out, the longest first, each to the part with least so far.
