@@ -74,10 +74,10 @@ async function toBattle(page) {
   await waitFor('the level map', async () => (await scene(page)) === 'ChooseLevelScene');
 }
 
-// Every screen from its own packages: the battle's held back, a press on the map's first stop
-// waits and shows the battle's progress; once it has come, level 1 plays - shots, captures, the
-// guns, the skills, the pause dialog - with every later package still held, and no picture is
-// missing or broken on the way.
+// Every screen from its own packages: with the battle's held back, the map's first stop opens
+// the battle, which shows its first picture and waits (no frame runs, its progress shows);
+// once the package has come, level 1 plays - shots, captures, the guns, the skills, the pause
+// dialog - with every later package still held, and no picture is missing or broken on the way.
 async function screensInOrder({browser}) {
   const server = await serveFolder(site);
   const context = await browser.createBrowserContext();
@@ -90,16 +90,17 @@ async function screensInOrder({browser}) {
     await page.goto(`${server.base}/index.html?verbose=1`);
     await toBattle(page);
     await press(page, kFirstStop);
-    await new Promise((r) => setTimeout(r, 500));
-    check(await scene(page) === 'ChooseLevelScene', 'the stop was taken before the battle\'s package had come');
+    await waitFor('the battle', async () => (await scene(page)) === 'GameLayer');
+    const frame = (await gameState(page)).frame;
+    await new Promise((r) => setTimeout(r, 600));
+    check((await gameState(page)).frame === frame, 'the battle ran before its package had come');
     const said = await barText(page);
-    check(/Loading the battle… \d+%/.test(said), `the held press shows "${said}", not the battle's progress`);
+    check(/Loading the battle… \d+%/.test(said), `the waiting battle shows "${said}", not its progress`);
     releaseBattle();
     await waitFor('the battle\'s package', async () => (await screensIn(page)).includes('battle'));
-    check(await barText(page) === '' || !(await page.evaluate(() => document.getElementById('loading').classList.contains('waiting'))),
+    await waitFor('the battle to go on', async () => (await gameState(page)).frame > frame);
+    check(!(await page.evaluate(() => document.getElementById('loading').classList.contains('waiting'))),
           'the progress still shows once the battle\'s package has come');
-    await press(page, kFirstStop);
-    await waitFor('the battle', async () => (await scene(page)) === 'GameLayer');
     if ((await gameState(page)).GameStat === 'qiandao') await press(page, kSignIn);
     await waitFor('the battle to run', async () => (await gameState(page)).GameStat === 'Gameing');
     const gold = await savedKey(page, 'Meney');

@@ -1,15 +1,16 @@
 // The packages after the title's, fetched one after the other in the order a player goes (the
 // level map, every battle's files, each level's own, the rest: torqal-assets.json "packages",
 // web/pack_assets.py), and input held only where the screen a press would act on still waits
-// for one: at the title until the level map's package is in, at the map and in a battle until
-// those of the battle and of every level the player may choose are in. A press that is held
-// says what is coming and how much of it has come. Once everything is in, the game is kept for
+// for one (needed, below); a battle entered before its package has come waits at its first
+// picture. A press that is held, and a battle that waits, say what is coming and how much of it
+// has come. Once everything is in, the game is kept for
 // offline play (offline.js, a service worker made by web/build).
 //
 // page.js calls torqalLoader.start(assets, hooks) once the title shows; hooks:
 //   fetch(name, onBytes(have, total)): resolves once the package's bytes are where the game
 //       takes them from; mount(name): resolves once its script has put its files in place;
 //   state(): the game's state ({scene, currentLevel, ...}); maxLevel(): the levels unlocked;
+//   holdFrames(f): the game runs no frame while f() is true (null: none held);
 //   bar, barFill, barText: the loading bar's elements; failed(message).
 (function () {
   'use strict';
@@ -22,27 +23,31 @@
     const root = document.documentElement;
     let waiting = null;  // the press that was held: the packages it waits for
 
-    // The packages the screen now showing needs before a press may act on it.
-    function needed() {
-      let state;
+    // The packages the screen now showing needs before a press may act on it (and a battle
+    // before it goes on): the title, the level map's; the map, those of every level the player
+    // may choose (level N+1 is open once N is won: its background); a battle, those and the
+    // battle's (its monsters, effects, dialogs). Any other screen: everything.
+    function needed(state) {
+      const open = Math.max(hooks.maxLevel() + 1, (state.currentLevel | 0) + 1);
+      const upTo = (p, battle) => {
+        if (p.screen === 'map') return true;
+        if (p.screen === 'battle') return battle;
+        const level = /^level (\d+)$/.exec(p.screen);
+        return !!level && Number(level[1]) <= open;
+      };
+      if (state.scene === 'StartLayer') return packages.filter((p) => p.screen === 'map');
+      if (state.scene === 'ChooseLevelScene') return packages.filter((p) => upTo(p, false));
+      if (state.scene === 'GameLayer') return packages.filter((p) => upTo(p, true));
+      return packages;
+    }
+    function neededNow() {
       try {
-        state = hooks.state();
+        return needed(hooks.state());
       } catch (e) {
         return packages;  // the game cannot say: everything
       }
-      if (state.scene === 'StartLayer') return packages.filter((p) => p.screen === 'map');
-      if (state.scene === 'ChooseLevelScene' || state.scene === 'GameLayer') {
-        // The battle's files and those of every level the player may choose (level N+1 is
-        // open once N is won), and the one being played.
-        const open = Math.max(hooks.maxLevel() + 1, (state.currentLevel | 0) + 1);
-        return packages.filter((p) => {
-          if (p.screen === 'map' || p.screen === 'battle') return true;
-          const level = /^level (\d+)$/.exec(p.screen);
-          return level && Number(level[1]) <= open;
-        });
-      }
-      return packages;  // any other screen: everything
     }
+    const missing = (list) => list.filter((p) => !p.mounted);
 
     function show() {
       const all = packages.reduce((sum, p) => sum + p.bytes, 0);
@@ -73,7 +78,7 @@
         if (kLastOfPress.has(e.type)) pressing = false;
         return;
       }
-      const wanted = needed().filter((p) => !p.mounted);
+      const wanted = missing(neededNow());
       if (!wanted.length) {
         if (kStarts.has(e.type)) pressing = true;
         return;
@@ -81,10 +86,29 @@
       e.stopImmediatePropagation();
       if (e.cancelable) e.preventDefault();
       if (kStarts.has(e.type)) {
-        waiting = needed();
+        waiting = neededNow();
         show();
       }
     }
+
+    // A battle entered before its package has come shows its first picture and waits
+    // (engine/platform/WebLoop.cpp asks before each frame), saying what it waits for.
+    hooks.holdFrames(() => {
+      let state;
+      try {
+        state = hooks.state();
+      } catch (e) {
+        return false;
+      }
+      if (state.scene !== 'GameLayer') return false;
+      const wanted = needed(state);
+      if (!missing(wanted).length) return false;
+      if (!waiting) {
+        waiting = wanted;
+        show();
+      }
+      return true;
+    });
     for (const type of [...kStarts, ...kEnds]) window.addEventListener(type, gate, {capture: true, passive: false});
 
     hooks.bar.hidden = false;
@@ -103,6 +127,7 @@
         show();
       }
       root.dataset.torqalReady = '1';
+      hooks.holdFrames(null);
       hooks.bar.hidden = true;
       keepOffline();
     })().catch((e) => hooks.failed(e));

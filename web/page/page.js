@@ -447,6 +447,7 @@
       mount: (name) => addScripts(name + '.js'),
       state: () => JSON.parse(window.Module.UTF8ToString(window.Module._torqal_state())),
       maxLevel: () => window.Module.ccall('torqal_get', 'number', ['string'], ['MaxLevel']),
+      holdFrames: (f) => { window.Module.torqalHoldFrames = f; },
       bar, barFill, barText,
       failed: (e) => showMessage('The game could not load all its pictures (' + e.message + '). Reload the page to try again.'),
     });
