@@ -6,7 +6,9 @@ import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
 import path from 'node:path';
+import zlib from 'node:zlib';
 import {execFileSync} from 'node:child_process';
+import {createHash} from 'node:crypto';
 import {gameState, openPage, root, savedKey, site, toPage, waitFor} from './harness.mjs';
 
 function check(ok, what) {
@@ -20,8 +22,10 @@ const kField = [568, 400];
 
 // A static server of one folder on 127.0.0.1 (a secure context, as service workers need), that
 // notes every path and the bytes it sent, and can hold answers back or stop answering at all.
-export function serveFolder(folder) {
+// With gzip, the page's code and texts are sent compressed, as web hosts send them.
+export function serveFolder(folder, {gzip = false} = {}) {
   const state = {folder, requests: [], bytes: 0, holds: new Map(), down: false};
+  const packed = new Map();
   const server = http.createServer(async (req, res) => {
     if (state.down) {
       req.socket.destroy();
@@ -36,12 +40,25 @@ export function serveFolder(folder) {
       res.end('not found');
       return;
     }
-    const body = fs.readFileSync(file);
+    let body = fs.readFileSync(file);
+    // An ETag, as web hosts give: the offline copy revalidates what the page has just fetched.
+    const etag = '"' + createHash('sha256').update(body).digest('hex').slice(0, 16) + '"';
+    if (req.headers['if-none-match'] === etag) {
+      res.writeHead(304, {ETag: etag});
+      res.end();
+      return;
+    }
+    const headers = {ETag: etag};
+    if (gzip && /\.(html|js|wasm|json|webmanifest)$/.test(file) && /\bgzip\b/.test(req.headers['accept-encoding'] || '')) {
+      if (!packed.has(file)) packed.set(file, zlib.gzipSync(body, {level: 6}));
+      body = packed.get(file);
+      headers['Content-Encoding'] = 'gzip';
+    }
     const types = {'.html': 'text/html; charset=utf-8', '.js': 'text/javascript', '.wasm': 'application/wasm',
                    '.json': 'application/json', '.webmanifest': 'application/manifest+json', '.png': 'image/png'};
     state.bytes += body.length;
     res.writeHead(200, {'Content-Type': types[path.extname(file)] || 'application/octet-stream',
-                        'Content-Length': body.length, 'Cache-Control': 'no-cache'});
+                        'Content-Length': body.length, 'Cache-Control': 'no-cache', ...headers});
     res.end(body);
   });
   return new Promise((resolve) => server.listen(0, '127.0.0.1', () => resolve({

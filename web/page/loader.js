@@ -123,6 +123,7 @@
         await hooks.mount(p.name);
         p.mounted = true;
         p.have = p.bytes;
+        performance.mark('torqal:package ' + p.screen);  // (web/figures.mjs)
         root.dataset.torqalScreens = [root.dataset.torqalScreens, p.screen].filter(Boolean).join(',');
         show();
       }
