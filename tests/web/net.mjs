@@ -239,7 +239,17 @@ async function newBuild({browser}) {
     await waitFor('every package', () => finding.page.evaluate(() => document.documentElement.dataset.torqalReady === '1'), 30000);
     const during = await buildsOf(finding.page);
     check(during.page === 'old' && during.loader === 'old', `the visit that found the new build mixed: ${JSON.stringify(during)}`);
-    await waitFor('the new build to be kept', () => finding.page.evaluate(async () => (await caches.keys()).length >= 3), 60000);
+    await waitFor('the new build to be kept', () => finding.page.evaluate(async () => (await caches.keys()).length >= 3), 60000)
+      .catch(async (e) => {
+        const seen = await finding.page.evaluate(async () => {
+          const r = await navigator.serviceWorker.getRegistration();
+          const w = (x) => x && x.state;
+          return {caches: await caches.keys(), installing: w(r && r.installing), waiting: w(r && r.waiting), active: w(r && r.active),
+                  controlled: !!navigator.serviceWorker.controller};
+        });
+        throw new Error(`${e.message}: ${JSON.stringify(seen)}; asked since the new build: ${server.state.requests.slice(-40).join(' ')}; ` +
+                        finding.log.all.slice(-10).join(' | '));
+      });
     await waitFor('the new worker', () => finding.page.evaluate(async () => {
       const r = await navigator.serviceWorker.getRegistration();
       return !!(r && r.active && !r.installing && !r.waiting);

@@ -138,7 +138,11 @@
   // again from the server only when a new build is served, and then whole).
   function keepOffline() {
     if (!('serviceWorker' in navigator) || !window.isSecureContext) return;
-    navigator.serviceWorker.register('offline.js').catch((e) => console.warn('torqal: cannot keep the game for offline play:', e && e.message));
+    // A registration that has a build already asks the server whether there is a newer one
+    // (register() alone does not, and the browser's own check after a visit may come late).
+    navigator.serviceWorker.register('offline.js')
+      .then((registration) => registration.active && registration.update())
+      .catch((e) => console.warn('torqal: cannot keep the game for offline play:', e && e.message));
   }
 
   window.torqalLoader = {start};

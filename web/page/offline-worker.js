@@ -38,10 +38,12 @@ async function buildOfPage(id) {
   return answer ? answer.text() : null;
 }
 
-// The caches of builds that no open page uses, but this one's.
-async function forget() {
+// The caches of builds that no open page uses, but this one's. `coming`: the page being loaded,
+// which is no client yet while its page is fetched.
+async function forget(coming) {
   const pages = await caches.open(kPages);
   const open = new Set((await self.clients.matchAll({includeUncontrolled: true, type: 'all'})).map((c) => c.id));
+  if (coming) open.add(coming);
   const used = new Set([kBuild.hash]);
   for (const request of await pages.keys()) {
     const id = decodeURIComponent(new URL(request.url).pathname.split('/').pop());
@@ -72,7 +74,7 @@ self.addEventListener('fetch', (event) => {
         const pages = await caches.open(kPages);
         await pages.put(pageKey(id), new Response(kBuild.hash));
       }
-      event.waitUntil(forget());
+      event.waitUntil(forget(id));
       return page;
     })());
     return;
