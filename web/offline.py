@@ -1,7 +1,7 @@
 #!/usr/bin/env python3
 """Makes the browser build's service worker, offline.js, from web/page/offline-worker.js: the
 build's files (every file of the folder but the worker itself and bench/, the figures' pages)
-and a hash of their names and contents before it. A new build - any file changed - is a new
+and a hash of their names and contents (and of the worker's own code) before it. A new build - any file changed - is a new
 worker, which the browser installs beside the old one (web/page/offline-worker.js says how).
 
 usage: web/offline.py SITE   (web/build runs it once the rest of SITE is made)"""
@@ -29,9 +29,10 @@ def main():
     for name in names:
         with open(os.path.join(site, name), "rb") as f:
             digest.update(name.encode() + b"\0" + hashlib.sha256(f.read()).digest())
-    build = {"hash": digest.hexdigest()[:16], "files": names}
     with open(os.path.join(os.path.dirname(os.path.abspath(__file__)), "page", "offline-worker.js"), encoding="utf-8") as f:
         worker = f.read()
+    digest.update(b"offline.js\0" + hashlib.sha256(worker.encode()).digest())  # the worker is the build's too
+    build = {"hash": digest.hexdigest()[:16], "files": names}
     with open(os.path.join(site, "offline.js"), "w", encoding="utf-8") as f:
         f.write("// Made by web/offline.py: this build's files and their hash.\n")
         f.write("const kBuild = " + json.dumps(build, separators=(",", ":")) + ";\n\n")

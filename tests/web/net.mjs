@@ -254,6 +254,9 @@ async function newBuild({browser}) {
       const r = await navigator.serviceWorker.getRegistration();
       return !!(r && r.active && !r.installing && !r.waiting);
     }), 60000);
+    // The new build active, the old page is still served its own build's files.
+    const late = await finding.page.evaluate(async () => (await (await fetch('loader.js')).text()).includes('torqalBuildMark'));
+    check(!late, 'once the new build was active, the old page was served its loader.js');
     await finding.page.close();
     const next = await openPage(context);
     await next.page.goto(`${server.base}/index.html`);
