@@ -1,17 +1,25 @@
 // The browser build's figures, measured in headless chromium (Debian's) against build/web:
 //   - the bytes a player downloads before the title shows, gzipped (what the page asked for
-//     before its first title frame, each file compressed as a server would send it);
+//     before its first title frame but the packages of the later screens, each file compressed
+//     as a server would send it);
 //   - navigation to the first drawn title frame, against the smallest SDL page built with the
 //     same flags that draws one frame (bench/minimal.html): medians of runs taken in turn;
 //   - the intervals between the pictures drawn at the title and in a battle, in windows of a
 //     desktop's, a phone's and a small size, with and without the page's cap of the canvas at
 //     1136 x 640 pixels: median, p90, p99.
 //
-// usage: node web/figures.mjs [--runs N] [--seconds S]   (after web/build --tests --figures)
+//   - on a phone's network (CDP throttling: 10 Mbit/s down and up, 40 ms latency; the code and
+//     texts sent gzipped, as web hosts send them): when the title shows, when the level map takes
+//     presses (its package is in), and when level 1's battle runs for a player who presses Play,
+//     the first stop and the sign-in as soon as each takes the press; the bytes of each package
+//     on the wire; and what a second visit fetches once the offline copy is kept.
+//
+// usage: node web/figures.mjs [--runs N] [--seconds S] [--network-runs N]   (after web/build --tests --figures)
 import fs from 'node:fs';
 import path from 'node:path';
 import zlib from 'node:zlib';
 import {gameState, launchBrowser, openPage, site, startServer, toPage, waitFor} from '../tests/web/harness.mjs';
+import {serveFolder} from '../tests/web/net.mjs';
 
 const argv = process.argv.slice(2);
 const option = (name, fallback) => {
@@ -20,6 +28,7 @@ const option = (name, fallback) => {
 };
 const runs = option('--runs', 9);
 const seconds = option('--seconds', 4);
+const networkRuns = option('--network-runs', 3);
 
 const median = (xs) => {
   const s = [...xs].sort((a, b) => a - b);
@@ -59,8 +68,9 @@ try {
       }
       if (which === 'game' && titleBytes === null) {
         // What the page had asked for when its title showed (the rest is asked for after it).
-        const asked = [...new Set(server.requests.slice(from, server.requests.length))]
-          .filter((p) => !p.endsWith('/torqal.data'));
+        const later = new Set(JSON.parse(fs.readFileSync(path.join(site, 'torqal-assets.json'), 'utf8')).packages
+          .flatMap((p) => ['/' + p.name, '/' + p.name + '.js']));
+        const asked = [...new Set(server.requests.slice(from, server.requests.length))].filter((p) => !later.has(p));
         titleBytes = {raw: 0, gzip: 0, files: []};
         for (const p of asked) {
           const file = path.join(site, p === '/' ? 'index.html' : p.slice(1));
@@ -74,6 +84,77 @@ try {
       }
       await context.close();
     }
+  }
+
+  // On a phone's network: a fresh context each run, throttled, as a fast player goes.
+  const net = {title: [], map: [], battle: []};
+  const wire = await serveFolder(site, {gzip: true});
+  let packageBytes = null;
+  let secondVisit = null;
+  try {
+    for (let i = 0; i < networkRuns; ++i) {
+      const context = await browser.createBrowserContext();
+      const {page, session} = await openPage(context);
+      await session.send('Network.enable');
+      await session.send('Network.emulateNetworkConditions',
+                         {offline: false, latency: 40, downloadThroughput: 10e6 / 8, uploadThroughput: 10e6 / 8});
+      const onWire = {};
+      session.on('Network.loadingFinished', (e) => { onWire[e.requestId] = e.encodedDataLength; });
+      const names = {};
+      session.on('Network.requestWillBeSent', (e) => { names[e.requestId] = new URL(e.request.url).pathname.slice(1); });
+      const at = () => page.evaluate(() => performance.now());
+      const tap = async (x, y) => {
+        const p = await toPage(page, x, y);
+        await page.mouse.click(p.x, p.y);
+      };
+      const state = async () => (await page.evaluate(() => !!(window.Module && Module.calledRun))) ? gameState(page) : {};
+      await page.goto(`${wire.base}/index.html`);
+      await waitFor('the title', () => page.evaluate(() => document.documentElement.dataset.torqalTitle || null), 60000);
+      // Play, pressed every 50 ms until the map shows; the first stop until the battle; the sign-in.
+      await waitFor('the level map', async () => {
+        if ((await state()).scene === 'ChooseLevelScene') return true;
+        await tap(568, 96);
+        return false;
+      }, 60000);
+      await waitFor('the battle', async () => {
+        if ((await state()).scene === 'GameLayer') return true;
+        await tap(113.6, 480);
+        return false;
+      }, 60000);
+      const running = await waitFor('the battle to run', async () => {
+        const s = await state();
+        if (s.GameStat === 'Gameing') return at();
+        if (s.GameStat === 'qiandao') await tap(403.28, 96);
+        return null;
+      }, 60000);
+      const marks = Object.fromEntries(await page.evaluate(() => performance.getEntriesByType('mark')
+        .map((m) => [m.name, m.startTime])));
+      net.title.push(Number(await page.evaluate(() => document.documentElement.dataset.torqalTitle)));
+      net.map.push(marks['torqal:package map']);
+      net.battle.push(running);
+      if (i === 0) {
+        await waitFor('every package', () => page.evaluate(() => document.documentElement.dataset.torqalReady === '1'), 120000);
+        await new Promise((r) => setTimeout(r, 500));
+        packageBytes = {};
+        for (const [id, bytes] of Object.entries(onWire)) packageBytes[names[id]] = (packageBytes[names[id]] || 0) + bytes;
+        // The second visit, once the offline copy is kept: what it asks the server for.
+        await waitFor('the offline copy', () => page.evaluate(async () => {
+          const r = await navigator.serviceWorker.getRegistration();
+          return !!(r && r.active && r.active.state === 'activated');
+        }), 120000);
+        await page.close();
+        const from = wire.state.requests.length;
+        const bytesFrom = wire.state.bytes;
+        const again = await openPage(context);
+        await again.page.goto(`${wire.base}/index.html`);
+        await waitFor('every package', () => again.page.evaluate(() => document.documentElement.dataset.torqalReady === '1'), 60000);
+        await new Promise((r) => setTimeout(r, 1000));
+        secondVisit = {asked: wire.state.requests.slice(from), bytes: wire.state.bytes - bytesFrom};
+      }
+      await context.close();
+    }
+  } finally {
+    await wire.close();
   }
 
   // Frame intervals at the title and in a battle, in windows of the sizes players use: a
@@ -133,6 +214,14 @@ try {
   const m = median(times.minimal);
   console.log(`navigation to the first title frame: median ${ms(g)}; minimal SDL page: median ${ms(m)}; ` +
               `ratio ${(g / m).toFixed(2)} (goal at most 2; ${runs} runs each, in turn)`);
+  console.log(`on a phone's network (10 Mbit/s, 40 ms; ${networkRuns} runs, medians): the title shows at ${ms(median(net.title))} ` +
+              `(goal 3 s), the level map takes presses at ${ms(median(net.map))} (goal 5 s), level 1's battle runs at ` +
+              `${ms(median(net.battle))} (goal 8 s)`);
+  const kb = (n) => (n / 1e6).toFixed(2) + ' MB';
+  const wireOrder = Object.entries(packageBytes).sort((a, b) => b[1] - a[1]);
+  console.log(`  bytes on the wire, first visit: ${kb(wireOrder.reduce((sum, [, n]) => sum + n, 0))}: ` +
+              wireOrder.map(([name, n]) => `${name || 'index'} ${kb(n)}`).join(', '));
+  console.log(`  second visit: asked the server for ${secondVisit.asked.join(', ') || 'nothing'} (${secondVisit.bytes} bytes of bodies)`);
   const order = Object.entries(steps).sort((a, b) => median(a[1]) - median(b[1]));
   console.log('the game\'s start, median ms from navigation: ' +
               order.map(([name, ts]) => `${name} ${median(ts).toFixed(0)}`).join(', ') + `, first title frame ${g.toFixed(0)}`);

@@ -1,16 +1,20 @@
 #!/usr/bin/env python3
-"""Packs the game's assets for the browser into two emscripten data packages: the files the
-title screen needs (title-assets.txt, loaded before it shows) and all the others (loaded while
-it is up). Both are mounted under /assets, where the game looks for them.
+"""Packs the game's assets for the browser into emscripten data packages, one for each screen in
+the order a player reaches them: the files the title screen needs (title-assets.txt, loaded
+before it shows), then those the level map, every battle and each level add (screen-assets.txt,
+sections [map], [battle], [level N]; loaded one after the other while the title is up), and last
+all the others (torqal.data). All are mounted under /assets, where the game looks for them; an
+empty section makes no package.
 
-Beside them it writes torqal-assets.json: "files", the path of every file in the two, which the
+Beside them it writes torqal-assets.json: "files", the path of every file in them, which the
 page puts where the engine looks names up (engine/platform/WebAssets.cpp), so that the title
-finds the names it registers (every monster frame) before the second package has arrived and no
-lookup searches the in-memory file system; and "pictures", where each picture of the title's
-package lies in it ([path, start, end]), for the page to have them decoded while the code
-compiles - but for the pictures of its sprite sheets, whose frames the title registers (which
-reads no more than their headers) for the battles to draw. A driver script loads both packages
-before it starts."""
+finds the names it registers (every monster frame) before the other packages have arrived and no
+lookup searches the in-memory file system; "packages", after the title's, in the order they are
+fetched: [{"name", "screen" (map, battle, level N, or rest), "bytes"}]; and "pictures", where each
+picture of the title's package lies in it ([path, start, end]), for the page to have them decoded
+while the code compiles - but for the pictures of its sprite sheets, whose frames the title
+registers (which reads no more than their headers) for the battles to draw. A driver script
+loads every package before it starts."""
 import argparse
 import json
 import os
@@ -21,10 +25,33 @@ import subprocess
 import sys
 
 
+# The sheet of every picture, for the artists (tools/): no screen of the game shows it.
+kNotShipped = {"contact_sheet.png"}
+
+
+def read_screens(path):
+    """[(screen, [file, ...])] in the file's order: "[screen]" lines, each followed by its files."""
+    screens = []
+    with open(path, encoding="utf-8") as f:
+        for number, line in enumerate(f, 1):
+            line = line.strip()
+            if not line or line.startswith("#"):
+                continue
+            m = re.fullmatch(r"\[([a-z]+(?: [0-9]+)?)\]", line)
+            if m:
+                screens.append((m.group(1), []))
+            elif not screens:
+                sys.exit("pack_assets: %s:%d: a file before the first [screen] line" % (path, number))
+            else:
+                screens[-1][1].append(line)
+    return screens
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--assets", required=True, help="the assets folder")
     parser.add_argument("--title-list", required=True, help="the title's files, one a line, relative to assets/")
+    parser.add_argument("--screen-list", required=True, help="the other screens' files: [SCREEN] lines, then its files")
     parser.add_argument("--packager", required=True, help="emscripten's file_packager.py")
     parser.add_argument("--out", required=True, help="where the packages go")
     parser.add_argument("--work", required=True, help="a folder for the staging copies")
@@ -40,9 +67,21 @@ def main():
     missing = [name for name in title if name not in everything]
     if missing:
         sys.exit("pack_assets: title-assets.txt names files that are not in assets/: " + ", ".join(missing))
-    rest = [name for name in everything if name not in set(title)]
+    screens = read_screens(args.screen_list)
+    placed = set(title)  # a file goes with the first screen that names it
+    packages = [("torqal-title.data", "title", title)]
+    for screen, names in screens:
+        missing = [name for name in names if name not in everything]
+        if missing:
+            sys.exit("pack_assets: screen-assets.txt names files that are not in assets/: " + ", ".join(missing))
+        names = [name for name in names if name not in placed]
+        placed |= set(names)
+        if names:
+            packages.append(("torqal-%s.data" % screen.replace(" ", ""), screen, names))
+    rest = [name for name in everything if name not in placed and name not in kNotShipped]
+    packages.append(("torqal.data", "rest", rest))
 
-    for package, names in (("torqal-title.data", title), ("torqal.data", rest)):
+    for package, _, names in packages:
         stage = os.path.join(args.work, package)
         shutil.rmtree(stage, ignore_errors=True)
         for name in names:
@@ -68,7 +107,10 @@ def main():
                 sheets.add("/assets/" + os.path.join(os.path.dirname(name), picture).replace(os.sep, "/"))
     pictures = [[entry["filename"], entry["start"], entry["end"]] for entry in json.loads(found[-1])["files"]
                 if entry["filename"].lower().endswith((".png", ".jpg", ".jpeg")) and entry["filename"] not in sheets]
-    manifest = {"files": ["/assets/" + name.replace(os.sep, "/") for name in everything], "pictures": pictures}
+    shipped = [name for name in everything if name not in kNotShipped]
+    manifest = {"files": ["/assets/" + name.replace(os.sep, "/") for name in shipped], "pictures": pictures,
+                "packages": [{"name": package, "screen": screen, "bytes": os.path.getsize(os.path.join(args.out, package))}
+                             for package, screen, _ in packages[1:]]}
     with open(os.path.join(args.out, "torqal-assets.json"), "w", encoding="utf-8") as f:
         json.dump(manifest, f, separators=(",", ":"))
 

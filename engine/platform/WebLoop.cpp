@@ -1,7 +1,9 @@
 // The browser's loop: the browser calls one pass of the loop (loopStep, Loop.cpp) each animation
 // frame, with the frame's time, and gets its frame back after it: the input that arrived, the
 // fixed 1/60 s ticks that are due, a picture after them. A hidden tab or a window that lost the
-// focus reaches the game the moment it happens, through the same hooks as on the desktop.
+// focus reaches the game the moment it happens, through the same hooks as on the desktop. While
+// the page holds the frames (a battle whose package is still coming) no pass runs: the game
+// waits where it is, its last picture shown.
 #include "engine/platform/WebHooks.h"
 
 #include <SDL.h>
@@ -89,6 +91,8 @@ EM_BOOL frame(double nowMs, void*) {
         l.begun = true;
         beginLoop(Pacing::HostFrames);
     }
+    // A battle entered before its package has come waits at the picture it has (web/page/loader.js).
+    if (EM_ASM_INT({ return Module.torqalHoldFrames && Module.torqalHoldFrames() ? 1 : 0; })) return EM_TRUE;
     l.drew = false;
     // The frame's time is on the monotonic clock's own scale (both are performance.now()).
     const bool goOn = loopStep(l.hooks, static_cast<int64_t>(nowMs * 1000.0));

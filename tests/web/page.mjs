@@ -590,11 +590,12 @@ async function touches(env) {
   }
 }
 
-// Only the title's pictures come before the title: with the rest held back by the server, the
-// title is drawn whole (no picture missing), input waits, and once the rest has come it plays.
+// Only the title's pictures come before the title: with the level map's package held back by
+// the server, the title is drawn whole (no picture missing), a click waits and says what it
+// waits for, and once the package has come it plays.
 async function titleFirst(env) {
   const context = await env.browser.createBrowserContext();
-  const release = env.server.hold('/torqal.data');
+  const release = env.server.hold('/torqal-map.data');
   try {
     const {page, log} = await openPage(context);
     await page.goto(`${env.server.base}/index.html?verbose=1`);
@@ -605,6 +606,8 @@ async function titleFirst(env) {
     await press(page, kStart);
     await new Promise((r) => setTimeout(r, 400));
     check((await gameState(page)).scene === 'StartLayer', 'a click went through before the pictures had come');
+    const said = await page.evaluate(() => document.getElementById('loading').hidden ? '' : document.getElementById('loading-text').textContent);
+    check(/Loading the level map/.test(said), `the held click shows "${said}", not the level map's progress`);
     const missing = log.err.filter((l) => /missing picture|broken picture|cannot/.test(l));
     check(missing.length === 0, 'pictures missing at the title: ' + missing.join('; '));
     release();
@@ -620,7 +623,7 @@ async function titleFirst(env) {
     release();
     await context.close();
   }
-  return 'title drawn from its own package, input held until the rest came';
+  return 'title drawn from its own package, a click held with the level map\'s progress until it came';
 }
 
 // Storage that fails shows the desktop's "cannot be saved" notice and the game goes on: none at

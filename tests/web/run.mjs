@@ -3,7 +3,7 @@
 // tab, touches, sound, storage that fails, without WebGL, the page's own controls). The test command runs them as several tests side by side, each
 // with a browser of its own (tests/web/CMakeLists.txt): a group, or one part of the scripts.
 //
-// usage: node tests/web/run.mjs [--group scripts|page|window|play|storage|nowebgl|controls|firefox] [--part K/N]
+// usage: node tests/web/run.mjs [--group scripts|page|window|play|storage|nowebgl|controls|net|firefox] [--part K/N]
 //                               [--filter TEXT] [--width N] [--shots DIR]
 //   --group    only the cases of that group (default: every case)
 //   --part     of the group's cases, the K-th of N parts of about the same length (page loads)
@@ -22,6 +22,7 @@ const {rendererCases} = await import('./renderers.mjs');
 const {storageCases} = await import('./storage.mjs');
 const {controlsCases} = await import('./controls.mjs');
 const {firefoxCases} = await import('./firefox.mjs');
+const {netCases} = await import('./net.mjs');
 
 const argv = process.argv.slice(2);
 const option = (name, fallback) => {
@@ -29,7 +30,7 @@ const option = (name, fallback) => {
   return i >= 0 && i + 1 < argv.length ? argv[i + 1] : fallback;
 };
 const usage = (what) => {
-  console.log(`web: ${what}\nusage: node tests/web/run.mjs [--group scripts|page|window|play|storage|nowebgl|controls|firefox] [--part K/N] ` +
+  console.log(`web: ${what}\nusage: node tests/web/run.mjs [--group scripts|page|window|play|storage|nowebgl|controls|net|firefox] [--part K/N] ` +
               '[--filter TEXT] [--width N] [--shots DIR]');
   process.exit(2);
 };
@@ -43,7 +44,7 @@ if (!(Number.isInteger(k) && Number.isInteger(n) && k >= 1 && k <= n)) usage(`--
 
 const all = [
   ...scriptCases().map((c) => ({...c, group: 'scripts', run: (env) => runScriptCase(c, env)})),
-  ...[...pageCases(), ...rendererCases(), ...storageCases(), ...controlsCases(), ...firefoxCases()].map((c) => ({weight: 1, ...c, run: (env) => c.test(env)})),
+  ...[...pageCases(), ...rendererCases(), ...storageCases(), ...controlsCases(), ...netCases(), ...firefoxCases()].map((c) => ({weight: 1, ...c, run: (env) => c.test(env)})),
 ];
 if (group && !all.some((c) => c.group === group)) usage(`no group ${group}`);
 // The K-th of N parts: the cases dealt out, the longest first, each to the part with least so far.

@@ -1,7 +1,8 @@
 // The page around the game. To play: the save is claimed (one tab at a time), the game's code
 // and the title's pictures load under a loading bar (the code compiling as it arrives, the save
-// read meanwhile), the game starts, and the rest of its pictures and sounds follow while the
-// title is up (input waits for them); the sound is made ready after the title's first picture.
+// read meanwhile), the game starts, and the other screens' pictures and sounds follow while the
+// title is up, one screen's package after the other (loader.js: input waits only where the
+// screen it would act on still waits for one); the sound is made ready after the title's first picture.
 // To run a driver script (index.html?script=URL&clock=T&data=NAME): everything loads, the script
 // runs headless as `torqal --headless --script` does, each line it prints is one console.log, and
 // the run ends with "# exit N".
@@ -9,7 +10,6 @@
   'use strict';
 
   const kTitlePackage = 'torqal-title.data';
-  const kRestPackage = 'torqal.data';
   const kAssets = 'torqal-assets.json';             // the packages' files and the title's pictures (web/pack_assets.py)
   const kAssetIndex = '/torqal/asset-index.txt';    // where the engine reads the files' list (engine/platform/WebAssets.cpp)
   const kPictureWait = 3000;                        // ms the title's first picture waits at most for the workers
@@ -404,7 +404,7 @@
     });
   }
 
-  // --- Input waits while the rest of the pictures arrive ------------------------------------
+  // --- Input waits until the title shows (then loader.js holds it where a screen waits) ---------
   const holdKeys = (e) => {
     if (!hold.hidden) {
       e.stopImmediatePropagation();
@@ -500,10 +500,14 @@
     const database = memory ? null : 'torqal-script-' + data;
     // The game loads while the script is read: its code compiling as it arrives, its data, the save.
     const saveOpened = database ? openSave(database) : null;
-    preloadScripts([kRestPackage + '.js']);  // (index.html asks for the others)
     const compiled = compileCode(() => {});
     compiled.catch(() => {});  // taken up when the game starts
-    const loaded = Promise.all([fetchJson(kAssets), fetchAll([kTitlePackage, kRestPackage], () => {})]);
+    // Every package: the title's (index.html asks for it), then those its list names.
+    const loaded = fetchJson(kAssets).then((assets) => {
+      const names = assets.packages.map((p) => p.name);
+      preloadScripts(names.map((name) => name + '.js'));
+      return Promise.all([assets, fetchAll([kTitlePackage, ...names], () => {})]);
+    });
     loaded.catch(() => {});
     const unreadable = new Error('unreadable');
     const text = (async () => {
@@ -524,7 +528,7 @@
       data: (async () => {
         const script = await text;
         const [assets] = await loaded;
-        await addScripts(kTitlePackage + '.js', kRestPackage + '.js');
+        await addScripts(kTitlePackage + '.js', ...assets.packages.map((p) => p.name + '.js'));
         return {assets, script};
       })(),
       fail: (message) => exitWith(1, message),
@@ -541,17 +545,19 @@
   }
 
   // --- Playing ---------------------------------------------------------------------------------
-  async function loadRest() {
-    try {
-      bar.classList.add('over-title');
-      await fetchAll([kRestPackage], progress);
-      await addScripts(kRestPackage + '.js');
-      bar.hidden = true;
-      hold.hidden = true;
-      document.documentElement.dataset.torqalReady = '1';
-    } catch (e) {
-      showMessage('The game could not load all its pictures (' + e.message + '). Reload the page to try again.');
-    }
+  // The packages after the title's, in the order a player goes; input held only where the
+  // screen still waits for one of them (loader.js).
+  function loadRest(assets) {
+    hold.hidden = true;
+    window.torqalLoader.start(assets, {
+      fetch: (name, onBytes) => fetchAll([name], onBytes),
+      mount: (name) => addScripts(name + '.js'),
+      state: () => JSON.parse(window.Module.UTF8ToString(window.Module._torqal_state())),
+      maxLevel: () => window.Module.ccall('torqal_get', 'number', ['string'], ['MaxLevel']),
+      holdFrames: (f) => { window.Module.torqalHoldFrames = f; },
+      bar, barFill, barText,
+      failed: (e) => showMessage('The game could not load all its pictures (' + e.message + '). Reload the page to try again.'),
+    });
   }
 
   // The sound, once the title shows: making a browser's sound context takes a while (a tenth of
@@ -634,7 +640,7 @@
         step('title');
         document.documentElement.dataset.torqalTitle = String(performance.now());
         pictures.drop();
-        loadRest();
+        loaded.then(([assets]) => loadRest(assets));
         setTimeout(startSound, 0);  // out of the frame that drew
       },
     };
