@@ -172,6 +172,13 @@ public:
         return open.st_dev == named.st_dev && open.st_ino == named.st_ino ? 0 : ENOENT;
     }
 
+    int sizeOf(int handle, std::size_t& bytes) override {
+        struct stat info {};
+        if (::fstat(handle, &info) != 0) return errno;
+        bytes = static_cast<std::size_t>(info.st_size);
+        return 0;
+    }
+
     int listFolder(const std::string& folder, std::vector<std::string>& names) override {
         DIR* dir = ::opendir(folder.c_str());
         if (!dir) return errno;

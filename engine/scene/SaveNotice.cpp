@@ -19,11 +19,14 @@ constexpr float kCentreY = 482;
 constexpr float kLineHeight = 21, kPadX = 12, kPadY = 7, kBorder = 2;
 constexpr float kFontSize = 16;
 const std::string kCannotSave = "Progress cannot be saved: is the disk full, or the folder read-only?";
+const std::string kCannotRead = "Progress cannot be saved: a saved file cannot be read (is it another user's?)";
+const std::string kTooLarge = "Progress cannot be saved: there is more of it than a save file holds";
 const std::string kSavedAgain = "Progress saved again";
 const std::string kNone;
 
 enum class State { None, Failing, SavedAgain };
 State gState = State::None;
+const std::string* gFailure = &kCannotSave;
 int gTicksLeft = 0;
 std::string gFont;
 std::vector<Ptr<TTFLabel>> gLines;
@@ -68,11 +71,20 @@ void setFont(const std::string& fontFile) {
     gLines.clear();
 }
 
+// The words for what goes wrong.
+const std::string& failureText(SettingsStore::Trouble trouble) {
+    if (trouble == SettingsStore::Trouble::CannotRead) return kCannotRead;
+    if (trouble == SettingsStore::Trouble::TooLarge) return kTooLarge;
+    return kCannotSave;
+}
+
 void update() {
     const bool failing = settings().savingFails();
-    if (failing && gState != State::Failing) {
+    const std::string& failure = failureText(settings().trouble());
+    if (failing && (gState != State::Failing || gFailure != &failure)) {
         gState = State::Failing;
-        show(kCannotSave, {255, 210, 90});
+        gFailure = &failure;
+        show(failure, {255, 210, 90});
     } else if (!failing && gState == State::Failing) {
         gState = State::SavedAgain;
         gTicksLeft = kSavedAgainTicks;
@@ -94,7 +106,7 @@ void draw() {
 Rect area() { return gState == State::None ? Rect{} : gArea; }
 
 const std::string& text() {
-    if (gState == State::Failing) return kCannotSave;
+    if (gState == State::Failing) return *gFailure;
     if (gState == State::SavedAgain) return kSavedAgain;
     return kNone;
 }

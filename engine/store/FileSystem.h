@@ -9,6 +9,7 @@
 #pragma once
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -38,6 +39,7 @@ public:
     virtual int sync(int handle) = 0;                                                        // What was written reaches the disk
     virtual int close(int handle) = 0;                                                       // Release the handle (also after a failure)
     virtual int isAt(int handle, const std::string& path) = 0;                               // 0 when path still names the file or folder open as handle; ENOENT when it names nothing or another
+    virtual int sizeOf(int /*handle*/, std::size_t& /*bytes*/) { return ENOSYS; }            // The open file's length now (another program may have cut it short); ENOSYS where it cannot be asked
 
     // Names
     virtual int listFolder(const std::string& folder, std::vector<std::string>& names) = 0;  // Names in a folder, without . and ..

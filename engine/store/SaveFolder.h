@@ -5,9 +5,11 @@
 // Generation N is the snapshot "torqal-N.settings" and its journal "torqal-N.journal"; a snapshot
 // is written as "torqal-N.settings.tmp" before it is renamed into place. N is written in decimal
 // without leading zeros, from 1 to kMaxGeneration, so that every name the store writes is one it
-// reads back; a name that looks like a generation's but is outside that range is logged and left
-// alone, and never decides the next number. A damaged file is kept aside as
-// "torqal.settings.damaged-K", K the first number not taken.
+// reads back; a name that looks like a generation's but is outside that range (the 18-digit
+// 999999999999999999 among them, which could have no successor) is logged and left alone, and
+// never decides the next number. A damaged file is kept aside as "torqal.settings.damaged-K", K
+// the number after the highest one taken (found once, in the listing: strays by the thousand cost
+// one rename each).
 #pragma once
 
 #include <cstdint>
@@ -22,7 +24,7 @@
 
 namespace engine::store {
 
-inline constexpr uint64_t kMaxGeneration = 999'999'999'999'999'999;  // 18 digits
+inline constexpr uint64_t kMaxGeneration = 999'999'999'999'999'998;  // 18 digits, one below the last
 
 enum class FileKind { Snapshot, Journal, Unfinished };
 
@@ -66,6 +68,7 @@ public:
     bool stillThere();           // false when the folder this game holds was deleted or replaced
     StepError removeIfEmpty();   // the folder itself, once nothing is left in it
     Listing scan();     // logs, once each, the names that look like a generation's but are not
+    bool movedAny() const { return movedAny_; }  // something was moved aside since the last scan()
     StepError sync();
 
     // Reading. A file that cannot be read now for want of a resource (too many open files) is
@@ -74,6 +77,7 @@ public:
     Read readJournal(const std::string& name, std::string& text);
     bool isIntactSnapshot(const std::string& name);
     void keepAside(const std::string& name, const char* role, const std::string& problem);
+    void removeNow(const std::string& name);  // a file nothing reads (a fold cut short)
 
     // Retiring. Generations below keepFrom go at the next retire(), with the names given to
     // retireLater(); damaged journals given to keepAsideLater() are moved aside then.
@@ -83,6 +87,7 @@ public:
     bool keepsAsideLater() const { return !asideNames_.empty(); }
     bool isKeptAside(const std::string& name) const;  // was damaged and could not be moved aside
     void retire(uint64_t keepFrom);
+    void removeGeneration(uint64_t number);  // one generation made since retire(), now superseded: its files go
     void forget();  // the folder was lost: nothing in it is this game's to remove any more
 
 private:
@@ -97,7 +102,9 @@ private:
     std::vector<uint64_t> generations_;       // present in the folder
     std::vector<std::string> retireNames_;    // removed at the next retire()
     std::vector<std::string> asideNames_;     // damaged journals, moved aside at the next retire()
-    std::vector<std::string> unmovable_;      // damaged files that could not be moved aside: left alone
+    std::set<std::string> unmovable_;         // damaged files that could not be moved aside: left alone
+    uint64_t nextAside_ = 1;                  // the K of the next "torqal.settings.damaged-K" to try
+    bool movedAny_ = false;
     std::set<std::string> ignoredNames_;      // names already logged as not the store's
 };
 

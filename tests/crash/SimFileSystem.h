@@ -96,6 +96,8 @@ public:
     bool crashed = false;
     std::size_t capacity = SIZE_MAX;  // bytes all files may hold (a full disk)
     std::map<std::string, int> readErrors;  // paths that cannot be read now, and why
+    std::map<std::string, int> renameErrors;  // paths that cannot be renamed, and why (EPERM: an immutable file)
+    int renamesTried = 0;        // renameNew() calls, whatever their result
     int writeError = 0;          // when set, every change to the folder fails with it (EROFS: read-only)
     int syncError = 0;           // when set, every sync of a file fails with it (EIO: a failing disk)
     int folderSyncError = 0;     // when set, every sync of a folder fails with it
@@ -295,7 +297,9 @@ public:
     }
     int renameNew(const std::string& from, const std::string& to) override {
         if (int stop = enter()) return stop;
+        ++renamesTried;
         if (writeError) return leave(writeError);
+        if (renameErrors.count(from)) return leave(renameErrors.at(from));
         auto found = names.find(from);
         if (found == names.end()) return leave(ENOENT);
         if (!isFolder(parentOf(to))) return leave(ENOENT);

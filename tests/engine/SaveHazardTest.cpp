@@ -250,6 +250,7 @@ TEST_F(SaveHazardTest, ARunStartingOnAFullDiskGoesOnInTheRoomOfItsLastJournal) {
         // Room again: the next fold is a new generation, the journal of the full disk the one before it.
         disk.capacity = SIZE_MAX;
         for (int i = 61; i <= 200 && store.stats().folds == 0; ++i) {
+            tick(disk, 100000);  // a fold that found no room is tried again a second later
             store.setInt("coins", i);
             ASSERT_TRUE(store.commit()) << joined(engine::log::takeCaptured());
             saved = i;

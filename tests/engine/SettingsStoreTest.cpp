@@ -543,33 +543,20 @@ TEST_F(SettingsStoreTest, EarlierDamagedCopiesAreNeverOverwritten) {
     EXPECT_EQ(store.getInt("alpha"), 0);
 }
 
-TEST_F(SettingsStoreTest, DamagedFileThatCannotBeMovedAsideIsNeverOverwritten) {
+// A thousand copies kept aside already: the next one takes the number after the highest, found
+// once in the listing, with one rename.
+TEST_F(SettingsStoreTest, DamagedCopiesByTheThousandCostOneRenameEach) {
     writeEarlierLayout();
     for (int n = 1; n <= 1000; ++n) writeText(file + ".damaged-" + std::to_string(n), "taken");
     writeText(file, "garbage");
-
     SettingsStore store;
     store.open(dir);
     std::vector<std::string> lines = engine::log::takeCaptured();
-    EXPECT_EQ(countContaining(lines, "could not be moved aside"), 1) << joined(lines);
-    EXPECT_EQ(store.getInt("alpha"), 1) << "the backup is still used";
-    // Saving goes to new names only, so it is safe beside a damaged file that stays where it is.
-    store.setInt("alpha", 5);
-    EXPECT_TRUE(store.commit());
-    EXPECT_TRUE(store.flush());
-    EXPECT_FALSE(store.hasUnsavedChanges());
-    for (int run = 0; run < 2; ++run) {
-        SettingsStore again(engine::store::systemFileSystem(), 64);  // folds at nearly every change
-        again.open(dir);
-        EXPECT_EQ(again.getInt("alpha"), 5 + run);
-        for (int i = 0; i < 10; ++i) {
-            again.setInt("filler", i + 1);
-            ASSERT_TRUE(again.commit());
-        }
-        again.setInt("alpha", 6 + run);
-    }
-    EXPECT_EQ(readText(file), "garbage");
+    EXPECT_EQ(countContaining(lines, "moved it to " + file + ".damaged-1001"), 1) << joined(lines);
+    EXPECT_EQ(store.stats().renames, 1u);
+    EXPECT_EQ(store.getInt("alpha"), 1) << "the backup is used";
     EXPECT_EQ(readText(file + ".damaged-1000"), "taken");
+    EXPECT_EQ(readText(file + ".damaged-1001"), "garbage");
 }
 
 // --- Crashes between and during writes ------------------------------------------------------
@@ -983,11 +970,41 @@ TEST_F(SettingsSimTest, AJournalWithItsRoomKeepsSavingOnAFullDisk) {
         ASSERT_TRUE(store.commit()) << i;
     }
     EXPECT_FALSE(store.savingFails()) << "the changes are saved; only a new snapshot waits for room";
-    EXPECT_EQ(countContaining(engine::log::takeCaptured(), "No space left on device"), 1);
+    EXPECT_EQ(countContaining(engine::log::takeCaptured(), "no room for a new snapshot; saving in the room left in " + journal1), 1);
     SimFileSystem copy = disk.afterCrash(simfs::Cut::Kill);
     SettingsStore reread(copy);
     reread.open(folder);
     for (int i = 180; i < 200; ++i) EXPECT_EQ(reread.getInt("key" + std::to_string(i % 20)), i + 1);
+}
+
+TEST_F(SettingsSimTest, DamagedFileThatCannotBeMovedAsideIsNeverOverwritten) {
+    const std::string file = folder + "/torqal.settings";
+    disk.folders[folder] = 1;
+    const std::string backup = engine::store::serializeSnapshot({{"alpha", 1}});
+    disk.names[file] = std::make_shared<simfs::File>(simfs::File{"garbage", "garbage", 0});
+    disk.names[file + ".bak"] = std::make_shared<simfs::File>(simfs::File{backup, backup, 0});
+    disk.renameErrors[file] = EPERM;  // an immutable file, say
+    SettingsStore store(disk);
+    store.open(folder);
+    std::vector<std::string> lines = engine::log::takeCaptured();
+    EXPECT_EQ(countContaining(lines, "could not be moved aside"), 1) << joined(lines);
+    EXPECT_EQ(store.getInt("alpha"), 1) << "the backup is still used";
+    // Saving goes to new names only, so it is safe beside a damaged file that stays where it is.
+    store.setInt("alpha", 5);
+    EXPECT_TRUE(store.commit());
+    EXPECT_TRUE(store.flush());
+    EXPECT_FALSE(store.hasUnsavedChanges());
+    for (int run = 0; run < 2; ++run) {
+        SettingsStore again(disk, 64);  // folds at nearly every change
+        again.open(folder);
+        EXPECT_EQ(again.getInt("alpha"), 5 + run);
+        for (int i = 0; i < 10; ++i) {
+            again.setInt("filler", i + 1);
+            ASSERT_TRUE(again.commit());
+        }
+        again.setInt("alpha", 6 + run);
+    }
+    EXPECT_EQ(disk.read(file), "garbage");
 }
 
 TEST_F(SettingsSimTest, AFullDiskIsReportedUntilASaveWorksAgain) {
