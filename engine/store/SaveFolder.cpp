@@ -92,8 +92,8 @@ std::string generationName(uint64_t number, FileKind kind) {
 
 bool Listing::holdsSave() const {
     if (!singleFile.empty()) return true;
-    return std::any_of(generations.begin(), generations.end(),
-                       [](const Generation& g) { return g.snapshot || g.journal; });
+    // A journal without its snapshot is no save: a fold cut short, or what a damaged one left.
+    return std::any_of(generations.begin(), generations.end(), [](const Generation& g) { return g.snapshot; });
 }
 
 SaveFolder::SaveFolder(FileSystem& fs, std::string path, SaveStats& stats)

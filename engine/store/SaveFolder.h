@@ -42,7 +42,7 @@ struct Listing {
     std::vector<Generation> generations;  // oldest first
     std::vector<std::string> singleFile;  // files of the earlier single-file layout
     uint64_t newest = 0;                  // the highest number among the generations' names
-    bool holdsSave() const;               // a snapshot, a journal or a single file
+    bool holdsSave() const;               // a snapshot or a single file
 };
 
 class SaveFolder {
