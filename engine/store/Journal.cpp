@@ -189,8 +189,9 @@ Journal::Append Journal::append(const Values& changes, StepError& error) {
         close(true);  // what it holds is saved; the writer has defined keys it never wrote
         return Append::Full;
     }
+    // Shorter than what it holds (or, mapped, than its room): another program has cut it short.
     std::size_t length = 0;
-    if (map_ && fs_.sizeOf(handle_, length) == 0 && length < room_) {
+    if (fs_.sizeOf(handle_, length) == 0 && length < (map_ ? room_ : bytes_)) {
         close(false);  // what it held is gone: syncing it would save nothing
         return Append::CutShort;
     }

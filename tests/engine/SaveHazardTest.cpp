@@ -206,6 +206,32 @@ TEST_F(SaveHazardTest, ValuesTooManyToBeReadBackAreRefusedNotWritten) {
     EXPECT_EQ(reread.getInt("coins"), 1);
 }
 
+// A record longer than the reader takes (many values changed in one tick) goes to a new snapshot
+// instead, where the journal is appended to as where it is mapped.
+TEST_F(SaveHazardTest, ARecordTooLongToBeReadBackGoesToASnapshotInstead) {
+    for (bool mapped : {true, false}) {
+        SCOPED_TRACE(mapped ? "mapped" : "appended");
+        SimFileSystem disk;
+        disk.mappable = mapped;
+        SettingsStore store(disk);
+        store.open(kDir);
+        store.setInt("coins", 1);
+        ASSERT_TRUE(store.commit());
+        const std::string pad(110, 'x');
+        for (int i = 0; i < 9000; ++i) store.setInt("pad." + pad + "." + std::to_string(i), i + 1);  // a record of about 1.1 MB
+        EXPECT_TRUE(store.commit());
+        for (const auto& [path, file] : disk.names) {
+            if (path.ends_with(".journal")) EXPECT_LE(file->data.size(), SettingsStore::kJournalBytes) << path;
+        }
+        SimFileSystem next = disk.afterCrash(Cut::Kill);
+        engine::log::takeCaptured();
+        SettingsStore reread(next);
+        reread.open(kDir);
+        EXPECT_EQ(reread.getInt("pad." + pad + ".8999"), 9000);
+        EXPECT_EQ(countContaining(engine::log::takeCaptured(), "damaged"), 0);
+    }
+}
+
 // A file this user may not read (left 0600 by another user) may well be good: it stays where it
 // is, nothing is saved over it, and the player is told why.
 TEST_F(SaveHazardTest, AFileThatMayNotBeReadStaysAndSavingSaysWhy) {
@@ -555,9 +581,12 @@ TEST_F(SaveHazardTest, AFolderThatCannotBeSyncedIsRetriedAtABoundedRateWithBound
 // Another program truncates the live journal: the game notices before it copies a record past the
 // file's end (which would kill it), and saves everything to a fresh generation.
 TEST_F(SaveHazardTest, AJournalTruncatedUnderTheGameIsNoticedAndEverythingSavedAgain) {
-    for (std::size_t cutTo : {std::size_t{0}, std::size_t{20}, SettingsStore::kJournalBytes - 1}) {
-        SCOPED_TRACE(cutTo);
+    for (auto [mapped, cutTo] : {std::pair{true, std::size_t{0}}, std::pair{true, std::size_t{20}},
+                                 std::pair{true, SettingsStore::kJournalBytes - 1}, std::pair{false, std::size_t{0}},
+                                 std::pair{false, std::size_t{20}}}) {
+        SCOPED_TRACE(std::string(mapped ? "mapped, cut to " : "appended, cut to ") + std::to_string(cutTo));
         SimFileSystem disk;
+        disk.mappable = mapped;
         SettingsStore store(disk);
         store.open(kDir);
         store.setInt("coins", 1);
