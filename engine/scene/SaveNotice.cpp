@@ -22,10 +22,13 @@ const std::string kCannotSave = "Progress cannot be saved: is the disk full, or 
 const std::string kCannotRead = "Progress cannot be saved: a saved file cannot be read (is it another user's?)";
 const std::string kTooLarge = "Progress cannot be saved: there is more of it than a save file holds";
 const std::string kSavedAgain = "Progress saved again";
+const std::string kNoLocks = "This save folder cannot be locked: play only one game on it at a time";
+constexpr int kNoLocksTicks = 600;  // ten seconds, once a run
 const std::string kNone;
 
-enum class State { None, Failing, SavedAgain };
+enum class State { None, Failing, SavedAgain, NoLocks };
 State gState = State::None;
+bool gNoLocksTold = false;
 const std::string* gFailure = &kCannotSave;
 int gTicksLeft = 0;
 std::string gFont;
@@ -89,8 +92,13 @@ void update() {
         gState = State::SavedAgain;
         gTicksLeft = kSavedAgainTicks;
         show(kSavedAgain, {150, 240, 150});
-    } else if (gState == State::SavedAgain && --gTicksLeft <= 0) {
+    } else if ((gState == State::SavedAgain || gState == State::NoLocks) && --gTicksLeft <= 0) {
         gState = State::None;
+    } else if (gState == State::None && !gNoLocksTold && settings().locksMissing()) {
+        gNoLocksTold = true;
+        gState = State::NoLocks;
+        gTicksLeft = kNoLocksTicks;
+        show(kNoLocks, {255, 210, 90});
     }
 }
 
@@ -108,11 +116,13 @@ Rect area() { return gState == State::None ? Rect{} : gArea; }
 const std::string& text() {
     if (gState == State::Failing) return *gFailure;
     if (gState == State::SavedAgain) return kSavedAgain;
+    if (gState == State::NoLocks) return kNoLocks;
     return kNone;
 }
 
 void reset() {
     gState = State::None;
+    gNoLocksTold = false;
     gTicksLeft = 0;
     gLines.clear();
     gArea = {};

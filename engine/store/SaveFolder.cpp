@@ -142,7 +142,9 @@ SaveFolder::Hold SaveFolder::lock() {
     // Anything else is a lock that should have worked: worth a line in the log.
     if (error != ENOSYS) {
         log::writef("settings: the data folder %s cannot be locked (%s); nothing keeps a second game from "
-                    "using it at the same time", path_.c_str(), std::strerror(error));
+                    "using it at the same time, and two games on it would lose each other's progress: play one "
+                    "at a time", path_.c_str(), std::strerror(error));
+        lockFailed_ = true;
     }
     return Hold::NoLocks;
 }

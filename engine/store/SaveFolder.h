@@ -65,6 +65,7 @@ public:
     // taken (logged; saving goes on without).
     Hold lock();
     Hold lockAgainIfReplaced();  // after the folder was made again: the new one is held (if locks work here)
+    bool lockFailed() const { return lockFailed_; }  // NoLocks where a lock should have worked (not a system without any)
     bool stillThere();           // false when the folder this game holds was deleted or replaced
     StepError removeIfEmpty();   // the folder itself, once nothing is left in it
     Listing scan();     // logs, once each, the names that look like a generation's but are not
@@ -99,6 +100,7 @@ private:
     SaveStats& stats_;
     int lockHandle_ = -1;
     bool locksWork_ = false;                  // a lock was had here: the folder made again is locked too
+    bool lockFailed_ = false;
     std::vector<uint64_t> generations_;       // present in the folder
     std::vector<std::string> retireNames_;    // removed at the next retire()
     std::vector<std::string> asideNames_;     // damaged journals, moved aside at the next retire()

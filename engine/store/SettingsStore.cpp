@@ -304,6 +304,7 @@ void SettingsStore::report(const StepError& failure, Trouble trouble) {
 
 bool SettingsStore::hasUnsavedChanges() const { return dirty_; }
 bool SettingsStore::savingFails() const { return failing_; }
+bool SettingsStore::locksMissing() const { return folder_ && folder_->lockFailed(); }
 SettingsStore::Trouble SettingsStore::trouble() const {
     if (!failing_) return Trouble::None;
     return trouble_ == Trouble::None ? Trouble::CannotWrite : trouble_;

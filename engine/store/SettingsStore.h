@@ -76,6 +76,7 @@ public:
     bool savingFails() const;                              // Whether the last save failed, or the folder could not be made (and no later save succeeded)
     enum class Trouble { None, CannotWrite, CannotRead, TooLarge };
     Trouble trouble() const;                               // Why saving fails (None while it does not): the words the player is shown
+    bool locksMissing() const;                             // The folder could not be locked where it should have been: a second game on it would clash (the player is told)
     bool isOpen() const;                                   // Whether open() has succeeded (Ready or NoFolder)
     const std::string& filePath() const;                   // Path of the current snapshot (or the first one to come), empty before open()
     const std::string& loadedFrom() const;                 // The folder the values were read from: the data folder, or movedFrom until the first save

@@ -638,6 +638,11 @@ TEST_F(SaveHazardTest, WhereThereAreNoLocksTheGameGoesOnAndSaysSo) {
         runSetting(disk, 5);
         // Said where a lock should have worked; a system without any (a browser) is no news.
         EXPECT_EQ(countContaining(engine::log::takeCaptured(), "cannot be locked"), error == ENOSYS ? 0 : 1);
+        SettingsStore store(disk);
+        store.open(kDir);
+        EXPECT_EQ(store.locksMissing(), error != ENOSYS) << "the notice tells the player two games would clash";
+        EXPECT_EQ(countContaining(engine::log::takeCaptured(), "two games on it would lose each other's progress"),
+                  error == ENOSYS ? 0 : 1);
         EXPECT_EQ(coinsAfterPowerCut(disk), 5);
     }
 }
