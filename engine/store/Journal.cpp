@@ -155,12 +155,6 @@ void Journal::discard(Prepared& next) {
     next = Prepared{};
 }
 
-StepError Journal::create(const std::string& path) {
-    Prepared next;
-    if (StepError error = prepare(path, false, next)) return error;
-    return take(next);
-}
-
 StepError Journal::resume(const std::string& path) {
     close(true);
     std::string text;

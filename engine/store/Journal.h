@@ -51,7 +51,6 @@ public:
     StepError prepare(const std::string& path, bool roomRequired, Prepared& out);
     StepError take(Prepared& next);     // Closes this journal and goes on in `next` (its header written); on failure `next` is removed
     void discard(Prepared& next);       // Removes a journal prepare() made
-    StepError create(const std::string& path);  // A new, empty journal (prepare and take)
     StepError resume(const std::string& path);  // Go on after the last record of an intact journal (checked again here)
     bool isOpen() const { return handle_ >= 0; }
     const std::string& path() const { return path_; }

@@ -72,8 +72,9 @@ public:
     bool movedAny() const { return movedAny_; }  // something was moved aside since the last scan()
     StepError sync();
 
-    // Reading. A file that cannot be read now for want of a resource (too many open files) is
-    // Blocked: it may be good. A damaged one is moved aside (or, where that fails, never touched).
+    // Reading. A file that cannot be read now for want of a resource (too many open files), or
+    // that this user may not read, is Blocked: it may be good. A damaged one is moved aside (or,
+    // where that fails, never touched).
     Read loadSnapshot(const std::string& name, const char* role, Values& out);
     Read readJournal(const std::string& name, std::string& text);
     bool isIntactSnapshot(const std::string& name);
@@ -81,7 +82,8 @@ public:
     void removeNow(const std::string& name);  // a file nothing reads (a fold cut short)
 
     // Retiring. Generations below keepFrom go at the next retire(), with the names given to
-    // retireLater(); damaged journals given to keepAsideLater() are moved aside then.
+    // retireLater(); a damaged journal given to keepAsideLater() (the loaded generation's, whose
+    // good records the values hold until a newer generation does) is moved aside then.
     void noteGeneration(uint64_t number);
     void retireLater(const std::string& name);
     void keepAsideLater(const std::string& name);

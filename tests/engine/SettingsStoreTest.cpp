@@ -1150,8 +1150,37 @@ TEST_F(SettingsStoreTest, TheSystemFileSystemNeverReplacesAndItsMappingsReachThe
     EXPECT_EQ(seen.size(), 4096u);
     EXPECT_EQ(seen.substr(0, 7), std::string("record\0", 7));
     EXPECT_EQ(real.sync(handle), 0);
+    std::size_t length = 0;
+    EXPECT_EQ(real.sizeOf(handle, length), 0);
+    EXPECT_EQ(length, 4096u);
+    ASSERT_EQ(::truncate(mapped.c_str(), 100), 0);  // another program cuts it short
+    EXPECT_EQ(real.sizeOf(handle, length), 0);
+    EXPECT_EQ(length, 100u) << "what the store checks before it copies into the mapping";
     real.unmap(data, 4096);
     EXPECT_EQ(real.close(handle), 0);
+}
+
+// The live journal truncated by another program on the real disk: a copy into its mapping past
+// the new end would kill the game (SIGBUS); the store sees it first and saves everything anew.
+TEST_F(SettingsStoreTest, AJournalTruncatedOnTheDiskIsNoticedWithoutACrash) {
+    SettingsStore store;
+    store.open(dir);
+    store.setInt("alpha", 1);
+    store.setInt("beta", 2);
+    ASSERT_TRUE(store.commit());
+    store.setInt("alpha", 3);
+    ASSERT_TRUE(store.commit());
+    engine::log::takeCaptured();
+    ASSERT_EQ(::truncate(journal(1).c_str(), 0), 0);
+    store.setInt("alpha", 4);
+    EXPECT_TRUE(store.commit());
+    EXPECT_EQ(countContaining(engine::log::takeCaptured(), journal(1) + " was cut short by another program"), 1);
+    store.setInt("alpha", 5);
+    ASSERT_TRUE(store.flush());
+    SettingsStore reread;
+    reread.open(dir);
+    EXPECT_EQ(reread.getInt("alpha"), 5);
+    EXPECT_EQ(reread.getInt("beta"), 2);
 }
 
 }  // namespace
