@@ -259,6 +259,17 @@ public:
         }
     }
 
+    std::string processIdentity() override {
+        // The host and the process, and a number of this run's own: a process id used again
+        // (after a restart, or in another container) is never taken for this one.
+        char host[256] = "";
+        if (::gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
+        host[sizeof host - 1] = '\0';
+        static const uint64_t run = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^
+                                    (static_cast<uint64_t>(::getpid()) << 32);
+        return std::string(host[0] ? host : "?") + " " + std::to_string(::getpid()) + " " + std::to_string(run);
+    }
+
     bool syncsInBackground() const override { return kThreads; }
 
     int64_t steadyMicros() override {

@@ -21,6 +21,7 @@ constexpr float kFontSize = 16;
 const std::string kCannotSave = "Progress cannot be saved: is the disk full, or the folder read-only?";
 const std::string kCannotRead = "Progress cannot be saved: a saved file cannot be read (is it another user's?)";
 const std::string kTooLarge = "Progress cannot be saved: there is more of it than a save file holds";
+const std::string kTakenOver = "Progress cannot be saved: another game has taken over this save folder";
 const std::string kSavedAgain = "Progress saved again";
 const std::string kNoLocks = "This save folder cannot be locked: play only one game on it at a time";
 constexpr int kNoLocksTicks = 600;  // ten seconds, once a run
@@ -78,6 +79,7 @@ void setFont(const std::string& fontFile) {
 const std::string& failureText(SettingsStore::Trouble trouble) {
     if (trouble == SettingsStore::Trouble::CannotRead) return kCannotRead;
     if (trouble == SettingsStore::Trouble::TooLarge) return kTooLarge;
+    if (trouble == SettingsStore::Trouble::TakenOver) return kTakenOver;
     return kCannotSave;
 }
 

@@ -55,6 +55,9 @@ public:
     // folder gets it again (each lockFolder() wants its unlockFolder()).
     virtual int lockFolder(const std::string& folder, int& handle) = 0;
     virtual void unlockFolder(int handle) = 0;
+    // Who this process is, in a line of its own ("host 1234 5f3a9c"), for the lock file the store
+    // writes where lockFolder() fails; empty where there is no such thing (no lock file then).
+    virtual std::string processIdentity() { return {}; }
 
     virtual int64_t steadyMicros() = 0;                                                      // A clock that never jumps, for timing syncs
     virtual bool syncsInBackground() const { return false; }                                 // Whether sync() and flushMapping() may run on another thread

@@ -46,6 +46,7 @@ bool SettingsStore::goOnInLastJournal() {
 bool SettingsStore::fold(Room room) {
     noRoom_ = false;
     if (!urgent_ && fs_->steadyMicros() < foldsHeldUntil_) return false;  // it would fail as the last one did
+    if (!stillOurs(true)) return false;
     if (!folderLost_ && !folder_->stillThere()) folderLost();
     if (folderLost_ && !makeFolderAgain()) return false;
     const std::string text = store::serializeSnapshot(values_);

@@ -17,6 +17,7 @@ constexpr std::string_view kGenerationPrefix = "torqal-";
 // Damaged copies have carried this name since the single-file layout; kept, so that none is
 // ever taken for a free name.
 constexpr std::string_view kDamagedPrefix = "torqal.settings.damaged-";
+constexpr std::string_view kLockFileName = "torqal.lock";
 
 constexpr std::string_view suffixOf(FileKind kind) {
     switch (kind) {
@@ -104,6 +105,7 @@ SaveFolder::SaveFolder(FileSystem& fs, std::string path, SaveStats& stats)
 
 SaveFolder::~SaveFolder() {
     if (lockHandle_ >= 0) fs_.unlockFolder(lockHandle_);
+    if (marked() && stillMarkedOurs()) fs_.remove(pathOf(kLockFileName));
 }
 
 std::string SaveFolder::pathOf(std::string_view name) const {
@@ -145,6 +147,7 @@ SaveFolder::Hold SaveFolder::lock() {
                     "using it at the same time, and two games on it would lose each other's progress: play one "
                     "at a time", path_.c_str(), std::strerror(error));
         lockFailed_ = true;
+        markAsOurs();
     }
     return Hold::NoLocks;
 }
@@ -157,6 +160,35 @@ SaveFolder::Hold SaveFolder::lockAgainIfReplaced() {
         lockHandle_ = -1;
     }
     return lock();
+}
+
+void SaveFolder::markAsOurs() {
+    const std::string identity = fs_.processIdentity();
+    if (identity.empty()) return;
+    const std::string path = pathOf(kLockFileName);
+    // A mark left by a game before (stopped, or still running: it stops saving) gives way.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        fs_.remove(path);
+        int handle = -1;
+        const int error = fs_.createFile(path, handle);
+        if (error == EEXIST) continue;  // another game marked it just now: this one, started too, takes it over
+        if (error != 0) return;         // no mark here (logged as the lock was): saving goes on
+        const int written = fs_.append(handle, identity + "\n");
+        fs_.close(handle);
+        if (written == 0) mark_ = identity;
+        return;
+    }
+}
+
+bool SaveFolder::stillMarkedOurs() {
+    if (!marked()) return true;
+    std::string text;
+    const int error = fs_.readFile(pathOf(kLockFileName), 4096, text);
+    if (error == ENOENT) {
+        markAsOurs();  // removed by hand: marked again
+        return true;
+    }
+    return error != 0 || text == mark_ + "\n";  // a mark that cannot be read now stops nothing
 }
 
 bool SaveFolder::stillThere() {

@@ -66,6 +66,11 @@ public:
     Hold lock();
     Hold lockAgainIfReplaced();  // after the folder was made again: the new one is held (if locks work here)
     bool lockFailed() const { return lockFailed_; }  // NoLocks where a lock should have worked (not a system without any)
+    // Where the lock failed, the game marks the folder as its own in "torqal.lock" (its process
+    // identity): a game started on it later takes it over, and the one before sees that it has
+    // (stillMarkedOurs() false) and saves nothing more. No stale lock can keep a player out.
+    bool marked() const { return !mark_.empty(); }
+    bool stillMarkedOurs();
     bool stillThere();           // false when the folder this game holds was deleted or replaced
     StepError removeIfEmpty();   // the folder itself, once nothing is left in it
     Listing scan();     // logs, once each, the names that look like a generation's but are not
@@ -103,6 +108,8 @@ private:
     int lockHandle_ = -1;
     bool locksWork_ = false;                  // a lock was had here: the folder made again is locked too
     bool lockFailed_ = false;
+    std::string mark_;                        // the identity this game wrote in the lock file ("" when none)
+    void markAsOurs();
     std::vector<uint64_t> generations_;       // present in the folder
     std::vector<std::string> retireNames_;    // removed at the next retire()
     std::vector<std::string> asideNames_;     // damaged journals, moved aside at the next retire()

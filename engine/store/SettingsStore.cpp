@@ -38,7 +38,7 @@ void SettingsStore::resetSession() {
     open_ = dirty_ = failing_ = folderLost_ = journalIntact_ = madeGeneration_ = false;
     blocked_ = Blocked::No;
     newestNumber_ = keepFrom_ = unconfirmed_ = 0;
-    foldsHeldUntil_ = 0;
+    foldsHeldUntil_ = markCheckedAt_ = 0;
     urgent_ = noRoom_ = false;
     trouble_ = Trouble::None;
     reportedFailures_.clear();
@@ -172,6 +172,7 @@ bool SettingsStore::commit() {
         return false;
     }
     if (!dirty_ && !journal_.isOpen()) return true;
+    if (!stillOurs(false)) return false;
     const int64_t start = fs_->steadyMicros();
     const bool wrote = dirty_;
     const uint64_t syncsBefore = stats_.syncs;
@@ -280,6 +281,23 @@ void SettingsStore::folderLost() {
     folderLost_ = true;
     dirty_ = true;
     failing_ = true;
+}
+
+// Where the folder could not be locked: whether a game started on it since has taken it over,
+// asked at each fold (now) and once a sync delay.
+bool SettingsStore::stillOurs(bool now) {
+    if (!folder_ || !folder_->marked()) return true;
+    const int64_t time = fs_->steadyMicros();
+    if (!now && time - markCheckedAt_ < kSyncDelayMicros) return true;
+    markCheckedAt_ = time;
+    if (folder_->stillMarkedOurs()) return true;
+    log::writef("settings: another game started on %s and took it over; this game saves nothing more there (its "
+                "progress since is kept in memory only)", folder_->path().c_str());
+    journal_.close(true);  // what it holds the other game has read
+    blocked_ = Blocked::TakenOver;
+    failing_ = true;
+    trouble_ = Trouble::TakenOver;
+    return false;
 }
 
 void SettingsStore::finishCommit(bool saved) {

@@ -25,6 +25,8 @@
 // and a generation whose names never reached the disk is removed once a newer one is written.
 // The store writes no file longer than it reads (SettingsFormat.h): a commit that would is
 // refused and reported. One game at a time holds a data folder; a second one is refused at open().
+// Where the folder cannot be locked, a game started on it later takes it over (SaveFolder.h): the
+// one before sees it at its next fold or within a sync delay, and saves nothing more there.
 //
 // Not thread-safe: it belongs to the game loop.
 #pragma once
@@ -74,7 +76,7 @@ public:
     bool flush();                                          // commit() and sync everything to disk; true on success
     bool hasUnsavedChanges() const;                        // Whether memory holds changes the files do not have yet
     bool savingFails() const;                              // Whether the last save failed, or the folder could not be made (and no later save succeeded)
-    enum class Trouble { None, CannotWrite, CannotRead, TooLarge };
+    enum class Trouble { None, CannotWrite, CannotRead, TooLarge, TakenOver };
     Trouble trouble() const;                               // Why saving fails (None while it does not): the words the player is shown
     bool locksMissing() const;                             // The folder could not be locked where it should have been: a second game on it would clash (the player is told)
     bool isOpen() const;                                   // Whether open() has succeeded (Ready or NoFolder)
@@ -87,7 +89,7 @@ public:
     static bool isValidKey(std::string_view key);         // Printable ASCII without spaces, 1..kMaxKeyLength characters
 
 private:
-    enum class Blocked { No, UnreadableFile, NoFolder };
+    enum class Blocked { No, UnreadableFile, NoFolder, TakenOver };
 
     void resetSession();
     enum class Room { Reserved, Any };  // a fold that must reserve its journal's room, or one that takes what there is
@@ -98,6 +100,7 @@ private:
     bool writeGeneration(const std::string& snapshot, Room room, store::Journal::Prepared& journal, std::string& finished);
     int writeSnapshotFile(const std::string& unfinished, const std::string& finished, const std::string& text, std::string& step);
     bool makeFolderAgain();
+    bool stillOurs(bool now);
     bool goOnInLastJournal();
     bool appendRecord();
     bool syncJournal(bool now);
@@ -131,6 +134,7 @@ private:
     uint64_t unconfirmed_ = 0;   // a generation whose folder sync failed: removed once a newer one is written
     int64_t foldsHeldUntil_ = 0; // a fold that would fail as the last one did waits until then (steadyMicros)
     bool urgent_ = false;        // in flush(): nothing waits
+    int64_t markCheckedAt_ = 0;  // when the folder's lock file was last read (where locks do not work)
     bool noRoom_ = false;        // the last fold failed for want of disk space
     Trouble trouble_ = Trouble::None;
     std::set<std::string> reportedFailures_;  // failures already logged since the last good save

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <iterator>
 #include <functional>
@@ -619,6 +620,13 @@ const StartUp kStartUps[] = {
     // room of the last journal.
     {"NearlyFullDisk", kData, [] { return nearlyFull(2048, SIZE_MAX); }, false, "no room for a new snapshot"},
     {"OneFreeInode", kData, [] { return nearlyFull(SIZE_MAX, 1); }, false, "no room for a new snapshot"},
+    // A folder that cannot be locked (a network folder): the game marks it in a lock file.
+    {"NoLocks", kData, [] {
+         SimFileSystem fs = savedIn(kData.dir, 10);
+         fs.lockError = ENOLCK;
+         fs.identity = "host 1 1";
+         return fs;
+     }, false, "cannot be locked"},
 };
 
 void PrintTo(const StartUp& startUp, std::ostream* out) { *out << startUp.name; }

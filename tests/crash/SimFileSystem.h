@@ -103,6 +103,7 @@ public:
     int syncError = 0;           // when set, every sync of a file fails with it (EIO: a failing disk)
     int folderSyncError = 0;     // when set, every sync of a folder fails with it
     int lockError = 0;           // when set, lockFolder() fails with it (EWOULDBLOCK: another game holds it)
+    std::string identity;        // processIdentity(): set it to a game's before that game opens
     bool mappable = true;        // whether map() works (false: the store appends to its journals)
     int violations = 0;          // what the store must never do
     std::vector<std::string> violationLog;
@@ -120,6 +121,8 @@ public:
         next.mappable = mappable;
         next.capacity = capacity;
         next.fileLimit = fileLimit;
+        next.lockError = lockError;
+        next.identity = identity;
         next.clockMicros = clockMicros + 1000000;
         std::map<const File*, std::shared_ptr<File>> copies;  // one copy per file, whatever its names
         auto copyOf = [&](const std::shared_ptr<File>& file) {
@@ -381,6 +384,7 @@ public:
         return leave(0);
     }
     void unlockFolder(int handle) override { lockHandles_.erase(handle); }
+    std::string processIdentity() override { return identity; }
     int64_t steadyMicros() override { return clockMicros; }
 
     bool holdsLock() const { return !lockHandles_.empty(); }

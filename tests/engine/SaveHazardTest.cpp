@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -635,6 +636,7 @@ TEST_F(SaveHazardTest, WhereThereAreNoLocksTheGameGoesOnAndSaysSo) {
         SCOPED_TRACE(std::strerror(error));
         SimFileSystem disk;
         disk.lockError = error;
+        engine::log::takeCaptured();
         runSetting(disk, 5);
         // Said where a lock should have worked; a system without any (a browser) is no news.
         EXPECT_EQ(countContaining(engine::log::takeCaptured(), "cannot be locked"), error == ENOSYS ? 0 : 1);
@@ -644,6 +646,51 @@ TEST_F(SaveHazardTest, WhereThereAreNoLocksTheGameGoesOnAndSaysSo) {
         EXPECT_EQ(countContaining(engine::log::takeCaptured(), "two games on it would lose each other's progress"),
                   error == ENOSYS ? 0 : 1);
         EXPECT_EQ(coinsAfterPowerCut(disk), 5);
+    }
+}
+
+// Where locks fail (network and FUSE folders), a game marks the folder as its own in a lock
+// file: a game started on it later takes it over, and the one before, at its next fold or within
+// a sync delay, sees that and saves nothing more there, and says so: never two games saving over
+// each other in silence, and no stale lock that keeps a player out after a crash.
+TEST_F(SaveHazardTest, WhereLocksFailAGameStartedLaterTakesTheFolderOverAndTheOneBeforeSaysSo) {
+    for (int error : {EOPNOTSUPP, ENOLCK}) {
+        SCOPED_TRACE(std::strerror(error));
+        SimFileSystem disk;
+        disk.lockError = error;
+        disk.identity = "host 100 1";
+        auto first = std::make_unique<SettingsStore>(disk);
+        first->open(kDir);
+        first->setInt("coins", 1);
+        ASSERT_TRUE(first->commit());
+        EXPECT_EQ(disk.read(kDir + "/torqal.lock"), "host 100 1\n");
+        engine::log::takeCaptured();
+
+        disk.identity = "host 200 2";  // a second game on the folder
+        SettingsStore second(disk);
+        ASSERT_EQ(second.open(kDir), SettingsStore::Opened::Ready);
+        EXPECT_EQ(second.getInt("coins"), 1);
+        second.setInt("coins", 10);
+        ASSERT_TRUE(second.commit());
+
+        first->setInt("coins", 2);
+        bool firstSaved = true;
+        for (int t = 0; t < 70 && firstSaved; ++t) {  // a little more than a second
+            tick(disk);
+            first->setInt("coins", 2 + t);
+            firstSaved = first->commit();
+        }
+        EXPECT_FALSE(firstSaved) << "the game before stops saving within a second";
+        EXPECT_TRUE(first->savingFails());
+        EXPECT_EQ(first->trouble(), SettingsStore::Trouble::TakenOver);
+        EXPECT_EQ(countContaining(engine::log::takeCaptured(), "another game started on /data and took it over"), 1);
+        first.reset();  // quits: the mark it no longer has stays the other game's
+        EXPECT_EQ(disk.read(kDir + "/torqal.lock"), "host 200 2\n");
+        second.setInt("gems", 5);
+        EXPECT_TRUE(second.flush());
+        EXPECT_FALSE(second.savingFails());
+        EXPECT_EQ(coinsAfterPowerCut(disk), 10);
+        EXPECT_EQ(coinsAfterPowerCut(disk, "gems"), 5);
     }
 }
 
