@@ -222,7 +222,9 @@ TEST_F(SaveHazardTest, ARecordTooLongToBeReadBackGoesToASnapshotInstead) {
         for (int i = 0; i < 9000; ++i) store.setInt("pad." + pad + "." + std::to_string(i), i + 1);  // a record of about 1.1 MB
         EXPECT_TRUE(store.commit());
         for (const auto& [path, file] : disk.names) {
-            if (path.ends_with(".journal")) EXPECT_LE(file->data.size(), SettingsStore::kJournalBytes) << path;
+            if (path.ends_with(".journal")) {
+                EXPECT_LE(file->data.size(), SettingsStore::kJournalBytes) << path;
+            }
         }
         SimFileSystem next = disk.afterCrash(Cut::Kill);
         engine::log::takeCaptured();
