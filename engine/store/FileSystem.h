@@ -8,7 +8,6 @@
 // the calling thread (syncsInBackground() false); the store works the same on such a one.
 #pragma once
 
-#include <algorithm>
 #include <cerrno>
 #include <cstdint>
 #include <string>
@@ -32,8 +31,13 @@ public:
     virtual int reserve(int handle, std::size_t bytes) = 0;                                  // Make an empty new file `bytes` long, zeros on disk space of its own
     virtual char* map(int handle, std::size_t bytes) = 0;                                    // The file's first `bytes` (all of it, reserved) in memory, shared with the file; nullptr where that is not possible
     virtual void unmap(char* data, std::size_t bytes) = 0;                                   // Release what map() gave
-    virtual void writeMapped(char* into, std::string_view data) {                            // Copy data into a mapping (a test may stop it part way)
-        std::copy(data.begin(), data.end(), into);
+    // Copy data into a mapping, first byte first, so that a kill at any instant leaves a beginning
+    // of it there: what the journal's reader takes for a record cut short (its end), not damage.
+    // memcpy promises no order (glibc stores the first 32 bytes of a copy over 256 bytes last,
+    // leaving a record without its length). A test may stop it part way.
+    virtual void writeMapped(char* into, std::string_view data) {
+        volatile char* to = into;
+        for (char c : data) *to++ = c;
     }
     virtual int flushMapping(char* data, std::size_t bytes) = 0;                             // What was copied into a mapping reaches its file, so that sync() covers it (msync)
     virtual int sync(int handle) = 0;                                                        // What was written reaches the disk

@@ -679,6 +679,34 @@ TEST_F(SettingsStoreTest, KilledWhileSavingLosesAtMostItsLastTick) {
     ::munmap(shared, sizeof(std::atomic<int>));
 }
 
+// A kill stops a record's copy into the journal's mapping at any store: what is there must be
+// its beginning (the reader's record cut short, the journal's end), never its end without its
+// length (damage). The copy starts just before a page it may not write, so that it stops at its
+// first store there, as a kill would; nothing of it may have reached the page after.
+TEST(JournalCopyTest, ACopyStoppedPartWayLeavesOnlyItsBeginning) {
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    for (std::size_t bytes : {20u, 300u, 1000u, 3000u}) {  // memcpy copies each size its own way
+        SCOPED_TRACE(std::to_string(bytes) + " bytes");
+        void* area = ::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        ASSERT_NE(area, MAP_FAILED);
+        char* pages = static_cast<char*>(area);
+        ASSERT_EQ(::mprotect(pages, page, PROT_READ), 0);
+        const std::string record(bytes, 'r');
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::signal(SIGSEGV, SIG_DFL);  // stopped where it is, as by a kill (not by a sanitizer's report)
+            engine::store::systemFileSystem().writeMapped(pages + page - 8, record);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << "status " << status;
+        EXPECT_EQ(std::count(pages + page, pages + 2 * page, 'r'), 0) << "bytes after the first one it could not write";
+        ::munmap(area, 2 * page);
+    }
+}
+
 // --- Failing writes -------------------------------------------------------------------------
 
 struct WriteFailure {
