@@ -1,6 +1,6 @@
 // What saving costs: one changed value reaching the files, the battle tick with the settings
-// store saving against the same tick with saving held, and a whole 300-second level's share of
-// time spent saving.
+// store saving against the same tick with saving held, a whole 300-second level's share of
+// time spent saving, and a start (with its first save) on a folder that holds 10,000 strays.
 //
 //   torqal_bench --benchmark_filter=Settings
 #include "engine/store/SettingsStore.h"
@@ -8,6 +8,8 @@
 #include <benchmark/benchmark.h>
 
 #include <cstdlib>
+#include <fstream>
+#include <memory>
 #include <filesystem>
 #include <string>
 
@@ -36,6 +38,38 @@ struct TempFolder {
         if (!path.empty()) std::filesystem::remove_all(path, ignored);
     }
 };
+
+// Opening a folder whose save is followed by 10,000 junk journals and snapshots (each moved
+// aside at the start, with one rename), and the run's first save after it.
+void BM_SettingsStartAmongStrays(benchmark::State& state) {
+    const int strays = static_cast<int>(state.range(0));
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto folder = std::make_unique<TempFolder>();
+        if (folder->path.empty()) return state.SkipWithError("mkdtemp failed");
+        {
+            SettingsStore first;
+            first.open(folder->path);
+            first.setInt("coins", 1);
+            if (!first.flush()) return state.SkipWithError("the first save failed");
+        }
+        for (int i = 0; i < strays; ++i) {
+            const char* kind = i % 2 == 0 ? ".journal" : ".settings";
+            std::ofstream(folder->path + "/torqal-" + std::to_string(2 + i) + kind) << "junk";
+        }
+        state.ResumeTiming();
+        {
+            SettingsStore store;
+            store.open(folder->path);
+            store.setInt("coins", 2);
+            if (!store.commit()) return state.SkipWithError("the save failed");
+        }
+        state.PauseTiming();
+        folder.reset();
+        state.ResumeTiming();
+    }
+}
+BENCHMARK(BM_SettingsStartAmongStrays)->Arg(10000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 
 void BM_SettingsCommitOneKey(benchmark::State& state) {
     TempFolder folder;

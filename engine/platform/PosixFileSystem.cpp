@@ -172,6 +172,13 @@ public:
         return open.st_dev == named.st_dev && open.st_ino == named.st_ino ? 0 : ENOENT;
     }
 
+    int sizeOf(int handle, std::size_t& bytes) override {
+        struct stat info {};
+        if (::fstat(handle, &info) != 0) return errno;
+        bytes = static_cast<std::size_t>(info.st_size);
+        return 0;
+    }
+
     int listFolder(const std::string& folder, std::vector<std::string>& names) override {
         DIR* dir = ::opendir(folder.c_str());
         if (!dir) return errno;
@@ -250,6 +257,17 @@ public:
             }
             return;
         }
+    }
+
+    std::string processIdentity() override {
+        // The host and the process, and a number of this run's own: a process id used again
+        // (after a restart, or in another container) is never taken for this one.
+        char host[256] = "";
+        if (::gethostname(host, sizeof host - 1) != 0) host[0] = '\0';
+        host[sizeof host - 1] = '\0';
+        static const uint64_t run = static_cast<uint64_t>(std::chrono::system_clock::now().time_since_epoch().count()) ^
+                                    (static_cast<uint64_t>(::getpid()) << 32);
+        return std::string(host[0] ? host : "?") + " " + std::to_string(::getpid()) + " " + std::to_string(run);
     }
 
     bool syncsInBackground() const override { return kThreads; }

@@ -20,11 +20,18 @@ constexpr float kCentreY = 482;
 constexpr float kLineHeight = 21, kPadX = 12, kPadY = 7, kBorder = 2;
 constexpr float kFontSize = 16;
 const std::string kCannotSave = "Progress cannot be saved: " + platform::storageAdvice();
+const std::string kCannotRead = "Progress cannot be saved: a saved file cannot be read (is it another user's?)";
+const std::string kTooLarge = "Progress cannot be saved: there is more of it than a save file holds";
+const std::string kTakenOver = "Progress cannot be saved: another game has taken over this save folder";
 const std::string kSavedAgain = "Progress saved again";
+const std::string kNoLocks = "This save folder cannot be locked: play only one game on it at a time";
+constexpr int kNoLocksTicks = 600;  // ten seconds, once a run
 const std::string kNone;
 
-enum class State { None, Failing, SavedAgain };
+enum class State { None, Failing, SavedAgain, NoLocks };
 State gState = State::None;
+bool gNoLocksTold = false;
+const std::string* gFailure = &kCannotSave;
 int gTicksLeft = 0;
 std::string gFont;
 std::vector<Ptr<TTFLabel>> gLines;
@@ -69,17 +76,32 @@ void setFont(const std::string& fontFile) {
     gLines.clear();
 }
 
+// The words for what goes wrong.
+const std::string& failureText(SettingsStore::Trouble trouble) {
+    if (trouble == SettingsStore::Trouble::CannotRead) return kCannotRead;
+    if (trouble == SettingsStore::Trouble::TooLarge) return kTooLarge;
+    if (trouble == SettingsStore::Trouble::TakenOver) return kTakenOver;
+    return kCannotSave;
+}
+
 void update() {
     const bool failing = settings().savingFails();
-    if (failing && gState != State::Failing) {
+    const std::string& failure = failureText(settings().trouble());
+    if (failing && (gState != State::Failing || gFailure != &failure)) {
         gState = State::Failing;
-        show(kCannotSave, {255, 210, 90});
+        gFailure = &failure;
+        show(failure, {255, 210, 90});
     } else if (!failing && gState == State::Failing) {
         gState = State::SavedAgain;
         gTicksLeft = kSavedAgainTicks;
         show(kSavedAgain, {150, 240, 150});
-    } else if (gState == State::SavedAgain && --gTicksLeft <= 0) {
+    } else if ((gState == State::SavedAgain || gState == State::NoLocks) && --gTicksLeft <= 0) {
         gState = State::None;
+    } else if (gState == State::None && !gNoLocksTold && settings().locksMissing()) {
+        gNoLocksTold = true;
+        gState = State::NoLocks;
+        gTicksLeft = kNoLocksTicks;
+        show(kNoLocks, {255, 210, 90});
     }
 }
 
@@ -95,13 +117,15 @@ void draw() {
 Rect area() { return gState == State::None ? Rect{} : gArea; }
 
 const std::string& text() {
-    if (gState == State::Failing) return kCannotSave;
+    if (gState == State::Failing) return *gFailure;
     if (gState == State::SavedAgain) return kSavedAgain;
+    if (gState == State::NoLocks) return kNoLocks;
     return kNone;
 }
 
 void reset() {
     gState = State::None;
+    gNoLocksTold = false;
     gTicksLeft = 0;
     gLines.clear();
     gArea = {};

@@ -8,7 +8,7 @@
 // the calling thread (syncsInBackground() false); the store works the same on such a one.
 #pragma once
 
-#include <algorithm>
+#include <cerrno>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -31,13 +31,19 @@ public:
     virtual int reserve(int handle, std::size_t bytes) = 0;                                  // Make an empty new file `bytes` long, zeros on disk space of its own
     virtual char* map(int handle, std::size_t bytes) = 0;                                    // The file's first `bytes` (all of it, reserved) in memory, shared with the file; nullptr where that is not possible
     virtual void unmap(char* data, std::size_t bytes) = 0;                                   // Release what map() gave
-    virtual void writeMapped(char* into, std::string_view data) {                            // Copy data into a mapping (a test may stop it part way)
-        std::copy(data.begin(), data.end(), into);
+    // Copy data into a mapping, first byte first, so that a kill at any instant leaves a beginning
+    // of it there: what the journal's reader takes for a record cut short (its end), not damage.
+    // memcpy promises no order (glibc stores the first 32 bytes of a copy over 256 bytes last,
+    // leaving a record without its length). A test may stop it part way.
+    virtual void writeMapped(char* into, std::string_view data) {
+        volatile char* to = into;
+        for (char c : data) *to++ = c;
     }
     virtual int flushMapping(char* data, std::size_t bytes) = 0;                             // What was copied into a mapping reaches its file, so that sync() covers it (msync)
     virtual int sync(int handle) = 0;                                                        // What was written reaches the disk
     virtual int close(int handle) = 0;                                                       // Release the handle (also after a failure)
     virtual int isAt(int handle, const std::string& path) = 0;                               // 0 when path still names the file or folder open as handle; ENOENT when it names nothing or another
+    virtual int sizeOf(int /*handle*/, std::size_t& /*bytes*/) { return ENOSYS; }            // The open file's length now (another program may have cut it short); ENOSYS where it cannot be asked
 
     // Names
     virtual int listFolder(const std::string& folder, std::vector<std::string>& names) = 0;  // Names in a folder, without . and ..
@@ -53,6 +59,9 @@ public:
     // folder gets it again (each lockFolder() wants its unlockFolder()).
     virtual int lockFolder(const std::string& folder, int& handle) = 0;
     virtual void unlockFolder(int handle) = 0;
+    // Who this process is, in a line of its own ("host 1234 5f3a9c"), for the lock file the store
+    // writes where lockFolder() fails; empty where there is no such thing (no lock file then).
+    virtual std::string processIdentity() { return {}; }
 
     virtual int64_t steadyMicros() = 0;                                                      // A clock that never jumps, for timing syncs
     virtual bool syncsInBackground() const { return false; }                                 // Whether sync() and flushMapping() may run on another thread

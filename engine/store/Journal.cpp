@@ -103,16 +103,22 @@ void Journal::adopt(int handle, char* map, std::size_t room, std::size_t bytes, 
     unsyncedSince_ = -1;
 }
 
-StepError Journal::create(const std::string& path) {
-    close(true);
+StepError Journal::prepare(const std::string& path, bool roomRequired, Prepared& out) {
     for (bool mapped : {mappingWorks_, false}) {
         int handle = -1;
         if (int error = fs_.createFile(path, handle)) return {"create " + path, error};
         ++stats_.filesCreated;
         char* map = nullptr;
-        if (mapped && fs_.reserve(handle, kRoom) == 0) {
-            map = fs_.map(handle, kRoom);
-            if (!map) mappingWorks_ = false;
+        if (mapped) {
+            const int reserved = fs_.reserve(handle, kRoom);
+            if (reserved == 0) {
+                map = fs_.map(handle, kRoom);
+                if (!map) mappingWorks_ = false;
+            } else if (roomRequired && (reserved == ENOSPC || reserved == EDQUOT)) {
+                fs_.close(handle);
+                fs_.remove(path);
+                return {"reserve room for " + path, reserved};
+            }
         }
         if (mapped && !map) {
             // No room or no mapping here: start again with a file that is only appended to.
@@ -120,19 +126,33 @@ StepError Journal::create(const std::string& path) {
             fs_.remove(path);
             continue;
         }
-        if (map) {
-            fs_.writeMapped(map, kJournalHeader);
-        } else if (int error = fs_.append(handle, kJournalHeader)) {
-            fs_.close(handle);
-            fs_.remove(path);
-            return {"write " + path, error};
-        }
-        stats_.bytesWritten += kJournalHeader.size();
-        writer_.reset();
-        adopt(handle, map, map ? kRoom : 0, kJournalHeader.size(), path);
+        out = Prepared{handle, map, path};
         return {};
     }
     return {};  // not reached: the second round appends
+}
+
+StepError Journal::take(Prepared& next) {
+    close(false);  // the synced snapshot beside `next` holds all it has
+    if (next.map) {
+        fs_.writeMapped(next.map, kJournalHeader);
+    } else if (int error = fs_.append(next.handle, kJournalHeader)) {
+        discard(next);
+        return {"write " + next.path, error};
+    }
+    stats_.bytesWritten += kJournalHeader.size();
+    writer_.reset();
+    adopt(next.handle, next.map, next.map ? kRoom : 0, kJournalHeader.size(), next.path);
+    next = Prepared{};
+    return {};
+}
+
+void Journal::discard(Prepared& next) {
+    if (next.handle < 0) return;
+    if (next.map) fs_.unmap(next.map, kRoom);
+    fs_.close(next.handle);
+    fs_.remove(next.path);
+    next = Prepared{};
 }
 
 StepError Journal::resume(const std::string& path) {
@@ -158,9 +178,16 @@ StepError Journal::resume(const std::string& path) {
 
 Journal::Append Journal::append(const Values& changes, StepError& error) {
     const std::string record = writer_.record(changes);
-    if (map_ && bytes_ + record.size() > room_) {
+    if ((map_ && bytes_ + record.size() > room_) || record.size() > kMaxRecordPayload ||
+        bytes_ + record.size() > kMaxFileBytes) {
         close(true);  // what it holds is saved; the writer has defined keys it never wrote
         return Append::Full;
+    }
+    // Shorter than what it holds (or, mapped, than its room): another program has cut it short.
+    std::size_t length = 0;
+    if (fs_.sizeOf(handle_, length) == 0 && length < (map_ ? room_ : bytes_)) {
+        close(false);  // what it held is gone: syncing it would save nothing
+        return Append::CutShort;
     }
     int failed = 0;
     if (map_) fs_.writeMapped(map_ + bytes_, record);

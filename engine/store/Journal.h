@@ -10,6 +10,12 @@
 //
 // A journal an earlier run left can be gone on with (resume): only after its last intact record,
 // and only into its room of zeros or at its end, so that no byte that holds data is written again.
+//
+// A fold makes the next journal (prepare) before it writes the snapshot, so that on a nearly full
+// disk the run keeps the room it has rather than trading it for a snapshot with no room for its
+// records; until take(), the new file holds nothing but zeros. Before each copy into a mapping
+// the file's length is checked: a journal another program cut short is given up (a copy past
+// its end would kill the game), never written into.
 #pragma once
 
 #include <cstdint>
@@ -26,22 +32,34 @@ class Journal {
 public:
     static constexpr std::size_t kRoom = 64 * 1024;  // what a journal is made with (records are copied into its mapping)
 
-    enum class Append { Done, Full, Failed };
+    enum class Append { Done, Full, CutShort, Failed };
+
+    // A journal made for the next generation, not yet written to.
+    struct Prepared {
+        int handle = -1;
+        char* map = nullptr;
+        std::string path;
+    };
 
     Journal(FileSystem& fs, SaveStats& stats);
     ~Journal();  // closes it, syncing what is not synced yet
     Journal(const Journal&) = delete;
     Journal& operator=(const Journal&) = delete;
 
-    StepError create(const std::string& path);  // A new, empty journal
+    // A new file for a journal, with its room reserved (and mapped) where the file system allows;
+    // where the disk has no room for that, an error when `roomRequired`, else a file to append to.
+    StepError prepare(const std::string& path, bool roomRequired, Prepared& out);
+    StepError take(Prepared& next);     // Closes this journal and goes on in `next` (its header written); on failure `next` is removed
+    void discard(Prepared& next);       // Removes a journal prepare() made
     StepError resume(const std::string& path);  // Go on after the last record of an intact journal (checked again here)
     bool isOpen() const { return handle_ >= 0; }
     const std::string& path() const { return path_; }
     std::size_t bytes() const { return bytes_; }  // used: the header and the records
 
-    // One record of changes. Full: a mapped journal has no room left for it. Failed: a write
-    // failed (error says which), and part of the record may be in the file. Either way the
-    // journal is closed and takes no more.
+    // One record of changes. Full: no room left for it (a mapped journal's room, or the longest
+    // journal or record the store reads). CutShort: another program has truncated the file.
+    // Failed: a write failed (error says which), and part of the record may be in the file.
+    // Whatever it is but Done, the journal is closed and takes no more.
     Append append(const Values& changes, StepError& error);
 
     int64_t unsyncedSince() const { return unsyncedSince_; }  // when the oldest record not synced yet was written (-1: none)

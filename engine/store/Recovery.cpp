@@ -1,5 +1,7 @@
 #include "engine/store/Recovery.h"
 
+#include <algorithm>
+
 #include "engine/base/Log.h"
 #include "engine/store/OldLayouts.h"
 
@@ -8,15 +10,32 @@ namespace {
 
 using Read = SaveFolder::Read;
 
+// What a fold cut short leaves of the journal it made for its snapshot: nothing, or its room of zeros.
+bool holdsNothing(const std::string& text) {
+    return std::all_of(text.begin(), text.end(), [](char c) { return c == '\0'; });
+}
+
 // Only the journal of the loaded snapshot's generation: its records were made on that snapshot.
 // The journals of newer generations whose snapshots were damaged were made on states that are
 // gone; they are kept aside rather than mixed into an older state.
-void replayJournals(SaveFolder& folder, const Listing& listing, LoadedState& state) {
+// True when one of them was damage kept aside.
+bool replayJournals(SaveFolder& folder, const Listing& listing, LoadedState& state) {
+    bool keptAside = false;
     for (const Generation& g : listing.generations) {
         if (!g.journal) continue;
         const std::string name = generationName(g.number, FileKind::Journal);
         if (g.number > state.generation) {
-            folder.keepAsideLater(name);
+            // Made on a state that is gone, or for a snapshot a fold never finished. Not while a
+            // file that may be good is unreadable: it may be this journal's snapshot.
+            if (state.blocked) continue;
+            std::string text;
+            if (folder.readJournal(name, text) != Read::Loaded) continue;
+            if (holdsNothing(text)) {
+                folder.removeNow(name);
+            } else {
+                folder.keepAside(name, "journal", "belongs to no intact snapshot");
+                keptAside = true;
+            }
             continue;
         }
         if (g.number != state.generation) continue;
@@ -43,6 +62,7 @@ void replayJournals(SaveFolder& folder, const Listing& listing, LoadedState& sta
         }
         state.rewrite = true;  // start a clean generation at the next commit
     }
+    return keptAside;
 }
 
 }  // namespace
@@ -50,9 +70,8 @@ void replayJournals(SaveFolder& folder, const Listing& listing, LoadedState& sta
 LoadedState loadNewestState(SaveFolder& folder, const Listing& listing) {
     LoadedState state;
     for (const Generation& g : listing.generations) {
-        folder.noteGeneration(g.number);
         // A snapshot never renamed into place is a fold cut short: its journal still holds everything.
-        if (g.unfinished) folder.retireLater(generationName(g.number, FileKind::Unfinished));
+        if (g.unfinished) folder.removeNow(generationName(g.number, FileKind::Unfinished));
     }
     bool damageSeen = false;
     for (auto g = listing.generations.rbegin(); g != listing.generations.rend(); ++g) {
@@ -73,8 +92,13 @@ LoadedState loadNewestState(SaveFolder& folder, const Listing& listing) {
         state.blocked = state.blocked || single.blocked;
         damageSeen = damageSeen || single.damageSeen;
     }
+    // The generations to remove once a newer one is on the disk: those up to the one loaded (the
+    // newer ones were damaged, and are kept aside or left where they are).
+    for (const Generation& g : listing.generations) {
+        if (g.number <= state.generation) folder.noteGeneration(g.number);
+    }
     retireSingleFile(folder, listing.singleFile, fromSingleFile);
-    replayJournals(folder, listing, state);
+    const bool journalsKeptAside = replayJournals(folder, listing, state);
     state.found = state.generation != 0 || fromSingleFile;
 
     if (state.generation != 0 && !damageSeen) {
@@ -84,7 +108,7 @@ LoadedState loadNewestState(SaveFolder& folder, const Listing& listing) {
         log::writef("settings: using the last good copy %s (%zu value(s))",
                     folder.pathOf(generationName(state.generation, FileKind::Snapshot)).c_str(), state.values.size());
         state.rewrite = true;
-    } else if (!fromSingleFile && !damageSeen && !folder.keepsAsideLater()) {
+    } else if (!fromSingleFile && !damageSeen && !journalsKeptAside && !folder.keepsAsideLater()) {
         log::write("settings: no saved progress in the data folder; starting empty (first run)");
     } else if (!fromSingleFile) {
         log::writef("settings: no good copy of the settings in %s; starting with %zu value(s) from what was "

@@ -1,8 +1,11 @@
 // Reading the newest good state from a save folder: the newest snapshot that is intact, with its
 // own journal replayed up to its first incomplete or damaged record; without one, the single
-// file of the earlier layout. Damaged files are kept aside (never taken as empty); a file that
+// file of the earlier layout. Damaged files are kept aside (never taken as empty), those above
+// the state used at once (junk by the thousand costs the start, not the first save); a file that
 // may be good but cannot be read now blocks saving for the session, so that nothing hides it.
-// What the state makes unneeded is marked in the folder, to go once a newer generation is on disk.
+// What a fold cut short left (an unfinished snapshot, the empty journal made for it) is removed
+// at once; what the state makes unneeded is marked in the folder, to go once a newer generation
+// is on disk.
 #pragma once
 
 #include <cstdint>

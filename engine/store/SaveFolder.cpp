@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <map>
 
 #include "engine/base/Log.h"
 #include "engine/store/OldLayouts.h"
@@ -10,12 +11,13 @@
 namespace engine::store {
 namespace {
 
-constexpr int kMaxDamagedCopies = 1000;
+constexpr int kAsideTries = 1000;  // names tried past the highest one listed (taken since by another program)
 constexpr std::size_t kMaxDigits = 18;                 // kMaxGeneration's
 constexpr std::string_view kGenerationPrefix = "torqal-";
 // Damaged copies have carried this name since the single-file layout; kept, so that none is
 // ever taken for a free name.
 constexpr std::string_view kDamagedPrefix = "torqal.settings.damaged-";
+constexpr std::string_view kLockFileName = "torqal.lock";
 
 constexpr std::string_view suffixOf(FileKind kind) {
     switch (kind) {
@@ -48,10 +50,23 @@ NameMatch parseGenerationName(const std::string& name, uint64_t& number, FileKin
     if (end - at > kMaxDigits || name[at] == '0') return NameMatch::OutOfRange;
     number = 0;
     for (std::size_t i = at; i < end; ++i) number = number * 10 + static_cast<uint64_t>(name[i] - '0');
-    return NameMatch::Generation;
+    return number > kMaxGeneration ? NameMatch::OutOfRange : NameMatch::Generation;
 }
 
+// "torqal.settings.damaged-12" -> 12; 0 for any other name.
+uint64_t damagedCopyNumber(const std::string& name) {
+    if (name.compare(0, kDamagedPrefix.size(), kDamagedPrefix) != 0) return 0;
+    uint64_t number = 0;
+    for (std::size_t i = kDamagedPrefix.size(); i < name.size(); ++i) {
+        if (name[i] < '0' || name[i] > '9' || number > UINT64_MAX / 100) return 0;
+        number = number * 10 + static_cast<uint64_t>(name[i] - '0');
+    }
+    return number;
+}
+
+// A file that may well be good but cannot be read now (too many files open), or not by this user.
 bool transientReadError(int error) { return error == EMFILE || error == ENFILE || error == ENOMEM || error == EINTR; }
+bool permissionError(int error) { return error == EACCES || error == EPERM; }
 
 std::string describeReadError(int error) {
     if (error == kNotRegularFile) return "is not a regular file";
@@ -68,6 +83,7 @@ std::string parentOf(const std::string& path) {
 bool contains(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
+bool contains(const std::set<std::string>& names, const std::string& name) { return names.count(name) > 0; }
 
 }  // namespace
 
@@ -77,8 +93,8 @@ std::string generationName(uint64_t number, FileKind kind) {
 
 bool Listing::holdsSave() const {
     if (!singleFile.empty()) return true;
-    return std::any_of(generations.begin(), generations.end(),
-                       [](const Generation& g) { return g.snapshot || g.journal; });
+    // A journal without its snapshot is no save: a fold cut short, or what a damaged one left.
+    return std::any_of(generations.begin(), generations.end(), [](const Generation& g) { return g.snapshot; });
 }
 
 SaveFolder::SaveFolder(FileSystem& fs, std::string path, SaveStats& stats)
@@ -89,6 +105,7 @@ SaveFolder::SaveFolder(FileSystem& fs, std::string path, SaveStats& stats)
 
 SaveFolder::~SaveFolder() {
     if (lockHandle_ >= 0) fs_.unlockFolder(lockHandle_);
+    if (marked() && stillMarkedOurs()) fs_.remove(pathOf(kLockFileName));
 }
 
 std::string SaveFolder::pathOf(std::string_view name) const {
@@ -127,7 +144,10 @@ SaveFolder::Hold SaveFolder::lock() {
     // Anything else is a lock that should have worked: worth a line in the log.
     if (error != ENOSYS) {
         log::writef("settings: the data folder %s cannot be locked (%s); nothing keeps a second game from "
-                    "using it at the same time", path_.c_str(), std::strerror(error));
+                    "using it at the same time, and two games on it would lose each other's progress: play one "
+                    "at a time", path_.c_str(), std::strerror(error));
+        lockFailed_ = true;
+        markAsOurs();
     }
     return Hold::NoLocks;
 }
@@ -140,6 +160,35 @@ SaveFolder::Hold SaveFolder::lockAgainIfReplaced() {
         lockHandle_ = -1;
     }
     return lock();
+}
+
+void SaveFolder::markAsOurs() {
+    const std::string identity = fs_.processIdentity();
+    if (identity.empty()) return;
+    const std::string path = pathOf(kLockFileName);
+    // A mark left by a game before (stopped, or still running: it stops saving) gives way.
+    for (int attempt = 0; attempt < 2; ++attempt) {
+        fs_.remove(path);
+        int handle = -1;
+        const int error = fs_.createFile(path, handle);
+        if (error == EEXIST) continue;  // another game marked it just now: this one, started too, takes it over
+        if (error != 0) return;         // no mark here (logged as the lock was): saving goes on
+        const int written = fs_.append(handle, identity + "\n");
+        fs_.close(handle);
+        if (written == 0) mark_ = identity;
+        return;
+    }
+}
+
+bool SaveFolder::stillMarkedOurs() {
+    if (!marked()) return true;
+    std::string text;
+    const int error = fs_.readFile(pathOf(kLockFileName), 4096, text);
+    if (error == ENOENT) {
+        markAsOurs();  // removed by hand: marked again
+        return true;
+    }
+    return error != 0 || text == mark_ + "\n";  // a mark that cannot be read now stops nothing
 }
 
 bool SaveFolder::stillThere() {
@@ -167,9 +216,15 @@ Listing SaveFolder::scan() {
     std::vector<std::string> names;
     listing.error = fs_.listFolder(path_, names);
     std::sort(names.begin(), names.end());
+    std::map<uint64_t, Generation> generations;
+    movedAny_ = false;
     for (const std::string& name : names) {
         if (isSingleFileName(name)) {
             listing.singleFile.push_back(name);
+            continue;
+        }
+        if (const uint64_t copy = damagedCopyNumber(name)) {
+            nextAside_ = std::max(nextAside_, copy + 1);
             continue;
         }
         uint64_t number = 0;
@@ -184,18 +239,13 @@ Listing SaveFolder::scan() {
             continue;
         }
         listing.newest = std::max(listing.newest, number);
-        auto found = std::find_if(listing.generations.begin(), listing.generations.end(),
-                                  [number](const Generation& g) { return g.number == number; });
-        if (found == listing.generations.end()) {
-            found = listing.generations.insert(listing.generations.end(), Generation{});
-            found->number = number;
-        }
-        if (kind == FileKind::Snapshot) found->snapshot = true;
-        if (kind == FileKind::Journal) found->journal = true;
-        if (kind == FileKind::Unfinished) found->unfinished = true;
+        Generation& found = generations[number];
+        found.number = number;
+        if (kind == FileKind::Snapshot) found.snapshot = true;
+        if (kind == FileKind::Journal) found.journal = true;
+        if (kind == FileKind::Unfinished) found.unfinished = true;
     }
-    std::sort(listing.generations.begin(), listing.generations.end(),
-              [](const Generation& a, const Generation& b) { return a.number < b.number; });
+    for (const auto& entry : generations) listing.generations.push_back(entry.second);
     return listing;
 }
 
@@ -203,10 +253,11 @@ Listing SaveFolder::scan() {
 
 SaveFolder::Read SaveFolder::readError(const std::string& name, const char* role, int error) {
     if (error == ENOENT || error == ENOTDIR) return Read::Missing;
-    if (transientReadError(error)) {
+    if (transientReadError(error) || permissionError(error)) {
         // The file may well be fine: leave it where it is, and save nothing that would hide it.
-        log::writef("settings: %s %s cannot be opened now (%s); settings will not be written this session "
-                    "so that it is not hidden", role, pathOf(name).c_str(), std::strerror(error));
+        log::writef("settings: %s %s cannot be %s (%s); settings will not be written this session "
+                    "so that it is not hidden%s", role, pathOf(name).c_str(), permissionError(error) ? "read" : "opened now",
+                    std::strerror(error), permissionError(error) ? " (ask whoever owns it to let this user read it)" : "");
         return Read::Blocked;
     }
     keepAside(name, role, describeReadError(error));
@@ -246,22 +297,28 @@ void SaveFolder::keepAside(const std::string& name, const char* role, const std:
     }
     log::writef("settings: %s %s %s and could not be moved aside (%s); it is left as it is", role,
                 pathOf(name).c_str(), problem.c_str(), std::strerror(error));
-    unmovable_.push_back(name);  // never removed with the files it sits among
+    unmovable_.insert(name);  // never removed with the files it sits among
 }
+
+void SaveFolder::removeNow(const std::string& name) { fs_.remove(pathOf(name)); }
 
 bool SaveFolder::isKeptAside(const std::string& name) const { return contains(unmovable_, name); }
 
 int SaveFolder::moveAside(const std::string& name, std::string& movedTo) {
     const std::string from = pathOf(name);
-    for (int n = 1; n <= kMaxDamagedCopies; ++n) {
-        std::string target = pathOf(std::string(kDamagedPrefix) + std::to_string(n));
+    for (int tries = 0; tries < kAsideTries; ++tries) {
+        std::string target = pathOf(std::string(kDamagedPrefix) + std::to_string(nextAside_++));
         const int error = fs_.renameNew(from, target);
         if (error == 0) {
             ++stats_.renames;
             movedTo = target;
+            movedAny_ = true;
             return 0;
         }
-        if (error != EEXIST) return error;
+        if (error != EEXIST) {
+            --nextAside_;  // still free
+            return error;
+        }
     }
     return EEXIST;
 }
@@ -296,6 +353,11 @@ void SaveFolder::retire(uint64_t keepFrom) {
         }
     }
     asideNames_.clear();
+}
+
+void SaveFolder::removeGeneration(uint64_t number) {
+    for (FileKind kind : {FileKind::Snapshot, FileKind::Journal}) fs_.remove(pathOf(generationName(number, kind)));
+    generations_.erase(std::remove(generations_.begin(), generations_.end(), number), generations_.end());
 }
 
 void SaveFolder::forget() {

@@ -12,7 +12,6 @@ namespace {
 constexpr std::string_view kHeader = "torqal-settings 1";
 constexpr std::string_view kHeaderName = "torqal-settings ";
 constexpr std::string_view kTrailerStart = "end ";
-constexpr std::size_t kMaxRecordPayload = 1 << 20;
 
 constexpr std::array<uint32_t, 256> makeCrcTable() {
     std::array<uint32_t, 256> table{};

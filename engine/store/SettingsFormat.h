@@ -31,7 +31,10 @@ using Values = std::map<std::string, int32_t, std::less<>>;
 
 inline constexpr std::string_view kJournalHeader = "torqal-journal 1\n";
 inline constexpr std::size_t kMaxKeyLength = 128;
-inline constexpr std::size_t kMaxFileBytes = 4 * 1024 * 1024;  // far above any real file; guards against reading junk
+// The longest file the store reads, and so the longest it writes: a snapshot or journal that
+// would be longer is refused, never written. Far above any real save; guards against reading junk.
+inline constexpr std::size_t kMaxFileBytes = 4 * 1024 * 1024;
+inline constexpr std::size_t kMaxRecordPayload = 1 << 20;  // the longest journal record read (and written)
 
 bool isValidKey(std::string_view key);                                      // Printable ASCII without spaces, 1..kMaxKeyLength bytes
 std::string printableKey(std::string_view key);                            // A key (or any text) made safe for a log line

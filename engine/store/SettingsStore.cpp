@@ -37,7 +37,10 @@ void SettingsStore::resetSession() {
     pending_.clear();
     open_ = dirty_ = failing_ = folderLost_ = journalIntact_ = madeGeneration_ = false;
     blocked_ = Blocked::No;
-    newestNumber_ = keepFrom_ = 0;
+    newestNumber_ = keepFrom_ = unconfirmed_ = 0;
+    foldsHeldUntil_ = markCheckedAt_ = 0;
+    urgent_ = noRoom_ = false;
+    trouble_ = Trouble::None;
     reportedFailures_.clear();
     stats_ = SaveStats{};
     path_.clear();
@@ -74,6 +77,7 @@ SettingsStore::Opened SettingsStore::open(const std::string& directory, const st
                     folder_->path().c_str(), unusable.what.c_str(), std::strerror(unusable.error));
         blocked_ = Blocked::NoFolder;
         failing_ = true;
+        trouble_ = Trouble::CannotWrite;
         return Opened::NoFolder;
     }
 
@@ -95,6 +99,8 @@ SettingsStore::Opened SettingsStore::open(const std::string& directory, const st
     }
     loadedFrom_ = source->path();
     store::LoadedState state = store::loadNewestState(*source, listing);
+    // Strays moved aside decide no number: a junk file under the last one leaves the rest usable.
+    if (source == folder_.get() && folder_->movedAny()) newestNumber_ = folder_->scan().newest;
     values_.swap(state.values);
     if (state.blocked) blocked_ = Blocked::UnreadableFile;
     dirty_ = state.rewrite;
@@ -161,16 +167,18 @@ bool SettingsStore::commit() {
             log::writef("settings: not saving to %s, a file there that may be good could not be read; "
                         "changes stay in memory only", folder_->path().c_str());
         }
+        if (blocked_ == Blocked::UnreadableFile) trouble_ = Trouble::CannotRead;
         failing_ = true;
         return false;
     }
     if (!dirty_ && !journal_.isOpen()) return true;
+    if (!stillOurs(false)) return false;
     const int64_t start = fs_->steadyMicros();
     const bool wrote = dirty_;
     const uint64_t syncsBefore = stats_.syncs;
     bool saved = !dirty_ || save();
     // A sync that failed, or a folder that is gone: everything goes to a fresh generation now.
-    if (saved && !syncJournal(false)) saved = fold();
+    if (saved && !syncJournal(false)) saved = foldNow();
     finishCommit(saved);
     if (wrote || stats_.syncs != syncsBefore) stats_.micros += fs_->steadyMicros() - start;  // commits that did something
     return saved;
@@ -178,12 +186,15 @@ bool SettingsStore::commit() {
 
 bool SettingsStore::flush() {
     if (!open_) return !dirty_;
-    if (!commit()) return false;
-    if (blocked_ != Blocked::No) return true;
-    const int64_t start = fs_->steadyMicros();
-    const bool synced = syncJournal(true) || fold();
-    finishCommit(synced);
-    stats_.micros += fs_->steadyMicros() - start;
+    urgent_ = true;  // a quit, or the game going to the background: a fold held back is tried now
+    bool synced = commit();
+    if (synced && blocked_ == Blocked::No) {
+        const int64_t start = fs_->steadyMicros();
+        synced = syncJournal(true) || foldNow();
+        finishCommit(synced);
+        stats_.micros += fs_->steadyMicros() - start;
+    }
+    urgent_ = false;
     return synced;
 }
 
@@ -194,8 +205,9 @@ bool SettingsStore::save() {
     if (journal_.isOpen()) {
         saved = appendRecord();
     } else {
-        saved = fold();
+        saved = fold(Room::Reserved);
         if (!saved && goOnInLastJournal()) saved = appendRecord();
+        else if (!saved && noRoom_) saved = fold(Room::Any);  // nowhere else to go on: a snapshot alone, if it fits
     }
     if (!saved) return false;
     pending_.clear();
@@ -204,7 +216,13 @@ bool SettingsStore::save() {
     // the same state. The record has saved the changes: a fold that fails here is logged and
     // tried again at the next change, but the save stands (and a fold whose names may not have
     // reached the disk marks the state unsaved itself, for a fresh generation).
-    if (journal_.isOpen() && journal_.bytes() >= foldBytes_) fold();
+    if (journal_.isOpen() && journal_.bytes() >= foldBytes_ && !fold(Room::Reserved) && noRoom_ && journal_.isOpen()) {
+        if (reportedFailures_.insert("no room:" + journal_.path()).second) {
+            log::writef("settings: no room for a new snapshot; saving in the room left in %s until one fits",
+                        journal_.path().c_str());
+        }
+        holdFoldsBack();
+    }
     return true;
 }
 
@@ -213,146 +231,20 @@ bool SettingsStore::appendRecord() {
     StepError error;
     switch (journal_.append(pending_, error)) {
         case store::Journal::Append::Done: return true;
-        case store::Journal::Append::Full: return fold();  // no room: a new snapshot takes them
+        case store::Journal::Append::Full: return foldNow();  // no room: a new snapshot takes them
+        case store::Journal::Append::CutShort:
+            // Another program truncated it: the records it held are gone, so everything goes to a
+            // fresh generation (and nothing is copied into what is no longer the file).
+            log::writef("settings: %s was cut short by another program while the game ran; saving everything "
+                        "in a new generation", journal_.path().c_str());
+            dirty_ = true;
+            return foldNow();
         case store::Journal::Append::Failed: break;
     }
     // Part of the record may be in the file: the journal takes no more, and the next commit
     // folds everything into a new generation.
     report(error);
     return false;
-}
-
-// A run that cannot write a snapshot (a full disk) goes on in the room the journal of the state
-// it loaded has left: after its last record, only where there are zeros, until a snapshot fits.
-bool SettingsStore::goOnInLastJournal() {
-    if (madeGeneration_ || !journalIntact_ || keepFrom_ == 0 || folderLost_) return false;
-    journalIntact_ = false;  // tried once
-    const std::string path = pathOf(FileKind::Journal, keepFrom_);
-    if (StepError error = journal_.resume(path)) {
-        report(error);
-        return false;
-    }
-    madeGeneration_ = true;
-    log::writef("settings: no room for a new snapshot; saving in the room left in %s until one fits", path.c_str());
-    return true;
-}
-
-// Every value into the next generation: the snapshot synced and renamed into place, a new
-// journal, the folder synced; then the generations before the previous one go.
-bool SettingsStore::fold() {
-    if (!folderLost_ && !folder_->stillThere()) folderLost();
-    if (folderLost_ && !makeFolderAgain()) return false;
-    std::string finished;
-    if (!writeSnapshot(newestNumber_ + 1, finished)) return false;
-    const uint64_t number = newestNumber_;
-    journal_.close(false);  // the synced snapshot holds all it has
-    path_ = finished;
-    madeGeneration_ = true;
-    ++stats_.folds;
-    folder_->noteGeneration(number);
-    // Without a journal (reported), the next change folds again: the snapshot holds every value.
-    if (StepError error = journal_.create(pathOf(FileKind::Journal, number))) report(error);
-    if (StepError error = folder_->sync()) {
-        // The new names may never reach the disk, and a sync that failed proves nothing when it
-        // is tried again: the next commit writes everything to a fresh generation.
-        report(error);
-        journal_.close(false);
-        dirty_ = true;
-        return false;
-    }
-    // The old generations go only once the new names are on the disk.
-    folder_->retire(keepFrom_);
-    keepFrom_ = number;
-    if (movedFrom_) {
-        movedFrom_->retire(UINT64_MAX);
-        movedFrom_->removeIfEmpty();
-        movedFrom_.reset();
-        loadedFrom_ = folder_->path();
-    }
-    pending_.clear();
-    dirty_ = false;
-    return true;
-}
-
-bool SettingsStore::writeSnapshot(uint64_t number, std::string& finished) {
-    const std::string text = store::serializeSnapshot(values_);
-    for (int attempt = 0; attempt < 16 && number <= store::kMaxGeneration; ++attempt, ++number) {
-        const std::string unfinished = pathOf(FileKind::Unfinished, number);
-        finished = pathOf(FileKind::Snapshot, number);
-        int handle = -1;
-        int error = fs_->createFile(unfinished, handle);
-        if (error == EEXIST) continue;  // a name from another run of the game: take the next number
-        if (error != 0) {
-            if (error == ENOENT && !folderLost_) folderLost();  // made again at the next commit
-            report({"create " + unfinished, error});
-            return false;
-        }
-        ++stats_.filesCreated;
-        const char* step = "write ";
-        error = fs_->append(handle, text);
-        if (error == 0) {
-            stats_.bytesWritten += text.size();
-            step = "sync ";
-            error = fs_->sync(handle);
-            ++stats_.syncs;
-        }
-        const int closed = fs_->close(handle);
-        if (error == 0 && closed != 0) {
-            step = "close ";
-            error = closed;
-        }
-        if (error == 0) {
-            step = "rename into place ";
-            error = fs_->renameNew(unfinished, finished);
-            if (error == 0) ++stats_.renames;
-        }
-        if (error != 0) {
-            fs_->remove(unfinished);  // free the space a partial file takes
-            if (error == EEXIST) continue;
-            report({step + unfinished, error});
-            return false;
-        }
-        newestNumber_ = number;
-        return true;
-    }
-    if (number > store::kMaxGeneration) {
-        report({"number a new snapshot in " + folder_->path() + ": the generation numbers there are used up (move "
-                    "the newest files away)", EOVERFLOW});
-    } else {
-        report({"find a free name for a snapshot in " + folder_->path(), EEXIST});
-    }
-    return false;
-}
-
-// After the folder was deleted or replaced: made again (and held again), and listed, so that the
-// fresh generation takes a number above anything in it. What the folder held before is gone, or
-// not this game's to remove.
-bool SettingsStore::makeFolderAgain() {
-    if (StepError error = folder_->make()) {
-        report(error);
-        return false;
-    }
-    switch (folder_->lockAgainIfReplaced()) {
-        case store::SaveFolder::Hold::InUse:
-            report({"save in " + folder_->path() + ", which another game holds now", EWOULDBLOCK});
-            return false;
-        case store::SaveFolder::Hold::NotAFolder:
-            report({"make the folder " + folder_->path(), ENOTDIR});
-            return false;
-        default: break;
-    }
-    const store::Listing listing = folder_->scan();
-    if (listing.error != 0) {
-        report({"list the folder " + folder_->path(), listing.error});
-        return false;
-    }
-    folder_->forget();
-    movedFrom_.reset();
-    loadedFrom_ = folder_->path();
-    newestNumber_ = std::max(newestNumber_, listing.newest);
-    keepFrom_ = 0;
-    folderLost_ = false;
-    return true;
 }
 
 // Syncs the journal when its oldest unsynced record is due (or now). False when that could not
@@ -391,18 +283,38 @@ void SettingsStore::folderLost() {
     failing_ = true;
 }
 
+// Where the folder could not be locked: whether a game started on it since has taken it over,
+// asked at each fold (now) and once a sync delay.
+bool SettingsStore::stillOurs(bool now) {
+    if (!folder_ || !folder_->marked()) return true;
+    const int64_t time = fs_->steadyMicros();
+    if (!now && time - markCheckedAt_ < kSyncDelayMicros) return true;
+    markCheckedAt_ = time;
+    if (folder_->stillMarkedOurs()) return true;
+    log::writef("settings: another game started on %s and took it over; this game saves nothing more there (its "
+                "progress since is kept in memory only)", folder_->path().c_str());
+    journal_.close(true);  // what it holds the other game has read
+    blocked_ = Blocked::TakenOver;
+    failing_ = true;
+    trouble_ = Trouble::TakenOver;
+    return false;
+}
+
 void SettingsStore::finishCommit(bool saved) {
     if (!saved) {
         failing_ = true;
+        if (trouble_ == Trouble::None) trouble_ = Trouble::CannotWrite;
         return;
     }
     if (!failing_) return;
     log::writef("settings: saved %s again after earlier failures", path_.c_str());
     reportedFailures_.clear();
     failing_ = false;
+    trouble_ = Trouble::None;
 }
 
-void SettingsStore::report(const StepError& failure) {
+void SettingsStore::report(const StepError& failure, Trouble trouble) {
+    trouble_ = trouble;
     if (!reportedFailures_.insert(failure.what + ":" + std::to_string(failure.error)).second) return;
     log::writef("settings: could not %s: %s; values kept in memory, retrying at each commit", failure.what.c_str(),
                 std::strerror(failure.error));
@@ -410,6 +322,11 @@ void SettingsStore::report(const StepError& failure) {
 
 bool SettingsStore::hasUnsavedChanges() const { return dirty_; }
 bool SettingsStore::savingFails() const { return failing_; }
+bool SettingsStore::locksMissing() const { return folder_ && folder_->lockFailed(); }
+SettingsStore::Trouble SettingsStore::trouble() const {
+    if (!failing_) return Trouble::None;
+    return trouble_ == Trouble::None ? Trouble::CannotWrite : trouble_;
+}
 bool SettingsStore::isOpen() const { return open_; }
 const std::string& SettingsStore::filePath() const { return path_; }
 const std::string& SettingsStore::loadedFrom() const { return loadedFrom_; }

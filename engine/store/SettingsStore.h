@@ -17,9 +17,16 @@
 //
 // When saving goes wrong it keeps the values in memory, reports, and tries again at each commit:
 // after a sync that failed (whose pages the system may since call clean) or a data folder that
-// was deleted or replaced, every value goes to a fresh generation in a folder made again; a run
-// that starts on a full disk goes on in the room its last journal has left until a snapshot fits.
-// One game at a time holds a data folder; a second one is refused at open().
+// was deleted or replaced, every value goes to a fresh generation in a folder made again. A fold
+// reserves its journal's room before it writes the snapshot, so that a nearly full disk keeps
+// the run in the room it has (the journal it writes, or the last one it loaded) until a snapshot
+// and its room fit; a fold that would only fail the same way again (no room, a folder that
+// cannot be synced, values too many to be read back) is tried again at most once a sync delay,
+// and a generation whose names never reached the disk is removed once a newer one is written.
+// The store writes no file longer than it reads (SettingsFormat.h): a commit that would is
+// refused and reported. One game at a time holds a data folder; a second one is refused at open().
+// Where the folder cannot be locked, a game started on it later takes it over (SaveFolder.h): the
+// one before sees it at its next fold or within a sync delay, and saves nothing more there.
 //
 // Not thread-safe: it belongs to the game loop.
 #pragma once
@@ -69,6 +76,9 @@ public:
     bool flush();                                          // commit() and sync everything to disk; true on success
     bool hasUnsavedChanges() const;                        // Whether memory holds changes the files do not have yet
     bool savingFails() const;                              // Whether the last save failed, or the folder could not be made (and no later save succeeded)
+    enum class Trouble { None, CannotWrite, CannotRead, TooLarge, TakenOver };
+    Trouble trouble() const;                               // Why saving fails (None while it does not): the words the player is shown
+    bool locksMissing() const;                             // The folder could not be locked where it should have been: a second game on it would clash (the player is told)
     bool isOpen() const;                                   // Whether open() has succeeded (Ready or NoFolder)
     const std::string& filePath() const;                   // Path of the current snapshot (or the first one to come), empty before open()
     const std::string& loadedFrom() const;                 // The folder the values were read from: the data folder, or movedFrom until the first save
@@ -79,20 +89,26 @@ public:
     static bool isValidKey(std::string_view key);         // Printable ASCII without spaces, 1..kMaxKeyLength characters
 
 private:
-    enum class Blocked { No, UnreadableFile, NoFolder };
+    enum class Blocked { No, UnreadableFile, NoFolder, TakenOver };
 
     void resetSession();
+    enum class Room { Reserved, Any };  // a fold that must reserve its journal's room, or one that takes what there is
+
     bool save();
-    bool fold();
-    bool writeSnapshot(uint64_t number, std::string& finished);
+    bool fold(Room room);
+    bool foldNow();  // a fold that is needed now: with the journal's room, or without it where there is none
+    bool writeGeneration(const std::string& snapshot, Room room, store::Journal::Prepared& journal, std::string& finished);
+    int writeSnapshotFile(const std::string& unfinished, const std::string& finished, const std::string& text, std::string& step);
     bool makeFolderAgain();
+    bool stillOurs(bool now);
     bool goOnInLastJournal();
     bool appendRecord();
     bool syncJournal(bool now);
     bool journalLost(const store::StepError& why);
     void folderLost();
     void finishCommit(bool saved);
-    void report(const store::StepError& failure);
+    void holdFoldsBack();
+    void report(const store::StepError& failure, Trouble trouble = Trouble::CannotWrite);
     std::string pathOf(store::FileKind kind, uint64_t number) const;
 
     store::FileSystem* fs_;
@@ -115,6 +131,12 @@ private:
     bool madeGeneration_ = false;  // this run has made a generation of its own (or gone on in the last journal)
     uint64_t newestNumber_ = 0;  // highest generation number seen or made
     uint64_t keepFrom_ = 0;      // generations below this one are removed after the next fold
+    uint64_t unconfirmed_ = 0;   // a generation whose folder sync failed: removed once a newer one is written
+    int64_t foldsHeldUntil_ = 0; // a fold that would fail as the last one did waits until then (steadyMicros)
+    bool urgent_ = false;        // in flush(): nothing waits
+    int64_t markCheckedAt_ = 0;  // when the folder's lock file was last read (where locks do not work)
+    bool noRoom_ = false;        // the last fold failed for want of disk space
+    Trouble trouble_ = Trouble::None;
     std::set<std::string> reportedFailures_;  // failures already logged since the last good save
 };
 

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cstdio>
 #include <iterator>
 #include <functional>
@@ -211,7 +212,9 @@ RecordedRun recordRun(const SimFileSystem& start, const std::vector<Tick>& ticks
 
 // Which states a restart may find after `run` ended as `cut` says; empty string when it is fine.
 // `lostMicros` receives how old the oldest change lost was at the cut (0: none lost).
-std::string judge(const RunRecord& run, const Progress& at, Cut cut, const Recovered& found, int64_t& lostMicros) {
+// With `damagePlanted` the folder held damage before the first run: lines about it are expected.
+std::string judge(const RunRecord& run, const Progress& at, Cut cut, const Recovered& found, int64_t& lostMicros,
+                  bool damagePlanted = false) {
     const int last = std::min(at.inProgress, at.completed + 1);  // + one in progress
     int oldestAllowed = at.completed;
     if (cut != Cut::Kill) {
@@ -233,6 +236,7 @@ std::string judge(const RunRecord& run, const Progress& at, Cut cut, const Recov
                 }
             }
             for (const std::string& line : found.log) {
+                if (damagePlanted) break;
                 if (line.find("damaged") != std::string::npos || line.find("no good copy") != std::string::npos)
                     return "a crash read as damage: " + line;
             }
@@ -278,7 +282,7 @@ protected:
     const SimFileSystem& check(const RunRecord& run, const Stop& stop, Cut cut, const std::string& where,
                                const Place& place = kData) {
         int64_t lost = 0;
-        std::string verdict = judge(run, stop.at, cut, recover(stop.next, place), lost);
+        std::string verdict = judge(run, stop.at, cut, recover(stop.next, place), lost, damagePlanted);
         if (cut != Cut::Kill) longestLoss = std::max(longestLoss, lost);
         if (!verdict.empty()) fault(where + ": " + verdict);
         if (!stop.violation.empty()) fault(where + ": " + stop.violation);
@@ -332,6 +336,7 @@ protected:
     bool expectFaults = false;        // a test of the checks themselves: faults are counted, not failures
     int64_t longestLoss = 0;  // the oldest change a power cut lost, at the cut (microseconds)
     std::size_t foldBytes = kFoldBytes;
+    bool damagePlanted = false;       // the folder held damage before the first run (it is said, and kept aside)
 };
 
 const Cut kCuts[] = {Cut::Kill, Cut::PowerCut, Cut::PowerCutNames, Cut::PowerCutTorn};
@@ -559,6 +564,8 @@ struct StartUp {
     const char* name;
     Place place;
     std::function<SimFileSystem()> folder;  // what the first run finds
+    bool damagePlanted = false;             // it holds damage on purpose
+    const char* logged = nullptr;           // a line the first run writes: the path it is there for is taken
 };
 
 const std::string kUserFolder = "/home/player/.local/share/torqal";
@@ -568,6 +575,20 @@ SimFileSystem savedIn(const std::string& dir, unsigned seed) {
     SimFileSystem fs;
     play(fs, makeTicks(seed, 12), {}, Place{dir, ""});
     return fs.afterCrash(Cut::Kill);
+}
+
+void plant(SimFileSystem& fs, const std::string& path, const std::string& text) {
+    fs.names[path] = std::make_shared<simfs::File>(simfs::File{text, text, 0});
+    fs.syncedNames[path] = fs.names[path];
+}
+
+// A save on a disk with `freeBytes` left and `freeNames` more names (inodes).
+SimFileSystem nearlyFull(std::size_t freeBytes, std::size_t freeNames) {
+    SimFileSystem fs = savedIn(kData.dir, 8);
+    fs.capacity = freeBytes;
+    for (const auto& entry : fs.names) fs.capacity += entry.second->data.size();
+    if (freeNames != SIZE_MAX) fs.fileLimit = fs.names.size() + fs.folders.size() + freeNames;
+    return fs;
 }
 
 const StartUp kStartUps[] = {
@@ -583,6 +604,29 @@ const StartUp kStartUps[] = {
          fs.syncedNames = fs.names;
          return fs;
      }},
+    // What kills leave on a full disk (a fold cut short), strays under numbers above the save and
+    // under the last one, copies kept aside before: removed, moved aside, ignored at the start.
+    {"StraysAndLeftovers", kData, [] {
+         SimFileSystem fs = savedIn(kData.dir, 9);
+         plant(fs, "/data/torqal-40.settings.tmp", "half a snap");
+         plant(fs, "/data/torqal-40.journal", std::string(4096, '\0'));
+         plant(fs, "/data/torqal-41.journal", "junk");
+         plant(fs, "/data/torqal-42.settings", "junk");
+         plant(fs, "/data/torqal-999999999999999999.journal", "junk");
+         plant(fs, "/data/torqal.settings.damaged-5", "kept");
+         return fs;
+     }, true, "journal /data/torqal-41.journal belongs to no intact snapshot"},
+    // The first change's snapshot would fit, its journal's room would not: the run goes on in the
+    // room of the last journal.
+    {"NearlyFullDisk", kData, [] { return nearlyFull(2048, SIZE_MAX); }, false, "no room for a new snapshot"},
+    {"OneFreeInode", kData, [] { return nearlyFull(SIZE_MAX, 1); }, false, "no room for a new snapshot"},
+    // A folder that cannot be locked (a network folder): the game marks it in a lock file.
+    {"NoLocks", kData, [] {
+         SimFileSystem fs = savedIn(kData.dir, 10);
+         fs.lockError = ENOLCK;
+         fs.identity = "host 1 1";
+         return fs;
+     }, false, "cannot be locked"},
 };
 
 void PrintTo(const StartUp& startUp, std::ostream* out) { *out << startUp.name; }
@@ -593,11 +637,20 @@ TEST_P(CrashStartUpTest, EveryPointAndEveryPairOfPointsOfTheFirstRuns) {
     const StartUp& startUp = GetParam();
     const Place& place = startUp.place;
     const SimFileSystem start = startUp.folder();
+    damagePlanted = startUp.damagePlanted;
     if (!start.names.empty()) {
         ASSERT_NE(recover(start, place).values, Values{}) << "the earlier build's save is read";
     }
     const std::vector<Tick> first = makeTicks(6, 6);  // short: what matters here is opening and the first fold
     const std::vector<Tick> second = makeTicks(7, 6);
+    if (startUp.logged) {
+        SimFileSystem fs = start;
+        engine::log::takeCaptured();
+        play(fs, first, recover(start, place).values, place);
+        const std::vector<std::string> lines = engine::log::takeCaptured();
+        EXPECT_TRUE(std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return l.find(startUp.logged) != std::string::npos; }))
+            << "the run does not say \"" << startUp.logged << "\"";
+    }
     const int calls = callsOfARun(start, first, place);
     for (Cut cut : kCuts) {
         for (int point = 1; point <= calls; ++point) {
@@ -654,6 +707,67 @@ TEST_P(CrashLossTest, APowerCutLosesAtMostTheLastSecondOfChanges) {
 
 INSTANTIATE_TEST_SUITE_P(Journals, CrashLossTest, ::testing::Bool(),
                          [](const ::testing::TestParamInfo<bool>& info) { return info.param ? "Mapped" : "Appended"; });
+
+// A folder whose syncs fail for a while (a second and more) and then work again: the store makes
+// a fresh generation at most once a second, removes the one before it, and tidies up once a sync
+// works. A kill at any call of it, before or after, leaves the last state a commit saved, or a
+// later one the run really had (what a failed commit had written), never a mix, never damage.
+TEST_F(CrashPointTest, AFolderThatStopsSyncingForAWhileLosesNothingSaved) {
+    const std::vector<Tick> ticks = makeTicks(11, 60);
+    auto failingNow = [](int tick) { return tick >= 5 && tick < 40; };
+    struct Run {
+        std::vector<Values> states;
+        int saved = 0;       // the last state a commit said was saved
+        int inProgress = 0;
+    };
+    auto playRun = [&](SimFileSystem& fs) {
+        Run run;
+        run.states.push_back({});
+        SettingsStore store(fs, kFoldBytes);
+        store.open(kData.dir);
+        Values model;
+        for (std::size_t t = 0; t < ticks.size() && !fs.crashed; ++t) {
+            fs.clockMicros += kTickMicros;
+            fs.folderSyncError = failingNow(static_cast<int>(t)) ? EIO : 0;
+            for (const auto& [key, value] : ticks[t].sets) {
+                store.setInt(key, value);
+                if (value) model[key] = value;
+                else model.erase(key);
+            }
+            run.states.push_back(model);
+            run.inProgress = static_cast<int>(run.states.size()) - 1;
+            const bool ok = store.commit();
+            if (fs.crashed) break;
+            if (ok) run.saved = run.inProgress;
+            // (A fresh generation waits a sync delay after the last failure, also once syncs work.)
+            else EXPECT_LT(static_cast<int64_t>(t), 40 + SettingsStore::kSyncDelayMicros / kTickMicros) << "tick " << t << ": a save failed long after the folder syncs again";
+        }
+        return run;
+    };
+    SimFileSystem counted;
+    playRun(counted);
+    EXPECT_LE(counted.names.size(), 4u) << "tidied once the syncs work";
+    for (int point = 1; point <= counted.calls; ++point) {
+        for (bool after : {false, true}) {
+            SimFileSystem fs;
+            fs.crashAtCall = point;
+            fs.crashAfterCall = after;
+            const Run run = playRun(fs);
+            const Recovered found = recover(fs.afterCrash(Cut::Kill));
+            bool ok = false;
+            for (int k = run.saved; k <= run.inProgress && !ok; ++k) ok = run.states[static_cast<std::size_t>(k)] == found.values;
+            const std::string where = pointName(Point{point, after});
+            if (!ok) fault(where + ": found " + describe(found.values) + ", saved " + describe(run.states[static_cast<std::size_t>(run.saved)]));
+            for (const std::string& line : found.log) {
+                if (line.find("damaged") != std::string::npos) fault(where + ": " + line);
+            }
+            if (fs.violations) fault(where + ": " + fs.violationLog.front());
+            if (failures > 20) FAIL() << "too many failures";
+            ++tried;
+        }
+    }
+    std::printf("a folder that stops syncing for 1.75 s: %d calls, %d kill points tried\n", counted.calls, tried);
+}
 
 // Repeated kills, each at a random point of a run, on one folder: the state only moves forward
 // by completed commits, however many times the game is stopped.

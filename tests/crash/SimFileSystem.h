@@ -95,11 +95,15 @@ public:
     bool crashInsideCall = false;// a copy into a mapping at crashAtCall is cut off half way
     bool crashed = false;
     std::size_t capacity = SIZE_MAX;  // bytes all files may hold (a full disk)
+    std::size_t fileLimit = SIZE_MAX; // names the disk may hold (its inodes): creating one more fails with ENOSPC
     std::map<std::string, int> readErrors;  // paths that cannot be read now, and why
+    std::map<std::string, int> renameErrors;  // paths that cannot be renamed, and why (EPERM: an immutable file)
+    int renamesTried = 0;        // renameNew() calls, whatever their result
     int writeError = 0;          // when set, every change to the folder fails with it (EROFS: read-only)
     int syncError = 0;           // when set, every sync of a file fails with it (EIO: a failing disk)
     int folderSyncError = 0;     // when set, every sync of a folder fails with it
     int lockError = 0;           // when set, lockFolder() fails with it (EWOULDBLOCK: another game holds it)
+    std::string identity;        // processIdentity(): set it to a game's before that game opens
     bool mappable = true;        // whether map() works (false: the store appends to its journals)
     int violations = 0;          // what the store must never do
     std::vector<std::string> violationLog;
@@ -115,6 +119,10 @@ public:
         next.run_ = run_ + 1;
         next.nextFolder_ = nextFolder_;
         next.mappable = mappable;
+        next.capacity = capacity;
+        next.fileLimit = fileLimit;
+        next.lockError = lockError;
+        next.identity = identity;
         next.clockMicros = clockMicros + 1000000;
         std::map<const File*, std::shared_ptr<File>> copies;  // one copy per file, whatever its names
         auto copyOf = [&](const std::shared_ptr<File>& file) {
@@ -158,6 +166,13 @@ public:
         if (makeAnew) folders[folder] = ++nextFolder_;
     }
 
+    // Another program cuts a file short (truncate): its bytes past `bytes` are gone, also from
+    // a mapping of it (the memory stays, so that a copy there is seen rather than undefined).
+    void truncate(const std::string& path, std::size_t bytes) {
+        File& file = *names.at(path);
+        if (bytes < file.data.size()) file.data.resize(bytes);
+    }
+
     // engine::store::FileSystem
     int readFile(const std::string& path, std::size_t limit, std::string& out) override {
         if (int stop = enter()) return stop;
@@ -185,6 +200,7 @@ public:
         if (writeError) return leave(writeError);
         if (!isFolder(parentOf(path))) return leave(ENOENT);
         if (names.count(path) || folders.count(path)) return leave(EEXIST);
+        if (names.size() + folders.size() >= fileLimit) return leave(ENOSPC);
         auto file = std::make_shared<File>();
         file->run = run_;
         names[path] = file;
@@ -239,11 +255,20 @@ public:
         auto found = handles_.find(handle);
         const bool ok = mappable && found != handles_.end() && found->second->data.size() >= bytes;
         leave(0);
-        return ok ? found->second->data.data() : nullptr;  // never resized while mapped: the store appends to no mapped file
+        if (!ok) return nullptr;
+        char* at = found->second->data.data();  // never grown while mapped: the store appends to no mapped file
+        maps_[at] = found->second;
+        return at;
     }
-    void unmap(char*, std::size_t) override {}
+    void unmap(char* data, std::size_t) override { maps_.erase(data); }
     void writeMapped(char* into, std::string_view data) override {
         if (crashed) return;
+        if (File* mapped = mappingHolding(into); mapped && into + data.size() > mapped->data.data() + mapped->data.size()) {
+            // Past the end of a file cut short while it was mapped: the system kills the game.
+            violation("copied into a mapping past the end of its file (SIGBUS)");
+            crashed = true;
+            return;
+        }
         File* file = fileHolding(into);
         if (file && std::any_of(into, into + data.size(), [](char c) { return c != '\0'; })) {
             violation("wrote over bytes that hold data");
@@ -261,7 +286,7 @@ public:
     }
     int flushMapping(char* data, std::size_t) override {
         if (int stop = enter()) return stop;
-        File* file = fileHolding(data);
+        File* file = mappingHolding(data);
         if (!file) return leave(EINVAL);
         file->mappedUnflushed = false;
         return leave(0);
@@ -293,9 +318,18 @@ public:
         auto named = names.find(path);
         return leave(named != names.end() && named->second == open->second ? 0 : ENOENT);
     }
+    int sizeOf(int handle, std::size_t& bytes) override {
+        if (int stop = enter()) return stop;
+        auto found = handles_.find(handle);
+        if (found == handles_.end()) return leave(EBADF);
+        bytes = found->second->data.size();
+        return leave(0);
+    }
     int renameNew(const std::string& from, const std::string& to) override {
         if (int stop = enter()) return stop;
+        ++renamesTried;
         if (writeError) return leave(writeError);
+        if (renameErrors.count(from)) return leave(renameErrors.at(from));
         auto found = names.find(from);
         if (found == names.end()) return leave(ENOENT);
         if (!isFolder(parentOf(to))) return leave(ENOENT);
@@ -350,6 +384,7 @@ public:
         return leave(0);
     }
     void unlockFolder(int handle) override { lockHandles_.erase(handle); }
+    std::string processIdentity() override { return identity; }
     int64_t steadyMicros() override { return clockMicros; }
 
     bool holdsLock() const { return !lockHandles_.empty(); }
@@ -398,6 +433,13 @@ private:
         ++violations;
         violationLog.push_back(what);
     }
+    // The file a mapping that holds the byte at `at` was made of, or nullptr.
+    File* mappingHolding(const char* at) {
+        auto found = maps_.upper_bound(const_cast<char*>(at));
+        if (found == maps_.begin()) return nullptr;
+        --found;
+        return at < found->first + kMappedRoom ? found->second.get() : nullptr;
+    }
     // The file whose contents hold the byte at `at` (a mapping of it), or nullptr.
     File* fileHolding(const char* at) {
         for (auto& entry : handles_) {
@@ -433,6 +475,8 @@ private:
     int nextFolder_ = 0;
     std::map<int, std::shared_ptr<File>> handles_;
     std::map<int, int> lockHandles_;  // lock handle -> the identity of the folder it holds
+    std::map<char*, std::shared_ptr<File>> maps_;  // where each mapping starts, and its file
+    static constexpr std::size_t kMappedRoom = 1 << 20;  // at least any mapping's length
 };
 
 }  // namespace simfs

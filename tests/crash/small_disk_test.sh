@@ -8,14 +8,21 @@
 #   is kept, and with room again the next run saves as usual.
 # - The data folder deleted while the game runs, or replaced by an empty one, is made again at the
 #   next sync and holds the whole progress, while the game still runs and after it.
+# - A disk nearly full when a run starts (8 KB left of 2 MB, or one free inode): the first change's
+#   snapshot would fit but its journal's room would not, and the run keeps all of its 400 changes
+#   in the room its last journal has.
+# - The live journal truncated by another program: the game notices, saves everything anew, and
+#   loses nothing.
 #
 # usage: small_disk_test.sh TORQAL
 set -uo pipefail
 torqal=$(realpath "$1")
 work=$(mktemp -d)
 disk=$work/disk
+nearly=$work/nearly
 cleanup() {
   mountpoint -q "$disk" 2>/dev/null && umount "$disk"
+  mountpoint -q "$nearly" 2>/dev/null && umount "$nearly"
   rm -rf "$work"
 }
 trap cleanup EXIT
@@ -89,5 +96,52 @@ for how in deleted replaced; do
   [[ $(value Meney "$out") == 2222 ]] || fail "$how: the next run reads $out"
 done
 
+# --- A disk nearly full when a run starts ---------------------------------------------------------
+changes=()
+for ((i = 1; i <= 400; i++)); do
+  changes+=("set kp $i" "set pad.$(printf 'x%.0s' {1..110}).$i $i" "frames 1")
+done
+mkdir -p "$nearly"
+for limit in "8 KB free" "one free inode"; do
+  if [[ $limit == "8 KB free" ]]; then
+    mount -t tmpfs -o size=2m,mode=0755 tmpfs "$nearly" || { fail "$limit: cannot mount"; continue; }
+  else
+    mount -t tmpfs -o size=2m,nr_inodes=16,mode=0755 tmpfs "$nearly" || { fail "$limit: cannot mount"; continue; }
+  fi
+  data=$nearly/d
+  out=$(game_once "$data" "set kp 0")
+  [[ $out == *"[exit 0]" ]] || fail "$limit: the first run could not save: $out"
+  if [[ $limit == "8 KB free" ]]; then
+    dd if=/dev/zero of="$nearly/fill" bs=4k 2>/dev/null
+    truncate -s -8192 "$nearly/fill"
+  else
+    n=0
+    while touch "$nearly/f$n" 2>/dev/null; do n=$((n + 1)); done
+    rm -f "$nearly/f$((n - 1))"
+  fi
+  out=$(game_once "$data" "${changes[@]}" "log")
+  [[ $out == *"[exit 0]" ]] || fail "$limit: the run exits ${out##*$'\n'}: $(grep settings: <<<"$out")"
+  rm -f "$nearly"/fill "$nearly"/f*
+  out=$(game_once "$data" "get kp")
+  [[ $(value kp "$out") == 400 ]] || fail "$limit: the next run reads kp $(value kp "$out") of 400"
+  umount "$nearly"
+done
+
+# --- The live journal truncated under the game ----------------------------------------------------
+data=$disk/truncated
+out=$(game_once "$data" "set Meney 1")
+game_start cut "$data"
+game_send cut "set Meney 2" "frames 1" "echo first"
+game_wait cut "first" || fail "truncated: the game did not start: $(cat "$work/cut.out")"
+for journal in "$data"/torqal-*.journal; do truncate -s 0 "$journal"; done
+game_send cut "set Meney 3" "frames 1" "log" "echo second"
+game_wait cut "second" || fail "truncated: the game stopped: $(cat "$work/cut.out")"
+grep -qF "was cut short by another program" "$work/cut.out" || fail "truncated: not noticed: $(cat "$work/cut.out")"
+game_send cut "quit"
+game_end cut
+[[ $status_cut == 0 ]] || fail "truncated: the game exits $status_cut"
+out=$(game_once "$data" "get Meney")
+[[ $(value Meney "$out") == 3 ]] || fail "truncated: the next run reads $out"
+
 if [[ $failures -ne 0 ]]; then exit 1; fi
-echo "small disk: a full disk at the start and a folder lost while running keep the progress"
+echo "small disk: a full or nearly full disk at the start, a folder lost and a journal truncated while running keep the progress"

@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -81,12 +82,17 @@ TEST_F(SaveHazardTest, AStrayGenerationNameNeverHidesTheSavesThatFollow) {
         {"torqal-99999999999999999999999.journal", 1},  // far more
         {"torqal-007.settings", 1},                     // a leading zero: never written so
         {"torqal-0.journal", 1},
+        {"torqal-999999999999999999.journal", 1},       // the last number: a generation there could have no successor
+        {"torqal-999999999999999999.settings", 1},
     };
     for (const Stray& stray : strays) {
         SCOPED_TRACE(stray.name);
         SimFileSystem disk;
         runSetting(disk, 1);
-        disk.names[kDir + "/" + stray.name] = std::make_shared<simfs::File>(simfs::File{"not a save", "not a save", 0});
+        const std::string text = std::string(stray.name).ends_with(".settings")
+                                     ? engine::store::serializeSnapshot({{"coins", 99}})  // a good snapshot, even: never read
+                                     : "not a save";
+        disk.names[kDir + "/" + stray.name] = std::make_shared<simfs::File>(simfs::File{text, text, 0});
         for (int run = 2; run <= 4; ++run) {
             engine::log::takeCaptured();
             SettingsStore store(disk);
@@ -94,6 +100,7 @@ TEST_F(SaveHazardTest, AStrayGenerationNameNeverHidesTheSavesThatFollow) {
             EXPECT_EQ(store.getInt("coins"), run - 1) << "the save of the run before";
             store.setInt("coins", run);
             EXPECT_TRUE(store.flush());
+            EXPECT_EQ(store.stats().folds, 1u) << "a new generation, under a number of its own";
             const std::vector<std::string> lines = engine::log::takeCaptured();
             EXPECT_EQ(countContaining(lines, stray.name), stray.logged) << joined(lines);
         }
@@ -118,6 +125,141 @@ TEST_F(SaveHazardTest, NumbersThatRunOutAreReportedNotWrittenUnreadable) {
     EXPECT_TRUE(store.savingFails()) << "the notice says it";
     EXPECT_EQ(countContaining(engine::log::takeCaptured(), "generation numbers there are used up"), 1);
     for (const std::string& name : namesIn(disk)) EXPECT_LE(name.size(), std::string("torqal-999999999999999999.settings").size()) << name;
+}
+
+// Junk under the numbers the store uses, above the save: moved aside at the start, each with one
+// rename (the next free copy's name found once), so that the first save costs what it always does,
+// and the numbers they held decide nothing (a stray under the last one leaves saving going on).
+TEST_F(SaveHazardTest, StraysByTheThousandAreMovedAsideAtTheStartOneRenameEach) {
+    SimFileSystem disk;
+    runSetting(disk, 1);
+    auto plant = [&](uint64_t number, engine::store::FileKind kind) {
+        const std::string name = kDir + "/" + engine::store::generationName(number, kind);
+        disk.names[name] = std::make_shared<simfs::File>(simfs::File{"junk", "junk", 0});
+    };
+    for (uint64_t n = 2; n < 1002; ++n) plant(n, engine::store::FileKind::Journal);
+    for (uint64_t n = 1002; n < 2002; ++n) plant(n, engine::store::FileKind::Snapshot);
+    plant(engine::store::kMaxGeneration, engine::store::FileKind::Journal);  // the highest number the store writes
+    disk.names[kDir + "/torqal.settings.damaged-7"] = std::make_shared<simfs::File>(simfs::File{"kept", "kept", 0});
+    engine::log::takeCaptured();
+    disk.renamesTried = 0;
+
+    SettingsStore store(disk);
+    store.open(kDir);
+    EXPECT_EQ(store.getInt("coins"), 1);
+    EXPECT_EQ(disk.renamesTried, 2001) << "one rename a stray";
+    EXPECT_EQ(disk.read(kDir + "/torqal.settings.damaged-8"), "junk") << "after the highest copy there is";
+    EXPECT_EQ(disk.read(kDir + "/torqal.settings.damaged-7"), "kept");
+    const int callsBefore = disk.calls;
+    store.setInt("coins", 2);
+    ASSERT_TRUE(store.flush()) << joined(engine::log::takeCaptured());
+    EXPECT_LT(disk.calls - callsBefore, 40) << "the first save costs what it costs without strays";
+    EXPECT_TRUE(disk.names.count(kDir + "/torqal-2.settings")) << "numbered after what is left";
+    EXPECT_EQ(coinsAfterPowerCut(disk), 2);
+    for (const std::string& name : namesIn(disk)) EXPECT_FALSE(name.starts_with("torqal-1") && name.size() > 20) << name;
+}
+
+// What a kill leaves of a fold cut short (a snapshot never renamed into place, the journal made
+// for it) is removed at the next start, not only once a fold succeeds: kills on a full disk
+// do not pile them up.
+TEST_F(SaveHazardTest, WhatAFoldCutShortLeftIsRemovedAtTheNextStart) {
+    SimFileSystem disk;
+    runSetting(disk, 1);
+    disk.names[kDir + "/torqal-2.settings.tmp"] = std::make_shared<simfs::File>(simfs::File{"half a snap", "", 0});
+    disk.names[kDir + "/torqal-2.journal"] = std::make_shared<simfs::File>(simfs::File{std::string(4096, '\0'), "", 0});
+    disk.capacity = 0;  // and nothing can be written
+    engine::log::takeCaptured();
+    SettingsStore store(disk);
+    store.open(kDir);
+    EXPECT_EQ(store.getInt("coins"), 1);
+    EXPECT_EQ(namesIn(disk), (std::vector<std::string>{"torqal-1.journal", "torqal-1.settings"}));
+    const std::vector<std::string> lines = engine::log::takeCaptured();
+    EXPECT_EQ(countContaining(lines, "damaged"), 0) << "a fold cut short is no damage: " << joined(lines);
+}
+
+// The store writes no file its reader refuses: a commit that would is refused, said, and the
+// files keep the last state that fits; with fewer values it saves again.
+TEST_F(SaveHazardTest, ValuesTooManyToBeReadBackAreRefusedNotWritten) {
+    SimFileSystem disk;
+    SettingsStore store(disk);
+    store.open(kDir);
+    store.setInt("coins", 1);
+    ASSERT_TRUE(store.commit());
+    const std::string pad(110, 'x');
+    const int keys = 34000;  // about 4.3 MB of snapshot, more than a settings file may hold
+    for (int i = 0; i < keys; ++i) store.setInt("pad." + pad + "." + std::to_string(i), i + 1);
+    EXPECT_FALSE(store.commit()) << "one record of them all is more than a record may hold, their snapshot more than a file";
+    EXPECT_TRUE(store.savingFails());
+    EXPECT_EQ(store.trouble(), SettingsStore::Trouble::TooLarge);
+    EXPECT_FALSE(store.flush());
+    const std::vector<std::string> lines = engine::log::takeCaptured();
+    EXPECT_EQ(countContaining(lines, "a settings file holds at most 4194304 bytes"), 1) << joined(lines);
+    for (const auto& [path, file] : disk.names) EXPECT_LE(file->data.size(), engine::store::kMaxFileBytes) << path;
+    EXPECT_EQ(coinsAfterPowerCut(disk), 1) << "the last state that fits";
+
+    for (int i = 0; i < keys / 2; ++i) store.setInt("pad." + pad + "." + std::to_string(i), 0);
+    EXPECT_TRUE(store.flush());
+    EXPECT_FALSE(store.savingFails());
+    SimFileSystem next = disk.afterCrash(Cut::PowerCut);
+    SettingsStore reread(next);
+    reread.open(kDir);
+    EXPECT_EQ(reread.getInt("pad." + pad + "." + std::to_string(keys - 1)), keys);
+    EXPECT_EQ(reread.getInt("coins"), 1);
+}
+
+// A record longer than the reader takes (many values changed in one tick) goes to a new snapshot
+// instead, where the journal is appended to as where it is mapped.
+TEST_F(SaveHazardTest, ARecordTooLongToBeReadBackGoesToASnapshotInstead) {
+    for (bool mapped : {true, false}) {
+        SCOPED_TRACE(mapped ? "mapped" : "appended");
+        SimFileSystem disk;
+        disk.mappable = mapped;
+        SettingsStore store(disk);
+        store.open(kDir);
+        store.setInt("coins", 1);
+        ASSERT_TRUE(store.commit());
+        const std::string pad(110, 'x');
+        for (int i = 0; i < 9000; ++i) store.setInt("pad." + pad + "." + std::to_string(i), i + 1);  // a record of about 1.1 MB
+        EXPECT_TRUE(store.commit());
+        for (const auto& [path, file] : disk.names) {
+            if (path.ends_with(".journal")) {
+                EXPECT_LE(file->data.size(), SettingsStore::kJournalBytes) << path;
+            }
+        }
+        SimFileSystem next = disk.afterCrash(Cut::Kill);
+        engine::log::takeCaptured();
+        SettingsStore reread(next);
+        reread.open(kDir);
+        EXPECT_EQ(reread.getInt("pad." + pad + ".8999"), 9000);
+        EXPECT_EQ(countContaining(engine::log::takeCaptured(), "damaged"), 0);
+    }
+}
+
+// A file this user may not read (left 0600 by another user) may well be good: it stays where it
+// is, nothing is saved over it, and the player is told why.
+TEST_F(SaveHazardTest, AFileThatMayNotBeReadStaysAndSavingSaysWhy) {
+    for (int error : {EACCES, EPERM}) {
+        SCOPED_TRACE(std::strerror(error));
+        SimFileSystem disk;
+        runSetting(disk, 1);
+        runSetting(disk, 2);  // generation 2, say another user's
+        const std::vector<std::string> before = namesIn(disk);
+        disk.readErrors[kDir + "/torqal-2.settings"] = error;
+        engine::log::takeCaptured();
+        SettingsStore store(disk);
+        store.open(kDir);
+        store.setInt("coins", 3);
+        EXPECT_FALSE(store.commit());
+        EXPECT_TRUE(store.savingFails());
+        EXPECT_EQ(store.trouble(), SettingsStore::Trouble::CannotRead);
+        EXPECT_EQ(namesIn(disk), before) << "nothing moved, nothing written";
+        const std::vector<std::string> lines = engine::log::takeCaptured();
+        EXPECT_EQ(countContaining(lines, "damaged"), 0) << joined(lines);
+        EXPECT_EQ(countContaining(lines, "snapshot /data/torqal-2.settings cannot be read (" + std::string(std::strerror(error))), 1)
+            << joined(lines);
+        disk.readErrors.clear();
+        EXPECT_EQ(coinsAfterPowerCut(disk), 2) << "readable again, it is the save";
+    }
 }
 
 // --- A data folder deleted or replaced while the game runs ------------------------------------
@@ -250,6 +392,7 @@ TEST_F(SaveHazardTest, ARunStartingOnAFullDiskGoesOnInTheRoomOfItsLastJournal) {
         // Room again: the next fold is a new generation, the journal of the full disk the one before it.
         disk.capacity = SIZE_MAX;
         for (int i = 61; i <= 200 && store.stats().folds == 0; ++i) {
+            tick(disk, 100000);  // a fold that found no room is tried again a second later
             store.setInt("coins", i);
             ASSERT_TRUE(store.commit()) << joined(engine::log::takeCaptured());
             saved = i;
@@ -259,6 +402,53 @@ TEST_F(SaveHazardTest, ARunStartingOnAFullDiskGoesOnInTheRoomOfItsLastJournal) {
         ASSERT_TRUE(store.flush());
         EXPECT_EQ(coinsAfterPowerCut(disk), saved);
         EXPECT_EQ(coinsAfterPowerCut(disk, "slot.39"), 1039);
+    }
+}
+
+// The disk nearly full when a run starts: the first change's snapshot would fit, but not the room
+// of its journal. The run goes on in the room of its last journal rather than trade it for a
+// snapshot with no room for records: every change is kept, or the player is told at the first
+// one that is not. The same on a disk with one free name (inode).
+TEST_F(SaveHazardTest, ANearlyFullDiskKeepsTheRunInTheRoomItHas) {
+    struct Limit {
+        const char* name;
+        std::size_t freeBytes, freeNames;
+    };
+    const Limit limits[] = {{"8 KB free", 8192, SIZE_MAX}, {"one free name", SIZE_MAX, 1}, {"no name free", SIZE_MAX, 0}};
+    for (const Limit& limit : limits) {
+        SCOPED_TRACE(limit.name);
+        SimFileSystem disk;
+        runSetting(disk, 1);
+        disk = disk.afterCrash(Cut::Kill);
+        if (limit.freeBytes != SIZE_MAX) {
+            disk.capacity = limit.freeBytes;
+            for (const auto& entry : disk.names) disk.capacity += entry.second->data.size();
+        }
+        if (limit.freeNames != SIZE_MAX) disk.fileLimit = disk.names.size() + disk.folders.size() + limit.freeNames;
+        SettingsStore store(disk);
+        store.open(kDir);
+        int kept = 0;
+        bool told = false;
+        for (int i = 1; i <= 400; ++i) {
+            tick(disk);
+            store.setInt("kp", i);
+            store.setInt("pad." + std::string(110, 'x') + "." + std::to_string(i), i);
+            const bool saved = store.commit();
+            if (!saved || store.savingFails()) {
+                told = true;
+                break;
+            }
+            kept = i;
+        }
+        EXPECT_TRUE(kept == 400 || told);
+        EXPECT_EQ(kept, 400) << "the room of the last journal holds them all";
+        EXPECT_TRUE(store.flush());
+        SimFileSystem next = disk.afterCrash(Cut::PowerCut);
+        SettingsStore reread(next);
+        reread.open(kDir);
+        EXPECT_EQ(reread.getInt("kp"), kept);
+        EXPECT_EQ(reread.getInt("coins"), 1);
+        EXPECT_EQ(disk.violations, 0) << (disk.violationLog.empty() ? "" : disk.violationLog.front());
     }
 }
 
@@ -352,6 +542,76 @@ TEST_F(SaveHazardTest, AFoldWhoseNamesMayNotHaveReachedTheDiskIsMadeAgainUnderAF
     EXPECT_EQ(coinsAfterPowerCut(disk), coins);
 }
 
+// A folder whose sync always fails (EIO, or EINVAL where the file system has none): a fresh
+// generation at most once a sync delay, never more than one of them waiting, each the one before
+// removed when it is written; reported once; tidied as soon as a sync works again.
+TEST_F(SaveHazardTest, AFolderThatCannotBeSyncedIsRetriedAtABoundedRateWithBoundedFiles) {
+    for (int error : {EIO, EINVAL}) {
+        SCOPED_TRACE(std::strerror(error));
+        SimFileSystem disk;
+        runSetting(disk, 1);
+        SettingsStore store(disk);
+        store.open(kDir);
+        engine::log::takeCaptured();
+        disk.folderSyncError = error;  // from the first fold of the run on
+        std::size_t mostFiles = 0;
+        for (int t = 1; t <= 600; ++t) {  // ten seconds, a change every tick
+            tick(disk);
+            store.setInt("coins", 1 + t);
+            store.commit();
+            mostFiles = std::max(mostFiles, namesIn(disk).size());
+        }
+        EXPECT_TRUE(store.savingFails());
+        EXPECT_LE(store.stats().folds, 12u) << "about one a second";
+        EXPECT_LE(mostFiles, 6u) << ::testing::PrintToString(namesIn(disk));
+        std::vector<std::string> lines = engine::log::takeCaptured();
+        EXPECT_EQ(countContaining(lines, "could not sync folder /data"), 1) << joined(lines);
+
+        disk.folderSyncError = 0;
+        for (int t = 0; t < 61 && store.savingFails(); ++t) {
+            tick(disk);
+            store.commit();
+        }
+        EXPECT_FALSE(store.savingFails()) << "saved within a second of the sync working";
+        EXPECT_TRUE(store.flush());
+        EXPECT_EQ(coinsAfterPowerCut(disk), 601);
+        EXPECT_LE(namesIn(disk).size(), 4u) << "two generations: " << ::testing::PrintToString(namesIn(disk));
+    }
+}
+
+// --- A journal cut short under the game --------------------------------------------------------
+
+// Another program truncates the live journal: the game notices before it copies a record past the
+// file's end (which would kill it), and saves everything to a fresh generation.
+TEST_F(SaveHazardTest, AJournalTruncatedUnderTheGameIsNoticedAndEverythingSavedAgain) {
+    for (auto [mapped, cutTo] : {std::pair{true, std::size_t{0}}, std::pair{true, std::size_t{20}},
+                                 std::pair{true, SettingsStore::kJournalBytes - 1}, std::pair{false, std::size_t{0}},
+                                 std::pair{false, std::size_t{20}}}) {
+        SCOPED_TRACE(std::string(mapped ? "mapped, cut to " : "appended, cut to ") + std::to_string(cutTo));
+        SimFileSystem disk;
+        disk.mappable = mapped;
+        SettingsStore store(disk);
+        store.open(kDir);
+        store.setInt("coins", 1);
+        store.setInt("gems", 2);
+        ASSERT_TRUE(store.commit());
+        store.setInt("coins", 3);
+        ASSERT_TRUE(store.commit());
+        engine::log::takeCaptured();
+        disk.truncate(kDir + "/torqal-1.journal", cutTo);
+        store.setInt("coins", 4);
+        EXPECT_TRUE(store.commit());
+        EXPECT_EQ(disk.violations, 0) << (disk.violationLog.empty() ? "" : disk.violationLog.front());
+        ASSERT_FALSE(disk.crashed);
+        const std::vector<std::string> lines = engine::log::takeCaptured();
+        EXPECT_EQ(countContaining(lines, "torqal-1.journal was cut short by another program"), 1) << joined(lines);
+        store.setInt("coins", 5);
+        EXPECT_TRUE(store.flush());
+        EXPECT_EQ(coinsAfterPowerCut(disk), 5);
+        EXPECT_EQ(coinsAfterPowerCut(disk, "gems"), 2);
+    }
+}
+
 // --- One game a folder ------------------------------------------------------------------------
 
 TEST_F(SaveHazardTest, ASecondGameOnTheFolderTouchesNothing) {
@@ -378,10 +638,61 @@ TEST_F(SaveHazardTest, WhereThereAreNoLocksTheGameGoesOnAndSaysSo) {
         SCOPED_TRACE(std::strerror(error));
         SimFileSystem disk;
         disk.lockError = error;
+        engine::log::takeCaptured();
         runSetting(disk, 5);
         // Said where a lock should have worked; a system without any (a browser) is no news.
         EXPECT_EQ(countContaining(engine::log::takeCaptured(), "cannot be locked"), error == ENOSYS ? 0 : 1);
+        SettingsStore store(disk);
+        store.open(kDir);
+        EXPECT_EQ(store.locksMissing(), error != ENOSYS) << "the notice tells the player two games would clash";
+        EXPECT_EQ(countContaining(engine::log::takeCaptured(), "two games on it would lose each other's progress"),
+                  error == ENOSYS ? 0 : 1);
         EXPECT_EQ(coinsAfterPowerCut(disk), 5);
+    }
+}
+
+// Where locks fail (network and FUSE folders), a game marks the folder as its own in a lock
+// file: a game started on it later takes it over, and the one before, at its next fold or within
+// a sync delay, sees that and saves nothing more there, and says so: never two games saving over
+// each other in silence, and no stale lock that keeps a player out after a crash.
+TEST_F(SaveHazardTest, WhereLocksFailAGameStartedLaterTakesTheFolderOverAndTheOneBeforeSaysSo) {
+    for (int error : {EOPNOTSUPP, ENOLCK}) {
+        SCOPED_TRACE(std::strerror(error));
+        SimFileSystem disk;
+        disk.lockError = error;
+        disk.identity = "host 100 1";
+        auto first = std::make_unique<SettingsStore>(disk);
+        first->open(kDir);
+        first->setInt("coins", 1);
+        ASSERT_TRUE(first->commit());
+        EXPECT_EQ(disk.read(kDir + "/torqal.lock"), "host 100 1\n");
+        engine::log::takeCaptured();
+
+        disk.identity = "host 200 2";  // a second game on the folder
+        SettingsStore second(disk);
+        ASSERT_EQ(second.open(kDir), SettingsStore::Opened::Ready);
+        EXPECT_EQ(second.getInt("coins"), 1);
+        second.setInt("coins", 10);
+        ASSERT_TRUE(second.commit());
+
+        first->setInt("coins", 2);
+        bool firstSaved = true;
+        for (int t = 0; t < 70 && firstSaved; ++t) {  // a little more than a second
+            tick(disk);
+            first->setInt("coins", 2 + t);
+            firstSaved = first->commit();
+        }
+        EXPECT_FALSE(firstSaved) << "the game before stops saving within a second";
+        EXPECT_TRUE(first->savingFails());
+        EXPECT_EQ(first->trouble(), SettingsStore::Trouble::TakenOver);
+        EXPECT_EQ(countContaining(engine::log::takeCaptured(), "another game started on /data and took it over"), 1);
+        first.reset();  // quits: the mark it no longer has stays the other game's
+        EXPECT_EQ(disk.read(kDir + "/torqal.lock"), "host 200 2\n");
+        second.setInt("gems", 5);
+        EXPECT_TRUE(second.flush());
+        EXPECT_FALSE(second.savingFails());
+        EXPECT_EQ(coinsAfterPowerCut(disk), 10);
+        EXPECT_EQ(coinsAfterPowerCut(disk, "gems"), 5);
     }
 }
 

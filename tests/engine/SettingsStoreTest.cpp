@@ -543,33 +543,20 @@ TEST_F(SettingsStoreTest, EarlierDamagedCopiesAreNeverOverwritten) {
     EXPECT_EQ(store.getInt("alpha"), 0);
 }
 
-TEST_F(SettingsStoreTest, DamagedFileThatCannotBeMovedAsideIsNeverOverwritten) {
+// A thousand copies kept aside already: the next one takes the number after the highest, found
+// once in the listing, with one rename.
+TEST_F(SettingsStoreTest, DamagedCopiesByTheThousandCostOneRenameEach) {
     writeEarlierLayout();
     for (int n = 1; n <= 1000; ++n) writeText(file + ".damaged-" + std::to_string(n), "taken");
     writeText(file, "garbage");
-
     SettingsStore store;
     store.open(dir);
     std::vector<std::string> lines = engine::log::takeCaptured();
-    EXPECT_EQ(countContaining(lines, "could not be moved aside"), 1) << joined(lines);
-    EXPECT_EQ(store.getInt("alpha"), 1) << "the backup is still used";
-    // Saving goes to new names only, so it is safe beside a damaged file that stays where it is.
-    store.setInt("alpha", 5);
-    EXPECT_TRUE(store.commit());
-    EXPECT_TRUE(store.flush());
-    EXPECT_FALSE(store.hasUnsavedChanges());
-    for (int run = 0; run < 2; ++run) {
-        SettingsStore again(engine::store::systemFileSystem(), 64);  // folds at nearly every change
-        again.open(dir);
-        EXPECT_EQ(again.getInt("alpha"), 5 + run);
-        for (int i = 0; i < 10; ++i) {
-            again.setInt("filler", i + 1);
-            ASSERT_TRUE(again.commit());
-        }
-        again.setInt("alpha", 6 + run);
-    }
-    EXPECT_EQ(readText(file), "garbage");
+    EXPECT_EQ(countContaining(lines, "moved it to " + file + ".damaged-1001"), 1) << joined(lines);
+    EXPECT_EQ(store.stats().renames, 1u);
+    EXPECT_EQ(store.getInt("alpha"), 1) << "the backup is used";
     EXPECT_EQ(readText(file + ".damaged-1000"), "taken");
+    EXPECT_EQ(readText(file + ".damaged-1001"), "garbage");
 }
 
 // --- Crashes between and during writes ------------------------------------------------------
@@ -690,6 +677,34 @@ TEST_F(SettingsStoreTest, KilledWhileSavingLosesAtMostItsLastTick) {
     EXPECT_GT(previous, 100) << "the child hardly ran; the kills did not land during saving";
     EXPECT_FALSE(exists(file + ".damaged-1"));
     ::munmap(shared, sizeof(std::atomic<int>));
+}
+
+// A kill stops a record's copy into the journal's mapping at any store: what is there must be
+// its beginning (the reader's record cut short, the journal's end), never its end without its
+// length (damage). The copy starts just before a page it may not write, so that it stops at its
+// first store there, as a kill would; nothing of it may have reached the page after.
+TEST(JournalCopyTest, ACopyStoppedPartWayLeavesOnlyItsBeginning) {
+    const std::size_t page = static_cast<std::size_t>(::sysconf(_SC_PAGESIZE));
+    for (std::size_t bytes : {20u, 300u, 1000u, 3000u}) {  // memcpy copies each size its own way
+        SCOPED_TRACE(std::to_string(bytes) + " bytes");
+        void* area = ::mmap(nullptr, 2 * page, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        ASSERT_NE(area, MAP_FAILED);
+        char* pages = static_cast<char*>(area);
+        ASSERT_EQ(::mprotect(pages, page, PROT_READ), 0);
+        const std::string record(bytes, 'r');
+        const pid_t child = ::fork();
+        ASSERT_GE(child, 0);
+        if (child == 0) {
+            std::signal(SIGSEGV, SIG_DFL);  // stopped where it is, as by a kill (not by a sanitizer's report)
+            engine::store::systemFileSystem().writeMapped(pages + page - 8, record);
+            ::_exit(0);
+        }
+        int status = 0;
+        ASSERT_EQ(::waitpid(child, &status, 0), child);
+        EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGSEGV) << "status " << status;
+        EXPECT_EQ(std::count(pages + page, pages + 2 * page, 'r'), 0) << "bytes after the first one it could not write";
+        ::munmap(area, 2 * page);
+    }
 }
 
 // --- Failing writes -------------------------------------------------------------------------
@@ -983,11 +998,41 @@ TEST_F(SettingsSimTest, AJournalWithItsRoomKeepsSavingOnAFullDisk) {
         ASSERT_TRUE(store.commit()) << i;
     }
     EXPECT_FALSE(store.savingFails()) << "the changes are saved; only a new snapshot waits for room";
-    EXPECT_EQ(countContaining(engine::log::takeCaptured(), "No space left on device"), 1);
+    EXPECT_EQ(countContaining(engine::log::takeCaptured(), "no room for a new snapshot; saving in the room left in " + journal1), 1);
     SimFileSystem copy = disk.afterCrash(simfs::Cut::Kill);
     SettingsStore reread(copy);
     reread.open(folder);
     for (int i = 180; i < 200; ++i) EXPECT_EQ(reread.getInt("key" + std::to_string(i % 20)), i + 1);
+}
+
+TEST_F(SettingsSimTest, DamagedFileThatCannotBeMovedAsideIsNeverOverwritten) {
+    const std::string file = folder + "/torqal.settings";
+    disk.folders[folder] = 1;
+    const std::string backup = engine::store::serializeSnapshot({{"alpha", 1}});
+    disk.names[file] = std::make_shared<simfs::File>(simfs::File{"garbage", "garbage", 0});
+    disk.names[file + ".bak"] = std::make_shared<simfs::File>(simfs::File{backup, backup, 0});
+    disk.renameErrors[file] = EPERM;  // an immutable file, say
+    SettingsStore store(disk);
+    store.open(folder);
+    std::vector<std::string> lines = engine::log::takeCaptured();
+    EXPECT_EQ(countContaining(lines, "could not be moved aside"), 1) << joined(lines);
+    EXPECT_EQ(store.getInt("alpha"), 1) << "the backup is still used";
+    // Saving goes to new names only, so it is safe beside a damaged file that stays where it is.
+    store.setInt("alpha", 5);
+    EXPECT_TRUE(store.commit());
+    EXPECT_TRUE(store.flush());
+    EXPECT_FALSE(store.hasUnsavedChanges());
+    for (int run = 0; run < 2; ++run) {
+        SettingsStore again(disk, 64);  // folds at nearly every change
+        again.open(folder);
+        EXPECT_EQ(again.getInt("alpha"), 5 + run);
+        for (int i = 0; i < 10; ++i) {
+            again.setInt("filler", i + 1);
+            ASSERT_TRUE(again.commit());
+        }
+        again.setInt("alpha", 6 + run);
+    }
+    EXPECT_EQ(disk.read(file), "garbage");
 }
 
 TEST_F(SettingsSimTest, AFullDiskIsReportedUntilASaveWorksAgain) {
@@ -1133,8 +1178,37 @@ TEST_F(SettingsStoreTest, TheSystemFileSystemNeverReplacesAndItsMappingsReachThe
     EXPECT_EQ(seen.size(), 4096u);
     EXPECT_EQ(seen.substr(0, 7), std::string("record\0", 7));
     EXPECT_EQ(real.sync(handle), 0);
+    std::size_t length = 0;
+    EXPECT_EQ(real.sizeOf(handle, length), 0);
+    EXPECT_EQ(length, 4096u);
+    ASSERT_EQ(::truncate(mapped.c_str(), 100), 0);  // another program cuts it short
+    EXPECT_EQ(real.sizeOf(handle, length), 0);
+    EXPECT_EQ(length, 100u) << "what the store checks before it copies into the mapping";
     real.unmap(data, 4096);
     EXPECT_EQ(real.close(handle), 0);
+}
+
+// The live journal truncated by another program on the real disk: a copy into its mapping past
+// the new end would kill the game (SIGBUS); the store sees it first and saves everything anew.
+TEST_F(SettingsStoreTest, AJournalTruncatedOnTheDiskIsNoticedWithoutACrash) {
+    SettingsStore store;
+    store.open(dir);
+    store.setInt("alpha", 1);
+    store.setInt("beta", 2);
+    ASSERT_TRUE(store.commit());
+    store.setInt("alpha", 3);
+    ASSERT_TRUE(store.commit());
+    engine::log::takeCaptured();
+    ASSERT_EQ(::truncate(journal(1).c_str(), 0), 0);
+    store.setInt("alpha", 4);
+    EXPECT_TRUE(store.commit());
+    EXPECT_EQ(countContaining(engine::log::takeCaptured(), journal(1) + " was cut short by another program"), 1);
+    store.setInt("alpha", 5);
+    ASSERT_TRUE(store.flush());
+    SettingsStore reread;
+    reread.open(dir);
+    EXPECT_EQ(reread.getInt("alpha"), 5);
+    EXPECT_EQ(reread.getInt("beta"), 2);
 }
 
 }  // namespace
