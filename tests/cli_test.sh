@@ -52,7 +52,11 @@ check "empty value after =" 2 "--clock is not a number: " stderr -- --headless -
 check "missing value at the end" 2 "--data-dir needs a folder" stderr -- --headless --script - --data-dir
 check "stray argument" 2 "unexpected argument: extra" stderr -- --headless --script - extra
 check "unknown short option" 2 "unknown option: -x" stderr -- -x
-check "value given to a switch" 2 "unknown option: --verbose=yes" stderr -- --verbose=yes
+# A value given to a switch is refused the same way whatever the C library's getopt answers for
+# it (glibc '?', mingw-w64 ':', whose answer once made it abort), abbreviated or not.
+check "value given to a switch" 2 "unknown option: --verbose=yes (--verbose takes no value)" stderr -- --verbose=yes
+check "value given to an abbreviated switch" 2 "unknown option: --verb=yes (--verbose takes no value)" stderr -- --verb=yes
+check "value given to a switch, headless" 2 "(--headless takes no value)" stderr -- --headless=1 --script -
 check "no such asset folder" 2 "no such asset folder: /nonexistent" stderr -- --headless --script - --assets=/nonexistent
 
 # Both spellings of a value reach the game: the clock set either way is the clock it reads.

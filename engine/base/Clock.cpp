@@ -34,7 +34,11 @@ int64_t nowSeconds() {
 LocalDate localDateOf(int64_t seconds) {
     std::time_t t = static_cast<std::time_t>(seconds);
     std::tm tm{};
+#if defined(_WIN32)
+    localtime_s(&tm, &t);  // (Windows' own, its arguments the other way round)
+#else
     localtime_r(&t, &tm);
+#endif
     return LocalDate{tm.tm_year + 1900, tm.tm_mon + 1, tm.tm_mday, tm.tm_hour,
                      tm.tm_min,         tm.tm_sec,     tm.tm_wday};
 }
