@@ -2,6 +2,9 @@
 # The command line: help and version need no display, mistakes get the usage and status 2.
 set -uo pipefail
 torqal=$1
+# Under wine (tests/windows/cli_test.sh) TORQAL_WINE_EXE is the Windows program that $torqal
+# starts; what only a POSIX program does (the missing display's advice) is left to the Linux run.
+wine_exe=${TORQAL_WINE_EXE:-}
 failures=0
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -33,6 +36,7 @@ check "clock overflowing a double" 2 "--clock is out of range: 1e999" stderr -- 
 check "clock with a NUL-free tail" 2 "--clock is not a number: 12x" stderr -- --headless --script - --clock 12x
 check "script is a folder" 2 "cannot read the script /" stderr -- --headless --script /
 check "unreadable script" 2 "cannot read the script" stderr -- --headless --script /nonexistent/script.txt
+if [[ -z $wine_exe ]]; then
 check "no display" 1 "no display" stderr --
 
 # Without a display the advice names the command that works where the game was started: the path
@@ -46,6 +50,7 @@ for started in "by its path|$torqal" "from the PATH|torqal" "by ./play|./play"; 
     failures=$((failures + 1))
   fi
 done
+fi
 
 check "value after =" 2 "--clock is not a number: noon" stderr -- --headless --script=- --clock=noon
 check "empty value after =" 2 "--clock is not a number: " stderr -- --headless --script - --clock=
@@ -72,10 +77,18 @@ done
 # A binary away from its build folder never falls back on the source tree's assets: without
 # assets beside it, it says where it looked; given a tree beside it, it uses that one.
 mkdir -p "$work/relocated/bin"
-cp "$torqal" "$work/relocated/bin/torqal"
+relocated=$work/relocated/bin/  # as the program names its own folder
+if [[ -n $wine_exe ]]; then
+  cp "$wine_exe" "$work/relocated/bin/torqal.exe"
+  printf '#!/bin/sh\nexec wine "%s" "$@"\n' "$work/relocated/bin/torqal.exe" >"$work/relocated/bin/torqal"
+  chmod +x "$work/relocated/bin/torqal"
+  relocated="Z:${relocated//\//\\}"
+else
+  cp "$torqal" "$work/relocated/bin/torqal"
+fi
 err=$(printf 'frames 1\n' | env SDL_AUDIODRIVER=dummy "$work/relocated/bin/torqal" --headless --script - --data-dir="$work" 2>&1 >/dev/null)
 status=$?
-if [[ $status -ne 1 ]] || ! grep -qF "cannot find the game's assets (looked in $work/relocated/bin/" <<<"$err"; then
+if [[ $status -ne 1 ]] || ! grep -qF "cannot find the game's assets (looked in $relocated" <<<"$err"; then
   echo "FAILED: a relocated binary without assets: status $status, stderr: $err"
   failures=$((failures + 1))
 fi
