@@ -11,19 +11,19 @@ namespace engine::paths {
 
 #if defined(_WIN32)
 inline constexpr bool kWindowsNames = true;
-inline constexpr char kSeparator = '\\';
 #else
 inline constexpr bool kWindowsNames = false;
-inline constexpr char kSeparator = '/';
 #endif
 
-constexpr bool isSeparator(char c) { return c == '/' || (kWindowsNames && c == '\\'); }
+// Each takes the system's rules, or another's (`windows`) where a test asks.
+constexpr bool isSeparator(char c, bool windows = kWindowsNames) { return c == '/' || (windows && c == '\\'); }
 
 // How many characters of path are its root: "/" 1; on Windows "C:\" 3, "C:" 2 (the drive's
 // current folder), "\" 1, "\\server\share\" and "\\?\C:\" all of it; 0 for a relative path.
-constexpr std::size_t rootLength(std::string_view path) {
+constexpr std::size_t rootLength(std::string_view path, bool windows = kWindowsNames) {
     if (path.empty()) return 0;
-    if (!kWindowsNames) return path[0] == '/' ? 1 : 0;
+    if (!windows) return path[0] == '/' ? 1 : 0;
+    const auto isSeparator = [](char c) { return c == '/' || c == '\\'; };
     const auto letter = [](char c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); };
     const auto drive = [&](std::size_t at) -> std::size_t {  // "C:" or "C:\" at `at`, or 0
         if (path.size() < at + 2 || !letter(path[at]) || path[at + 1] != ':') return 0;
@@ -50,32 +50,33 @@ constexpr std::size_t rootLength(std::string_view path) {
 }
 
 // Whether path starts at a root of its own, and so is never taken relative to another folder.
-constexpr bool hasRoot(std::string_view path) { return rootLength(path) > 0; }
+constexpr bool hasRoot(std::string_view path, bool windows = kWindowsNames) { return rootLength(path, windows) > 0; }
 
 // path without the separators at its end (a root keeps its own).
-inline std::string withoutTrailingSeparators(std::string path) {
-    const std::size_t root = rootLength(path);
-    while (path.size() > root && isSeparator(path.back())) path.pop_back();
-    return path;
+inline std::string withoutTrailingSeparators(std::string_view path, bool windows = kWindowsNames) {
+    const std::size_t root = rootLength(path, windows);
+    std::size_t end = path.size();
+    while (end > root && isSeparator(path[end - 1], windows)) --end;
+    return std::string(path.substr(0, end));
 }
 
 // The folder that holds path's last name: "." for a bare name, the root for a name in the root.
-inline std::string parentOf(std::string_view path) {
-    const std::size_t root = rootLength(path);
+inline std::string parentOf(std::string_view path, bool windows = kWindowsNames) {
+    const std::size_t root = rootLength(path, windows);
     std::size_t end = path.size();
-    while (end > root && isSeparator(path[end - 1])) --end;   // separators after the last name
-    while (end > root && !isSeparator(path[end - 1])) --end;  // the last name
-    while (end > root && isSeparator(path[end - 1])) --end;   // separators before it
+    while (end > root && isSeparator(path[end - 1], windows)) --end;   // separators after the last name
+    while (end > root && !isSeparator(path[end - 1], windows)) --end;  // the last name
+    while (end > root && isSeparator(path[end - 1], windows)) --end;   // separators before it
     if (end > root) return std::string(path.substr(0, end));
     return root > 0 ? std::string(path.substr(0, root)) : std::string(".");
 }
 
 // folder and name with one separator between them: '/', or on Windows '\' where the folder
 // already uses it (Windows takes both).
-inline std::string join(std::string_view folder, std::string_view name) {
+inline std::string join(std::string_view folder, std::string_view name, bool windows = kWindowsNames) {
     std::string out(folder);
     if (out.empty()) return std::string(name);
-    if (!isSeparator(out.back())) out += kWindowsNames && out.find('\\') != std::string::npos ? '\\' : '/';
+    if (!isSeparator(out.back(), windows)) out += windows && out.find('\\') != std::string::npos ? '\\' : '/';
     out.append(name);
     return out;
 }

@@ -78,7 +78,7 @@ bool Listing::holdsSave() const {
 
 SaveFolder::SaveFolder(FileSystem& fs, std::string path, SaveStats& stats)
     : fs_(fs), path_(std::move(path)), stats_(stats) {
-    path_ = paths::withoutTrailingSeparators(std::move(path_));
+    path_ = paths::withoutTrailingSeparators(path_);
     if (path_.empty()) path_ = ".";
 }
 
