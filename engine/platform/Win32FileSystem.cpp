@@ -25,11 +25,12 @@
 //    other program has the file open stays taken until that one closes it: remove asks for POSIX
 //    removal (the name free at once) where the system has it, and the store never needs a removed
 //    name again before a new generation's (each generation's names are new).
-//  - The one game on a data folder: Windows locks byte ranges of files, not folders, and a lock
-//    file would be one more name in the save folder; so the lock is a named mutex whose name is
-//    the folder's identity, held by the process, let go by Windows when it ends however it ends
-//    (an abandoned mutex is taken by the next game). "Global\" names it for every session of the
-//    machine ("Local\" where that namespace is refused).
+//  - The one game on a data folder: LockFileEx, exclusive, on the folder's lock file (Windows
+//    locks byte ranges of files, not folders), "torqal.lock", hidden, made when it is missing and
+//    never removed; the store takes it for another program's file. The range locked lies past the
+//    file's end, so that nothing reading the file (a copy of the folder) is refused. Windows lets
+//    the lock go when the process ends however it ends, and a share's server does the same for
+//    another machine's game, which a lock of this machine's alone (a named mutex) would not see.
 //  - Identity (isAt, the lock): the volume serial number and the file index of an open handle,
 //    which a rename keeps and a new file or folder of the same name does not have.
 //  - Errors are Win32 codes made errno values (ERROR_ALREADY_EXISTS is EEXIST, ...).
@@ -44,7 +45,6 @@
 
 #include <cerrno>
 #include <chrono>
-#include <cstdio>
 #include <map>
 #include <mutex>
 #include <utility>
@@ -93,6 +93,7 @@ int errnoOf(DWORD error) {
 int lastError() { return errnoOf(GetLastError()); }
 
 constexpr DWORD kShareAll = FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE;
+constexpr const wchar_t* kLockFileName = L"torqal.lock";
 
 // An open file's identity: its volume and its index on that volume.
 struct Identity {
@@ -373,24 +374,27 @@ public:
             handle = held->second.handle;
             return 0;
         }
-        wchar_t name[96];
-        std::swprintf(name, sizeof name / sizeof name[0], L"torqal-data-folder-%08lx-%016llx",
-                      static_cast<unsigned long>(id.volume), static_cast<unsigned long long>(id.index));
-        HANDLE mutex = CreateMutexW(nullptr, FALSE, (std::wstring(L"Global\\") + name).c_str());
-        if (!mutex) mutex = CreateMutexW(nullptr, FALSE, (std::wstring(L"Local\\") + name).c_str());
-        if (!mutex) {
+        std::wstring name = wide;
+        if (!name.empty() && name.back() != L'\\') name += L'\\';
+        name += kLockFileName;
+        HANDLE file = CreateFileW(name.c_str(), GENERIC_READ | GENERIC_WRITE, kShareAll, nullptr, OPEN_ALWAYS,
+                                  FILE_ATTRIBUTE_HIDDEN | FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+        if (file == INVALID_HANDLE_VALUE) {
             const int error = lastError();
             CloseHandle(open);
-            return error == EACCES ? EWOULDBLOCK : error;  // one made by another user's game
+            return error;
         }
-        const DWORD waited = WaitForSingleObject(mutex, 0);
-        if (waited != WAIT_OBJECT_0 && waited != WAIT_ABANDONED) {  // abandoned: its game ended without letting go
-            CloseHandle(mutex);
+        OVERLAPPED at{};
+        at.Offset = 0xFFFFFFFEu;  // far past the end of the (empty) file
+        at.OffsetHigh = 0x7FFFFFFFu;
+        if (!LockFileEx(file, LOCKFILE_EXCLUSIVE_LOCK | LOCKFILE_FAIL_IMMEDIATELY, 0, 1, 0, &at)) {
+            const DWORD error = GetLastError();
+            CloseHandle(file);
             CloseHandle(open);
-            return waited == WAIT_TIMEOUT ? EWOULDBLOCK : lastError();
+            return error == ERROR_LOCK_VIOLATION || error == ERROR_IO_PENDING ? EWOULDBLOCK : errnoOf(error);
         }
         const int kept = keepLocked(open);
-        locks_[id] = Lock{kept, mutex, GetCurrentThreadId(), 1};
+        locks_[id] = Lock{kept, file, 1};
         handle = kept;
         return 0;
     }
@@ -400,9 +404,7 @@ public:
         for (auto it = locks_.begin(); it != locks_.end(); ++it) {
             if (it->second.handle != handle) continue;
             if (--it->second.users == 0) {
-                // Only its owner thread can release a mutex; closing the last handle ends it anyway.
-                if (it->second.thread == GetCurrentThreadId()) ReleaseMutex(it->second.mutex);
-                CloseHandle(it->second.mutex);
+                CloseHandle(it->second.file);  // closing it lets the lock go
                 HANDLE open = releaseLocked(it->second.handle);
                 if (open != INVALID_HANDLE_VALUE) CloseHandle(open);
                 locks_.erase(it);
@@ -450,9 +452,8 @@ private:
     }
 
     struct Lock {
-        int handle = -1;       // the folder, open to check it is still the one at its name
-        HANDLE mutex = nullptr;
-        DWORD thread = 0;      // the thread that owns the mutex
+        int handle = -1;        // the folder, open to check it is still the one at its name
+        HANDLE file = nullptr;  // its lock file, locked
         int users = 0;
     };
     std::mutex mutex_;
