@@ -2,7 +2,8 @@
 # The command line of the Windows program under wine: tests/cli_test.sh's checks (the same
 # messages and statuses as on Linux), then what only Windows has: arguments and paths that are
 # not ASCII (the program in C:\Users\José\ with its data in "dätä"), backslashes and drive
-# letters, a data folder whose parents are made, and output whose lines end in \n alone.
+# letters, a data folder whose parents are made, one longer than MAX_PATH, and output whose lines
+# end in \n alone.
 #
 # usage: cli_test.sh SOURCE_DIR BUILD_DIR
 set -uo pipefail
@@ -32,6 +33,13 @@ out=$(cd "$work" && printf 'get MaxLevel\n' | wine "José\\torqal.exe" --headles
 # The same folder named with '/' and a trailing separator is the same save.
 out=$(printf 'get MaxLevel\n' | "$torqal" --headless --script - --data-dir "$work/dätä/a/b/" 2>&1)
 [[ $out == "MaxLevel 3" ]] || fail "dätä/a/b/ in slashes reads $out (wanted MaxLevel 3)"
+
+# A data folder deeper than MAX_PATH (260) characters: the store names it with the "\\?\" prefix.
+# (Wine has no such limit of its own; a Windows that has not lifted it is what this cannot show.)
+long=$work/$(printf 'a-folder-with-a-long-name-%02d/' $(seq 1 12))
+printf 'set MaxLevel 5\nframes 1\n' | "$torqal" --headless --script - --data-dir "$long" >/dev/null 2>&1
+out=$(printf 'get MaxLevel\n' | "$torqal" --headless --script - --data-dir "$long" 2>&1)
+[[ $out == "MaxLevel 5" && -f $long/torqal-1.settings ]] || fail "a data folder of ${#long} characters reads $out"
 
 # Lines end in \n alone, on standard output and standard error alike.
 bytes=$(printf 'echo one\necho two\nnonsense\n' | "$torqal" --headless --script - --data-dir "$work/d" 2>&1 | od -An -c | tr -s ' ')
