@@ -7,14 +7,14 @@
 # SDL_mixer's dr_mp3, TrueType through FreeType with zlib; in the browser no threads (a page that
 # used them would need special HTTP headers).
 
-web_lib_flags="-O2"
+library_flags="-O2"
 
 # libraries_build TARGET SOURCES PREFIX JOBS: TARGET is web or windows; SOURCES holds
 # NAME_VERSION/source/ of each package. For windows, TORQAL_WINDOWS_TOOLCHAIN names the CMake
 # toolchain file and windows_cc/windows_ar the cross compiler and archiver.
 libraries_build() {
   local target=$1 sources=$2 prefix=$3 jobs=$4 work
-  local cmake_cmd cc ar flags=$web_lib_flags
+  local cmake_cmd cc ar flags=$library_flags
   local sdl=() image=() mixer=()
   case $target in
     web)
@@ -92,22 +92,23 @@ libraries_build() {
 # (dpkg-source then checks every file against the .dsc). NAME prefixes the messages. Uses
 # tools/steps.sh's quiet and steps_fail, and say() of the caller.
 libraries_fetch() {
-  local who=$1 lock=$2 sources=$3 name version checksum rest folder dsc got
+  local who=$1 lock=$2 sources=$3 name version checksum rest folder dsc got shown
+  shown=$(basename "$(dirname "$lock")")/$(basename "$lock")  # web/deps.lock
   mkdir -p "$sources"
   while read -r name version checksum rest; do
     [[ -z $name || $name == \#* ]] && continue
     [[ -n $version && ${#checksum} -eq 64 && -z $rest ]] ||
-      { echo "$who: $lock: a line needs NAME VERSION SHA256: $name $version $checksum $rest" >&2; return 1; }
+      { echo "$who: $shown: a line needs NAME VERSION SHA256: $name $version $checksum $rest" >&2; return 1; }
     folder=$sources/${name}_${version#*:}
     dsc=$folder/${name}_${version#*:}.dsc
     if [[ ! -f $folder/unpacked ]]; then
-      say "fetching $name $version ($(basename "$lock"))"
+      say "fetching $name $version ($shown)"
       rm -rf "$folder"
       mkdir -p "$folder"
       echo "+ (in $folder) apt-get source $name=$version" >>"$steps_log"
       if ! (cd "$folder" && apt-get source -q --only-source --download-only "$name=$version") >>"$steps_log" 2>&1; then
         rm -rf "$folder"
-        echo "$who: Debian does not offer $name at the locked version $version ($lock);" \
+        echo "$who: Debian does not offer $name at the locked version $version ($shown);" \
              "refusing any other. apt-cache showsrc $name shows what it has; the output is in $steps_log" >&2
         return 1
       fi
@@ -116,7 +117,7 @@ libraries_fetch() {
     got=$(sha256sum "$dsc" | cut -d' ' -f1)
     if [[ $got != "$checksum" ]]; then
       rm -rf "$folder"
-      echo "$who: refusing $name $version: its .dsc has SHA-256 $got, $lock says $checksum" >&2
+      echo "$who: refusing $name $version: its .dsc has SHA-256 $got, $shown says $checksum" >&2
       return 1
     fi
     if [[ ! -f $folder/unpacked ]]; then
@@ -172,6 +173,3 @@ libraries_enable_sources() {
     has_sources || steps_fail "enabling the source packages (apt-cache showsrc libsdl2 finds none)"
   fi
 }
-
-# The browser build's name for it (web/build).
-web_build_libraries() { libraries_build web "$@"; }

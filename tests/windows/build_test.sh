@@ -17,7 +17,8 @@ for f in torqal.exe LICENSE.txt licenses/SDL2.txt licenses/FreeType.txt "TORQAL-
          "TORQAL-$version-setup.exe" assets/fonts; do
   [[ -e $windows_source/build/windows/$f ]] || fail "build/windows/$f is missing"
 done
-zip_list=$(unzip -Z1 "$windows_source/build/windows/TORQAL-$version-windows-x64.zip")
+zip_list=$(python3 -c 'import sys, zipfile; print("\n".join(zipfile.ZipFile(sys.argv[1]).namelist()))' \
+           "$windows_source/build/windows/TORQAL-$version-windows-x64.zip")
 for f in TORQAL/torqal.exe TORQAL/LICENSE.txt TORQAL/assets/ui/ TORQAL/licenses/SDL2.txt; do
   grep -qxF "$f" <<<"$zip_list" || fail "the zip holds no $f"
 done
