@@ -15,8 +15,8 @@ done
 [[ ${#scripts[@]} -gt 0 ]] || { echo "FAILED: part $3 holds no script"; exit 1; }
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
-printf '%s\n' "${scripts[@]}" |
-  xargs -P 4 -I{} sh -c 'n=$(basename "{}" .script); "$1" "$2" "{}" >"$3/$n.log" 2>&1 || echo "$n" >>"$3/failed"' \
+printf '%s\0' "${scripts[@]}" |
+  xargs -0 -P 4 -n 1 sh -c 'n=$(basename "$4" .script); "$1" "$2" "$4" >"$3/$n.log" 2>&1 || echo "$n" >>"$3/failed"' \
     sh "$windows_source/tests/run_script.sh" "$torqal" "$logs"
 if [[ -f $logs/failed ]]; then
   for n in $(sort "$logs/failed"); do echo "--- $n"; cat "$logs/$n.log"; done
