@@ -1,21 +1,32 @@
 // The desktop program: play in a window, or run a script headless.
 #include <getopt.h>
-#include <sys/stat.h>
 
 #include <cerrno>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <sstream>
 #include <string>
+#include <system_error>
 #include <vector>
+
+#if defined(_WIN32)
+#include "engine/platform/Win32Text.h"  // (windows.h first: shellapi.h needs it)
+
+#include <fcntl.h>
+#include <io.h>
+#include <shellapi.h>
+#endif
 
 #include "app/AppDelegate.h"
 #include "app/model/Controls.h"
 #include "engine/audio/Audio.h"
+#include "engine/base/PathNames.h"
+#include "engine/base/Utf8Path.h"
 #include "engine/runtime/Runtime.h"
 #include "engine/driver/Driver.h"
 #include "engine/driver/ScriptParse.h"
@@ -70,17 +81,13 @@ int usageError(const std::string& what) {
 }
 
 bool isDirectory(const std::string& path) {
-    struct stat st{};
-    return ::stat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+    std::error_code unknown;
+    return std::filesystem::is_directory(engine::paths::fsPath(path), unknown);
 }
 
 bool sameFolder(const std::string& a, const std::string& b) {
-    char* ra = ::realpath(a.c_str(), nullptr);
-    char* rb = ::realpath(b.c_str(), nullptr);
-    const bool same = ra && rb && std::strcmp(ra, rb) == 0;
-    std::free(ra);
-    std::free(rb);
-    return same;
+    std::error_code unknown;
+    return std::filesystem::equivalent(engine::paths::fsPath(a), engine::paths::fsPath(b), unknown);
 }
 
 // The assets of an installed game lie at a fixed place relative to its binary; only the binary
@@ -105,7 +112,9 @@ std::string findAssets(std::string& lookedIn) {
 // that path.
 std::string commandName(const char* argv0) {
     const std::string self = argv0 ? argv0 : "";
-    return self.find('/') == std::string::npos ? "torqal" : self;
+    for (char c : self)
+        if (engine::paths::isSeparator(c)) return self;
+    return "torqal";
 }
 
 // What a run prints must reach standard output: output that could not be written is a failure.
@@ -140,15 +149,64 @@ const OptionRow kOptions[] = {
     {{"record", required_argument, nullptr, kRecord}, "--record needs a file name"},
 };
 
-const char* missingValue(int opt) {
-    for (const OptionRow& row : kOptions)
-        if (row.getopt.val == opt) return row.missing;
-    return "an option needs a value";
+// What is wrong with the option getopt_long() stopped at: its value is missing, it was given a
+// value it does not take, or there is no such option. Decided from the option itself, not from
+// getopt's answer: glibc answers '?' for "--verbose=yes" where others (mingw-w64's) answer ':'.
+std::string optionError(const char* arg, int opt) {
+    const std::string given = arg ? arg : "";
+    const bool valueGiven = given.starts_with("--") && given.find('=') != std::string::npos;
+    for (const OptionRow& row : kOptions) {
+        if (opt == 0 || row.getopt.val != opt) continue;
+        if (row.getopt.has_arg == no_argument && valueGiven)
+            return "unknown option: " + given + " (--" + row.getopt.name + " takes no value)";
+        if (row.missing && !valueGiven) return row.missing;
+    }
+    return "unknown option: " + given;
 }
+
+#if defined(_WIN32)
+// A program of the GUI subsystem has no console of its own: started from one, it writes to that
+// one, unless its output goes elsewhere already (a pipe, a file). Output is binary, so that lines
+// end in \n as everywhere else. The arguments are the wide command line's, in UTF-8 (the C
+// library's argv is in the ANSI code page).
+std::vector<std::string> gArgs;
+std::vector<char*> gArgv;
+
+void prepareWindowsProcess(int& argc, char**& argv) {
+    const auto missing = [](DWORD which) {
+        const HANDLE h = GetStdHandle(which);
+        return h == nullptr || h == INVALID_HANDLE_VALUE;
+    };
+    const bool noIn = missing(STD_INPUT_HANDLE), noOut = missing(STD_OUTPUT_HANDLE), noErr = missing(STD_ERROR_HANDLE);
+    if ((noIn || noOut || noErr) && AttachConsole(ATTACH_PARENT_PROCESS)) {
+        if (noIn) std::freopen("CONIN$", "r", stdin);
+        if (noOut) std::freopen("CONOUT$", "w", stdout);
+        if (noErr) std::freopen("CONOUT$", "w", stderr);
+        std::cin.clear();
+        std::cout.clear();
+        std::cerr.clear();
+    }
+    for (std::FILE* f : {stdin, stdout, stderr})
+        if (_fileno(f) >= 0) _setmode(_fileno(f), _O_BINARY);
+
+    int count = 0;
+    wchar_t** wide = CommandLineToArgvW(GetCommandLineW(), &count);
+    if (!wide) return;  // the C library's, then
+    for (int i = 0; i < count; ++i) gArgs.push_back(engine::platform::win32::narrow(wide[i]));
+    LocalFree(wide);
+    for (std::string& a : gArgs) gArgv.push_back(a.data());
+    gArgv.push_back(nullptr);
+    argc = count;
+    argv = gArgv.data();
+}
+#endif
 
 }  // namespace
 
 int main(int argc, char** argv) {
+#if defined(_WIN32)
+    prepareWindowsProcess(argc, argv);
+#endif
     engine::runtime::Options options;
     std::string script;
     bool fullscreen = false;
@@ -181,8 +239,7 @@ int main(int argc, char** argv) {
                 return usageError(e.what);
             }
             break;
-        case ':': return usageError(missingValue(::optopt));
-        default: return usageError(std::string("unknown option: ") + argv[::optind - 1]);
+        default: return usageError(optionError(argv[::optind - 1], ::optopt));  // a ':' or a '?' alike
         }
     }
     if (::optind < argc) return usageError(std::string("unexpected argument: ") + argv[::optind]);
@@ -204,7 +261,7 @@ int main(int argc, char** argv) {
 
     std::ifstream file;
     if (options.headless && script != "-") {
-        if (!isDirectory(script)) file.open(script);
+        if (!isDirectory(script)) file.open(engine::paths::fsPath(script));
         if (!file.is_open()) {
             std::cerr << "torqal: cannot read the script " << script << "\n";
             return 2;

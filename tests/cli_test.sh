@@ -2,6 +2,9 @@
 # The command line: help and version need no display, mistakes get the usage and status 2.
 set -uo pipefail
 torqal=$1
+# Under wine (tests/windows/cli_test.sh) TORQAL_WINE_EXE is the Windows program that $torqal
+# starts; what only a POSIX program does (the missing display's advice) is left to the Linux run.
+wine_exe=${TORQAL_WINE_EXE:-}
 failures=0
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
@@ -33,6 +36,7 @@ check "clock overflowing a double" 2 "--clock is out of range: 1e999" stderr -- 
 check "clock with a NUL-free tail" 2 "--clock is not a number: 12x" stderr -- --headless --script - --clock 12x
 check "script is a folder" 2 "cannot read the script /" stderr -- --headless --script /
 check "unreadable script" 2 "cannot read the script" stderr -- --headless --script /nonexistent/script.txt
+if [[ -z $wine_exe ]]; then
 check "no display" 1 "no display" stderr --
 check "frame statistics without a window" 2 "--stats shows in the window title, not --headless" stderr -- --headless --script - --stats
 check "frame statistics, then no display" 1 "no display" stderr -- --stats
@@ -48,13 +52,18 @@ for started in "by its path|$torqal" "from the PATH|torqal" "by ./play|./play"; 
     failures=$((failures + 1))
   fi
 done
+fi
 
 check "value after =" 2 "--clock is not a number: noon" stderr -- --headless --script=- --clock=noon
 check "empty value after =" 2 "--clock is not a number: " stderr -- --headless --script - --clock=
 check "missing value at the end" 2 "--data-dir needs a folder" stderr -- --headless --script - --data-dir
 check "stray argument" 2 "unexpected argument: extra" stderr -- --headless --script - extra
 check "unknown short option" 2 "unknown option: -x" stderr -- -x
-check "value given to a switch" 2 "unknown option: --verbose=yes" stderr -- --verbose=yes
+# A value given to a switch is refused the same way whatever the C library's getopt answers for
+# it (glibc '?', mingw-w64 ':', whose answer once made it abort), abbreviated or not.
+check "value given to a switch" 2 "unknown option: --verbose=yes (--verbose takes no value)" stderr -- --verbose=yes
+check "value given to an abbreviated switch" 2 "unknown option: --verb=yes (--verbose takes no value)" stderr -- --verb=yes
+check "value given to a switch, headless" 2 "(--headless takes no value)" stderr -- --headless=1 --script -
 check "no such asset folder" 2 "no such asset folder: /nonexistent" stderr -- --headless --script - --assets=/nonexistent
 
 # Both spellings of a value reach the game: the clock set either way is the clock it reads.
@@ -70,10 +79,18 @@ done
 # A binary away from its build folder never falls back on the source tree's assets: without
 # assets beside it, it says where it looked; given a tree beside it, it uses that one.
 mkdir -p "$work/relocated/bin"
-cp "$torqal" "$work/relocated/bin/torqal"
+relocated=$work/relocated/bin/  # as the program names its own folder
+if [[ -n $wine_exe ]]; then
+  cp "$wine_exe" "$work/relocated/bin/torqal.exe"
+  printf '#!/bin/sh\nexec wine "%s" "$@"\n' "$work/relocated/bin/torqal.exe" >"$work/relocated/bin/torqal"
+  chmod +x "$work/relocated/bin/torqal"
+  relocated="Z:${relocated//\//\\}"
+else
+  cp "$torqal" "$work/relocated/bin/torqal"
+fi
 err=$(printf 'frames 1\n' | env SDL_AUDIODRIVER=dummy "$work/relocated/bin/torqal" --headless --script - --data-dir="$work" 2>&1 >/dev/null)
 status=$?
-if [[ $status -ne 1 ]] || ! grep -qF "cannot find the game's assets (looked in $work/relocated/bin/" <<<"$err"; then
+if [[ $status -ne 1 ]] || ! grep -qF "cannot find the game's assets (looked in $relocated" <<<"$err"; then
   echo "FAILED: a relocated binary without assets: status $status, stderr: $err"
   failures=$((failures + 1))
 fi

@@ -24,6 +24,7 @@ test_packages=(
   lintian desktop-file-utils appstream             # the validators of the package test
   default-jdk-headless                             # the host bridge's test against a real JVM
   xvfb openbox                                     # the start-up benchmark's real window
+  g++-mingw-w64-x86-64-posix wine wine64 nsis zip  # the Windows build and its tests under wine
 )
 
 tests=0

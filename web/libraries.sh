@@ -1,15 +1,35 @@
-# How web/build compiles the game's libraries with emscripten, from Debian's source packages
-# (sourced by web/build; a change here builds them anew into a fresh cache folder).
+# How the game's libraries are compiled from Debian's source packages at web/deps.lock's
+# versions, for the browser (emscripten, sourced by web/build) and for Windows (mingw-w64, sourced
+# by windows/build): one recipe, so both builds ship the same library code. A change here builds
+# them anew into a fresh cache folder of each build.
 #
 # Only what the game uses is built: PNG and JPEG through SDL_image's stb decoders, MP3 through
-# SDL_mixer's dr_mp3, TrueType through FreeType with zlib, no threads (a page that used them would
-# need special HTTP headers).
+# SDL_mixer's dr_mp3, TrueType through FreeType with zlib; in the browser no threads (a page that
+# used them would need special HTTP headers).
 
-web_lib_flags="-O2"
+library_flags="-O2"
 
-# web_build_libraries SOURCES PREFIX JOBS: SOURCES holds NAME_VERSION/source/ of each package.
-web_build_libraries() {
-  local sources=$1 prefix=$2 jobs=$3 work
+# libraries_build TARGET SOURCES PREFIX JOBS: TARGET is web or windows; SOURCES holds
+# NAME_VERSION/source/ of each package. For windows, TORQAL_WINDOWS_TOOLCHAIN names the CMake
+# toolchain file and windows_cc/windows_ar the cross compiler and archiver.
+libraries_build() {
+  local target=$1 sources=$2 prefix=$3 jobs=$4 work
+  local cmake_cmd cc ar flags=$library_flags
+  local sdl=() image=() mixer=()
+  case $target in
+    web)
+      cmake_cmd=(emcmake cmake)
+      cc=emcc ar=emar
+      sdl=(-DSDL_PTHREADS=OFF)
+      ;;
+    windows)
+      cmake_cmd=(cmake -DCMAKE_TOOLCHAIN_FILE="$TORQAL_WINDOWS_TOOLCHAIN")
+      cc=$windows_cc ar=$windows_ar
+      # (SDL uses Windows' own video, audio and threads; mingw-w64 has their headers.)
+      image=(-DSDL2IMAGE_BACKEND_WIC=OFF)  # stb decodes, as in the browser
+      ;;
+    *) echo "libraries_build: unknown target $target" >&2; return 1 ;;
+  esac
   work=$prefix/.work
   mkdir -p "$work" "$prefix/include" "$prefix/lib"
   src() { ls -d "$sources/$1"_*/source; }
@@ -17,16 +37,16 @@ web_build_libraries() {
   cm() {  # cm NAME SOURCE-DIR [CMAKE OPTIONS...]
     local name=$1 dir=$2
     shift 2
-    quiet "configuring $name" emcmake cmake -S "$dir" -B "$work/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
+    quiet "configuring $name" "${cmake_cmd[@]}" -S "$dir" -B "$work/$name" -G Ninja -DCMAKE_BUILD_TYPE=Release \
       -DCMAKE_INSTALL_PREFIX="$prefix" -DCMAKE_PREFIX_PATH="$prefix" -DCMAKE_FIND_ROOT_PATH="$prefix" \
-      -DCMAKE_C_FLAGS="$web_lib_flags" -DCMAKE_CXX_FLAGS="$web_lib_flags" -DBUILD_SHARED_LIBS=OFF "$@"
+      -DCMAKE_C_FLAGS="$flags" -DCMAKE_CXX_FLAGS="$flags" -DBUILD_SHARED_LIBS=OFF "$@"
     quiet "building $name" cmake --build "$work/$name" -j"$jobs"
     quiet "installing $name" cmake --install "$work/$name"
   }
 
-  # zlib: its CMake build does not work on Debian's repacked source; its files compile as they
-  # are, with the zconf.h that its configure would write (unistd.h and stdarg.h exist here, so
-  # z_off_t is the 64-bit off_t - the game must see the same header, or calls do not match).
+  # zlib: its CMake build does not work on Debian's repacked source (no win32/ either); its files
+  # compile as they are, with the zconf.h that its configure would write (unistd.h and stdarg.h
+  # exist here, so z_off_t is off_t - the game must see the same header, or calls do not match).
   local z
   z=$work/zlib-source
   cp -r "$(src zlib)" "$z"
@@ -35,29 +55,29 @@ web_build_libraries() {
   mkdir -p "$work/zlib"
   local objs=()
   for c in adler32 compress crc32 deflate gzclose gzlib gzread gzwrite infback inffast inflate inftrees trees uncompr zutil; do
-    quiet "compiling zlib's $c.c" emcc $web_lib_flags -c "$z/$c.c" -o "$work/zlib/$c.o"
+    quiet "compiling zlib's $c.c" "$cc" $flags -c "$z/$c.c" -o "$work/zlib/$c.o"
     objs+=("$work/zlib/$c.o")
   done
-  quiet "archiving zlib" emar rcs "$prefix/lib/libz.a" "${objs[@]}"
+  quiet "archiving zlib" "$ar" rcs "$prefix/lib/libz.a" "${objs[@]}"
   cp "$z/zlib.h" "$z/zconf.h" "$prefix/include/"
 
   cm freetype "$(src freetype)" -DFT_REQUIRE_ZLIB=ON -DFT_DISABLE_BZIP2=ON -DFT_DISABLE_PNG=ON \
     -DFT_DISABLE_HARFBUZZ=ON -DFT_DISABLE_BROTLI=ON -DZLIB_LIBRARY="$prefix/lib/libz.a" \
     -DZLIB_INCLUDE_DIR="$prefix/include"
 
-  cm SDL2 "$(src libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF -DSDL_PTHREADS=OFF
+  cm SDL2 "$(src libsdl2)" -DSDL_SHARED=OFF -DSDL_STATIC=ON -DSDL_TEST=OFF "${sdl[@]}"
 
   cm SDL2_image "$(src libsdl2-image)" -DSDL2IMAGE_SAMPLES=OFF -DSDL2IMAGE_BACKEND_STB=ON \
     -DSDL2IMAGE_DEPS_SHARED=OFF -DSDL2IMAGE_VENDORED=OFF -DSDL2IMAGE_PNG=ON -DSDL2IMAGE_JPG=ON \
     -DSDL2IMAGE_AVIF=OFF -DSDL2IMAGE_JXL=OFF -DSDL2IMAGE_TIF=OFF -DSDL2IMAGE_WEBP=OFF \
     -DSDL2IMAGE_BMP=OFF -DSDL2IMAGE_GIF=OFF -DSDL2IMAGE_LBM=OFF -DSDL2IMAGE_PCX=OFF -DSDL2IMAGE_PNM=OFF \
     -DSDL2IMAGE_QOI=OFF -DSDL2IMAGE_SVG=OFF -DSDL2IMAGE_TGA=OFF -DSDL2IMAGE_XCF=OFF -DSDL2IMAGE_XPM=OFF \
-    -DSDL2IMAGE_XV=OFF
+    -DSDL2IMAGE_XV=OFF "${image[@]}"
 
   cm SDL2_mixer "$(src libsdl2-mixer)" -DSDL2MIXER_SAMPLES=OFF -DSDL2MIXER_DEPS_SHARED=OFF \
     -DSDL2MIXER_VENDORED=OFF -DSDL2MIXER_CMD=OFF -DSDL2MIXER_FLAC=OFF -DSDL2MIXER_MOD=OFF \
     -DSDL2MIXER_MIDI=OFF -DSDL2MIXER_OPUS=OFF -DSDL2MIXER_VORBIS=OFF -DSDL2MIXER_WAVE=ON \
-    -DSDL2MIXER_MP3=ON -DSDL2MIXER_MP3_DRMP3=ON -DSDL2MIXER_MP3_MPG123=OFF
+    -DSDL2MIXER_MP3=ON -DSDL2MIXER_MP3_DRMP3=ON -DSDL2MIXER_MP3_MPG123=OFF "${mixer[@]}"
 
   cm SDL2_ttf "$(src libsdl2-ttf)" -DSDL2TTF_SAMPLES=OFF -DSDL2TTF_VENDORED=OFF -DSDL2TTF_HARFBUZZ=OFF \
     -DFREETYPE_LIBRARY="$prefix/lib/libfreetype.a" -DFREETYPE_INCLUDE_DIRS="$prefix/include/freetype2"
@@ -65,4 +85,91 @@ web_build_libraries() {
   cm pugixml "$(src pugixml)" -DPUGIXML_BUILD_TESTS=OFF
 
   rm -rf "$work"
+}
+
+# libraries_fetch NAME LOCK SOURCES: each package of LOCK into SOURCES/NAME_VERSION/source/ with
+# `apt-get source` at its locked version, refusing any other or a .dsc whose SHA-256 differs
+# (dpkg-source then checks every file against the .dsc). NAME prefixes the messages. Uses
+# tools/steps.sh's quiet and steps_fail, and say() of the caller.
+libraries_fetch() {
+  local who=$1 lock=$2 sources=$3 name version checksum rest folder dsc got shown
+  shown=$(basename "$(dirname "$lock")")/$(basename "$lock")  # web/deps.lock
+  mkdir -p "$sources"
+  while read -r name version checksum rest; do
+    [[ -z $name || $name == \#* ]] && continue
+    [[ -n $version && ${#checksum} -eq 64 && -z $rest ]] ||
+      { echo "$who: $shown: a line needs NAME VERSION SHA256: $name $version $checksum $rest" >&2; return 1; }
+    folder=$sources/${name}_${version#*:}
+    dsc=$folder/${name}_${version#*:}.dsc
+    if [[ ! -f $folder/unpacked ]]; then
+      say "fetching $name $version ($shown)"
+      rm -rf "$folder"
+      mkdir -p "$folder"
+      echo "+ (in $folder) apt-get source $name=$version" >>"$steps_log"
+      if ! (cd "$folder" && apt-get source -q --only-source --download-only "$name=$version") >>"$steps_log" 2>&1; then
+        rm -rf "$folder"
+        echo "$who: Debian does not offer $name at the locked version $version ($shown);" \
+             "refusing any other. apt-cache showsrc $name shows what it has; the output is in $steps_log" >&2
+        return 1
+      fi
+    fi
+    [[ -f $dsc ]] || { rm -rf "$folder"; steps_fail "fetching $name $version (no $(basename "$dsc"))"; }
+    got=$(sha256sum "$dsc" | cut -d' ' -f1)
+    if [[ $got != "$checksum" ]]; then
+      rm -rf "$folder"
+      echo "$who: refusing $name $version: its .dsc has SHA-256 $got, $shown says $checksum" >&2
+      return 1
+    fi
+    if [[ ! -f $folder/unpacked ]]; then
+      quiet "unpacking $name" bash -c "cd '$folder' && dpkg-source --no-check -x '$(basename "$dsc")' source"
+      touch "$folder/unpacked"
+    fi
+  done <"$lock"
+}
+
+# libraries_enable_sources WHO TAG: Debian's source packages, where the machine has none: a deb-src
+# line for each Debian deb line, in a file of our own (/etc/apt/sources.list.d/torqal-TAG-deb-src.*).
+# Uses the caller's say(), quiet, steps_fail and sudo array.
+has_sources() { apt-cache showsrc libsdl2 2>/dev/null | grep -q '^Version:'; }
+libraries_enable_sources() {
+  local who=$1 tag=$2 src_file src_list deb822 oneline f
+  if ! has_sources; then
+    src_file=/etc/apt/sources.list.d/torqal-${tag}-deb-src.sources
+    src_list=/etc/apt/sources.list.d/torqal-${tag}-deb-src.list
+    deb822=$(mktemp)
+    oneline=$(mktemp)
+    # deb822 stanzas of Debian's own source files (Types: deb ...) with Types: deb-src.
+    for f in /etc/apt/sources.list.d/debian.sources; do
+      [[ -f $f ]] || continue
+      awk 'BEGIN { RS = ""; FS = "\n" }
+           { out = ""; deb = 0
+             for (i = 1; i <= NF; i++) {
+               if ($i ~ /^Types:/) { if ($i ~ /[ \t]deb([ \t]|$)/) deb = 1; out = out "Types: deb-src\n" }
+               else if ($i ~ /^Enabled:/) { }
+               else out = out $i "\n" }
+             if (deb) printf "%s\n", out }' "$f" >>"$deb822"
+    done
+    # one-line entries of /etc/apt/sources.list: deb URI SUITE COMPONENTS -> deb-src ...
+    if [[ -f /etc/apt/sources.list ]]; then
+      sed -n 's/^[[:space:]]*deb[[:space:]]\+/deb-src /p' /etc/apt/sources.list >>"$oneline"
+    fi
+    if [[ ! -s $deb822 && ! -s $oneline ]]; then
+      rm -f "$deb822" "$oneline"
+      echo "$who: no Debian package source found to add deb-src for (looked in /etc/apt/sources.list" \
+           "and /etc/apt/sources.list.d/debian.sources)" >&2
+      return 1
+    fi
+    say "enabling Debian's source packages"
+    if [[ -s $deb822 ]]; then
+      { echo "# Added by TORQAL's $who: the source packages of the suites in debian.sources."; cat "$deb822"; } |
+        "${sudo[@]}" tee "$src_file" >/dev/null
+    fi
+    if [[ -s $oneline ]]; then
+      { echo "# Added by TORQAL's $who: the source packages of the suites in sources.list."; cat "$oneline"; } |
+        "${sudo[@]}" tee "$src_list" >/dev/null
+    fi
+    rm -f "$deb822" "$oneline"
+    quiet "updating the package lists" "${sudo[@]}" apt-get -o DPkg::Lock::Timeout=600 update -q
+    has_sources || steps_fail "enabling the source packages (apt-cache showsrc libsdl2 finds none)"
+  fi
 }

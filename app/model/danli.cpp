@@ -6,6 +6,7 @@
 #include <cstdlib>
 
 #include "app/model/GameTime.h"
+#include "app/model/Rand48.h"
 #include "engine/base/Clock.h"
 
 danli* danli::getInter() {
@@ -18,8 +19,7 @@ int danli::GetRandom(int n) {
     int64_t us = engine::clock::nowMicros();
     int64_t sec = us / 1000000, micro = us % 1000000;
     auto seed = static_cast<int32_t>(static_cast<uint32_t>(sec * 1000 + micro / 1000));
-    srand48(seed);
-    return static_cast<int>(lrand48() % n);
+    return static_cast<int>(Rand48(seed).next() % n);
 }
 
 static std::string twoDigits(int64_t v) {

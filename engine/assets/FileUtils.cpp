@@ -2,6 +2,7 @@
 
 #include <unordered_map>
 
+#include "engine/base/PathNames.h"
 #include "engine/platform/AssetFile.h"
 
 namespace engine::files {
@@ -11,13 +12,7 @@ std::string gRoot = "assets";
 std::vector<std::string> gSearch;
 std::unordered_map<std::string, std::string> gResolved;  // name -> full path ("" = missing)
 
-std::string join(const std::string& a, std::string_view b) {
-    if (a.empty()) return std::string(b);
-    std::string out = a;
-    if (out.back() != '/') out += '/';
-    out.append(b);
-    return out;
-}
+std::string join(const std::string& a, std::string_view b) { return paths::join(a, b); }
 
 }  // namespace
 
@@ -42,7 +37,7 @@ std::string fullPath(std::string_view name) {
     std::string key(name);
     if (auto it = gResolved.find(key); it != gResolved.end()) return it->second;
     std::string found;
-    if (name.front() == '/') {
+    if (paths::hasRoot(name)) {
         if (exists(key)) found = key;
     } else if (std::string p = join(gRoot, name); exists(p)) {
         found = p;

@@ -7,6 +7,8 @@
 #include <memory>
 #include <utility>
 
+#include "engine/base/PathNames.h"
+
 #ifdef __EMSCRIPTEN__  // web
 #include "engine/platform/WebHooks.h"
 #endif
@@ -42,7 +44,7 @@ bool exists(const std::string& path) {
 #endif
     struct stat st{};
     if (::stat(path.c_str(), &st) == 0) return S_ISREG(st.st_mode);
-    if (path.front() == '/') return false;  // an absolute path names the file system only
+    if (paths::hasRoot(path)) return false;  // an absolute path names the file system only
     // Not on the file system: it may still be inside the package (Android reads a relative
     // path from the APK's assets).
     SDL_RWops* rw = SDL_RWFromFile(path.c_str(), "rb");

@@ -1,15 +1,16 @@
 #include "engine/platform/PngWriter.h"
 
-#include <sys/stat.h>
-
 #include <zlib.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <system_error>
 #include <thread>
+
+#include "engine/base/Utf8Path.h"
 
 namespace engine::png {
 namespace {
@@ -144,9 +145,10 @@ bool writeArgb(const std::string& path, const uint32_t* pixels, int w, int h, in
     }
     // Only a file this call created is removed after a failed write: the path may name a device
     // or another file that was there before (a screenshot to /dev/full must never delete it).
-    struct stat before {};
-    const bool existed = ::lstat(path.c_str(), &before) == 0;
-    std::FILE* f = std::fopen(path.c_str(), "wb");
+    std::error_code unknown;
+    const bool existed = std::filesystem::symlink_status(paths::fsPath(path), unknown).type() !=
+                         std::filesystem::file_type::not_found;
+    std::FILE* f = paths::openFile(path, "wb");
     if (!f) {
         error = std::strerror(errno);
         return false;
@@ -156,7 +158,7 @@ bool writeArgb(const std::string& path, const uint32_t* pixels, int w, int h, in
     const bool closed = std::fclose(f) == 0;
     if (!written || !closed) {
         error = std::string("write failed: ") + std::strerror(written ? errno : writeError);
-        if (!existed) std::remove(path.c_str());
+        if (!existed) std::filesystem::remove(paths::fsPath(path), unknown);
         return false;
     }
     return true;

@@ -1,13 +1,14 @@
 #include "engine/runtime/Recorder.h"
 
-#include <dirent.h>
-#include <sys/stat.h>
-
 #include <cerrno>
 #include <cinttypes>
 #include <cstdio>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
+#include <system_error>
+
+#include "engine/base/Utf8Path.h"
 
 #include "engine/scene/Director.h"
 
@@ -24,7 +25,7 @@ State& st() {
     return s;
 }
 
-bool copyFile(const std::string& from, const std::string& to) {
+bool copyFile(const std::filesystem::path& from, const std::filesystem::path& to) {
     std::ifstream in(from, std::ios::binary);
     std::ofstream out(to, std::ios::binary | std::ios::trunc);
     if (!in || !out) return false;
@@ -35,27 +36,27 @@ bool copyFile(const std::string& from, const std::string& to) {
 // Every regular file at the top of the data folder, so the copy holds the saved progress
 // whatever files the store keeps it in. A missing folder is an empty copy (a first run).
 bool copyFolder(const std::string& from, const std::string& to, const std::string& skip, std::string& error) {
-    if (::mkdir(to.c_str(), 0755) != 0 && errno != EEXIST) {
-        error = "cannot create " + to + ": " + std::strerror(errno);
+    namespace fs = std::filesystem;
+    std::error_code failed;
+    if (!fs::create_directory(paths::fsPath(to), failed) && failed && !fs::is_directory(paths::fsPath(to))) {
+        error = "cannot create " + to + ": " + failed.message();
         return false;
     }
-    DIR* dir = from.empty() ? nullptr : ::opendir(from.c_str());
-    if (!dir) return true;
-    bool ok = true;
-    while (dirent* entry = ::readdir(dir)) {
-        const std::string name = entry->d_name;
+    if (from.empty()) return true;
+    fs::directory_iterator it(paths::fsPath(from), failed), end;
+    if (failed) return true;
+    for (; it != end; it.increment(failed)) {
+        const std::string name = paths::utf8Of(it->path().filename());
         const std::string path = from + "/" + name;
-        struct stat info{};
-        if (name == "." || name == ".." || ::stat(path.c_str(), &info) != 0 || !S_ISREG(info.st_mode)) continue;
+        std::error_code unreadable;
+        if (!fs::is_regular_file(it->path(), unreadable)) continue;  // (it follows links, as stat does)
         if (path == skip) continue;
-        if (!copyFile(path, to + "/" + name)) {
+        if (!copyFile(it->path(), paths::fsPath(to + "/" + name))) {
             error = "cannot copy " + path + " to " + to;
-            ok = false;
-            break;
+            return false;
         }
     }
-    ::closedir(dir);
-    return ok;
+    return true;
 }
 
 std::string clockText(int64_t micros) {
@@ -97,7 +98,7 @@ bool start(const std::string& file, const std::string& dataDir, int64_t clockMic
     }
     const std::string copy = copyFolderFor(file);
     if (!copyFolder(dataDir, copy, file, error)) return false;
-    s.out = std::fopen(file.c_str(), "w");
+    s.out = paths::openFile(file, "wb");  // (binary: lines end in \n on Windows too)
     if (!s.out) {
         error = "cannot write " + file + ": " + std::strerror(errno);
         return false;

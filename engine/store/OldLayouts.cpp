@@ -1,6 +1,7 @@
 #include "engine/store/OldLayouts.h"
 
 #include "engine/base/Log.h"
+#include "engine/base/PathNames.h"
 
 namespace engine::store {
 namespace {
@@ -48,9 +49,7 @@ void retireSingleFile(SaveFolder& folder, const std::vector<std::string>& names,
 }
 
 std::string movedFolderOf(const std::string& dataFolder) {
-    std::string path = dataFolder;
-    while (path.size() > 1 && path.back() == '/') path.pop_back();
-    return path + "/" + std::string(kMovedFolderName);
+    return paths::join(paths::withoutTrailingSeparators(dataFolder), kMovedFolderName);
 }
 
 std::unique_ptr<SaveFolder> takeMovedFolder(FileSystem& fs, const std::string& moved, const Listing& dataListing,

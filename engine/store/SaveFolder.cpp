@@ -6,6 +6,7 @@
 #include <map>
 
 #include "engine/base/Log.h"
+#include "engine/base/PathNames.h"
 #include "engine/store/OldLayouts.h"
 
 namespace engine::store {
@@ -74,12 +75,6 @@ std::string describeReadError(int error) {
     return std::string("cannot be read: ") + std::strerror(error);
 }
 
-std::string parentOf(const std::string& path) {
-    const std::size_t slash = path.find_last_of('/');
-    if (slash == std::string::npos) return ".";
-    return slash == 0 ? "/" : path.substr(0, slash);
-}
-
 bool contains(const std::vector<std::string>& names, const std::string& name) {
     return std::find(names.begin(), names.end(), name) != names.end();
 }
@@ -99,7 +94,7 @@ bool Listing::holdsSave() const {
 
 SaveFolder::SaveFolder(FileSystem& fs, std::string path, SaveStats& stats)
     : fs_(fs), path_(std::move(path)), stats_(stats) {
-    while (path_.size() > 1 && path_.back() == '/') path_.pop_back();
+    path_ = paths::withoutTrailingSeparators(path_);
     if (path_.empty()) path_ = ".";
 }
 
@@ -109,21 +104,21 @@ SaveFolder::~SaveFolder() {
 }
 
 std::string SaveFolder::pathOf(std::string_view name) const {
-    return path_.back() == '/' ? path_ + std::string(name) : path_ + "/" + std::string(name);
+    return paths::join(path_, name);
 }
 
 // --- Making and holding it ----------------------------------------------------------------------
 
 StepError SaveFolder::make() {
-    // From the top down; most of them are there already.
-    for (std::size_t at = 1; at <= path_.size(); ++at) {
-        if (at < path_.size() && path_[at] != '/') continue;
+    // From the top down, below its root ("/", "C:\\"); most of them are there already.
+    for (std::size_t at = std::max<std::size_t>(1, paths::rootLength(path_)); at <= path_.size(); ++at) {
+        if (at < path_.size() && !paths::isSeparator(path_[at])) continue;
         const std::string part = path_.substr(0, at);
         const int error = fs_.makeFolder(part);
         if (error == EEXIST) continue;
         if (error != 0) return {"make the folder " + part, error};
         // Its name in the parent reaches the disk before anything is saved in it.
-        const std::string parent = parentOf(part);
+        const std::string parent = paths::parentOf(part);
         ++stats_.syncs;
         if (int synced = fs_.syncFolder(parent)) return {"sync folder " + parent, synced};
     }
@@ -197,7 +192,7 @@ bool SaveFolder::stillThere() {
 
 StepError SaveFolder::removeIfEmpty() {
     if (int error = fs_.removeFolder(path_)) return {"remove the folder " + path_, error};
-    const std::string parent = parentOf(path_);
+    const std::string parent = paths::parentOf(path_);
     ++stats_.syncs;
     if (int error = fs_.syncFolder(parent)) return {"sync folder " + parent, error};
     return {};
