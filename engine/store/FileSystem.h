@@ -19,6 +19,16 @@ namespace engine::store {
 inline constexpr int kNotRegularFile = -1;  // readFile: something other than a regular file is there
 inline constexpr int kFileTooLarge = -2;    // readFile: more than the limit
 
+// An error that says the disk (or the user's quota) has no room: ENOSPC, or EDQUOT where the C
+// library has it (mingw's has not).
+inline bool isNoRoom(int error) {
+#ifdef EDQUOT
+    return error == ENOSPC || error == EDQUOT;
+#else
+    return error == ENOSPC;
+#endif
+}
+
 class FileSystem {
 public:
     virtual ~FileSystem() = default;

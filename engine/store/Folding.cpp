@@ -13,12 +13,6 @@ namespace engine {
 using store::FileKind;
 using store::StepError;
 
-namespace {
-
-bool noRoomError(int error) { return error == ENOSPC || error == EDQUOT; }
-
-}  // namespace
-
 bool SettingsStore::foldNow() { return fold(Room::Reserved) || (noRoom_ && fold(Room::Any)); }
 
 void SettingsStore::holdFoldsBack() { foldsHeldUntil_ = fs_->steadyMicros() + kSyncDelayMicros; }
@@ -105,7 +99,7 @@ bool SettingsStore::writeGeneration(const std::string& text, Room room, store::J
         const StepError prepared = journal_.prepare(pathOf(FileKind::Journal, number), room == Room::Reserved, journal);
         if (prepared.error == EEXIST) continue;  // a name from another run of the game: take the next number
         if (prepared) {
-            noRoom_ = noRoomError(prepared.error);
+            noRoom_ = store::isNoRoom(prepared.error);
             if (prepared.error == ENOENT && !folderLost_) folderLost();  // made again at the next commit
             if (!noRoom_ || room == Room::Any) report(prepared);
             return false;
@@ -120,7 +114,7 @@ bool SettingsStore::writeGeneration(const std::string& text, Room room, store::J
         }
         journal_.discard(journal);
         if (error == EEXIST) continue;
-        noRoom_ = noRoomError(error);
+        noRoom_ = store::isNoRoom(error);
         if (error == ENOENT && !folderLost_) folderLost();
         if (!noRoom_ || room == Room::Any) report({step + unfinished, error});
         return false;

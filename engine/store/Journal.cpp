@@ -114,7 +114,7 @@ StepError Journal::prepare(const std::string& path, bool roomRequired, Prepared&
             if (reserved == 0) {
                 map = fs_.map(handle, kRoom);
                 if (!map) mappingWorks_ = false;
-            } else if (roomRequired && (reserved == ENOSPC || reserved == EDQUOT)) {
+            } else if (roomRequired && isNoRoom(reserved)) {
                 fs_.close(handle);
                 fs_.remove(path);
                 return {"reserve room for " + path, reserved};
