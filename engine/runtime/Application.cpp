@@ -28,6 +28,11 @@ void markHeadless() {
 
 bool isHeadless() { return gHeadless; }
 
+void close() {
+    gExists = false;
+    gHeadless = false;
+}
+
 void setDesignResolutionSize(float width, float height, ResolutionPolicy) {
     // The renderer's logical screen is fixed at the game's design size.
     if (width != static_cast<float>(gfx::designWidth()) || height != static_cast<float>(gfx::designHeight()))

@@ -37,6 +37,7 @@ bool exists();                                        // Whether the window or h
 bool create(const std::string& title);                // Open the window with a title
 void markHeadless();                                  // The driver opened the headless surface: the view exists
 bool isHeadless();                                    // Whether the view is the headless surface
+void close();                                         // The window or surface is gone (at shutdown): no view exists
 void setDesignResolutionSize(float width, float height, ResolutionPolicy policy);  // Design screen: always 1136 x 640, another size is logged
 
 }  // namespace view

@@ -210,6 +210,7 @@ bool shutdown() {
     textures::clear();
     audio::close();
     platform::close();
+    view::close();
     return saved;
 }
 

@@ -26,6 +26,7 @@ protected:
         engine::clock::useVirtual(1767225600LL * 1000000);
         engine::log::setCapture(true);
         engine::log::takeCaptured();
+        resetSharedValues();  // (a test that is no GameTest, a whole game's run, may have left others)
     }
     void TearDown() override {
         engine::director::end();
@@ -33,14 +34,16 @@ protected:
         engine::textures::clear();
         engine::log::setCapture(false);
         engine::clock::useSystem();
-        // The values screens hand to one another, as a program's start has them (a later test
-        // that starts the whole game in this process must find them so).
+        resetSharedValues();  // (a later test that starts the whole game in this process must find them so)
+        engine::platform::close();  // also releases the cached fonts
+    }
+    // The values screens hand to one another, as a program's start has them.
+    static void resetSharedValues() {
         danli* d = danli::getInter();
         d->musicOn = 1;
         d->npcSpeedFactor = 1;
         d->currentLevel = 0;
         d->levelStars = 0;
-        engine::platform::close();  // also releases the cached fonts
     }
     static constexpr int64_t kSecond = 1000000;  // one second of the virtual clock
     // A touch that begins and ends at a point, delivered now.

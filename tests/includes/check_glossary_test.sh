@@ -65,5 +65,13 @@ reset
 plant engine/scene/Node.h 'class Node { bool isRunning() const; int getContentSize(); };'
 expect "English words that read as pinyin pass" 0 ""
 
+reset
+plant engine/store/FileSystem.h '#define KIND(stem) stem' 'inline bool full(int e) { return e == ENOSPC || e == MAX_PATH; }'
+expect "names wholly in capitals (macros, a system's constants) pass" 0 ""
+
+reset
+plant hud/GameUI.h '#define XUELIANG_MAX 100'
+expect "a pinyin word in a name wholly in capitals is still named" 1 "hud/GameUI.h:1: XUELIANG_MAX (xueliang)"
+
 [[ $failures -eq 0 ]] && echo "check-glossary: all cases passed"
 exit $((failures > 0))
