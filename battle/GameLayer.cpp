@@ -90,6 +90,7 @@ void GameLayer::InitUI() {
 
     goldLabel = addLabel(this, std::to_string(gold), "GYShuzi.png", 17, 30, '0', 79.52f, 32, 5);
     goldLabel->setAnchorPoint({0, 0.5f});
+    goldLabel->setCountUp(GameUI::kGoldCountTicks);  // the figure counts up to each arrival
     costLabel = addLabel(this, std::to_string(ShotCost()), "shuziziti.png", 36, 54, '0', 568, 25.6f, 5);
     costLabel->setScale(0.4f);
 

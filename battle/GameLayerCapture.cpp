@@ -138,6 +138,7 @@ void GameLayer::GoldUpdate() {
         uisound::Play(uisound::kCoin);
         CreateAddNum(coin->amount);
         gold = progress::gold.add(coin->amount);
+        gameUI->GoldArrived();
         eraseAt(golds, i);
     }
 }

@@ -37,6 +37,7 @@ void GameLayer::LevelUpBonus() {
         addChild(notice, kNoticeZ);
     }
     gold = progress::gold.add(bonus);
+    gameUI->GoldArrived();
 }
 
 // While the battle runs, "shengji" has the next frame restore the clock and pay the gold. When

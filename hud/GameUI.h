@@ -35,6 +35,12 @@ public:
     void SetDengJI(int level);            // Show the player's level ("01", "12", ...)
     void SetJingYan(float percent);       // Fill the experience bar
     void ShowGiftReady(bool ready);       // The chest glows while its gift can be taken
+    // Gold has reached the box (a coin, the level-up bonus): the box swells and settles back in
+    // kGoldPulseTicks. Drawn only: the box's scale and its place in the list stay as they are.
+    void GoldArrived();
+    static constexpr int kGoldPulseTicks = 14;
+    // The gold figure counts up to a new amount in this many ticks.
+    static constexpr int kGoldCountTicks = 30;
 
     // Pressed with a click and no pulse, the action at once; the battle sets its onButton.
     Buttons btnList;
@@ -42,5 +48,6 @@ public:
     int selectedGun = 0;
     engine::Ptr<engine::ProgressTimer> expBar;
     engine::Ptr<engine::CharMapLabel> levelLabel;
+    engine::Ptr<engine::Sprite> goldBox;   // "Game_UI_Box_Gold.png"
     engine::Ptr<engine::Sprite> giftGlow;  // behind the chest, shown while the gift is ready
 };
