@@ -28,8 +28,9 @@ bool BuySkill::init() {
 }
 
 void BuySkill::InitUI() {
-    AddPicture("Pausedi.png", 284, 320);
-    AddPicture("Pausedi.png", 852, 320);
+    ScaleIn();
+    KeepStill(*AddPicture("Pausedi.png", 284, 320));  // the dim, in two halves
+    KeepStill(*AddPicture("Pausedi.png", 852, 320));
     AddPicture("GoldBg.png", 568, 320);
     AddPicture("SkillBT.png", 568, 499.2f);
     AddPicture("SkillItem0.png", 397.6f, 288);

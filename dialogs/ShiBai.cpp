@@ -25,9 +25,10 @@ bool ShiBai::init() {
 }
 
 void ShiBai::InitUI() {
+    ScaleIn();
     AddBackdrop();
     AddPicture("LoseBg.png", 568, 320);
-    AddPicture("bianfu.png", 795.2f, 640, Vec2{0.5f, 1});
+    KeepStill(*AddPicture("bianfu.png", 795.2f, 640, Vec2{0.5f, 1}));  // hangs from the top edge
     AddPicture("LevelStr.png", 568, 448);
     levelLabel =
         CharMapLabel::create(std::to_string(danli::getInter()->currentLevel + 1), "HeiNum.png", 48, 67, '0');

@@ -27,8 +27,9 @@ def caption_pic(text, w, h, top=TXT_TOP, bot=TXT_BOT):
 
 
 def backdrop_half():
-    """Pausedi.png: one half of the dimmed backdrop, 568 x 640."""
-    img = gfx.Image.new("RGBA", (568, 640), (12, 8, 30, 190))
+    """Pausedi.png: one half of the dimmed backdrop, 568 x 640: the same 63 % black as the
+    backdrop of every other modal (DialogLayer::kDimOpacity)."""
+    img = gfx.Image.new("RGBA", (568, 640), (0, 0, 0, 160))
     return img
 
 
