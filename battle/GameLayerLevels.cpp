@@ -37,6 +37,7 @@ void GameLayer::LevelUpBonus() {
         addChild(notice, kNoticeZ);
     }
     gold = progress::gold.add(bonus);
+    goldEarned = addAmount(goldEarned, bonus);
     gameUI->GoldArrived();
 }
 
@@ -49,4 +50,5 @@ void GameLayer::LevelUpShown() {
         return;
     }
     AddGold(levelUpBonus(playerLevel));
+    goldEarned = addAmount(goldEarned, levelUpBonus(playerLevel));
 }

@@ -7,6 +7,7 @@
 #include "app/model/UiSound.h"
 #include "app/model/danli.h"
 #include "dialogs/BattleAnswers.h"
+#include "dialogs/ResultSummary.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 
@@ -15,6 +16,7 @@ using namespace engine;
 namespace {
 constexpr int kTagRetry = 0;
 constexpr int kTagConfirm = 1;
+constexpr float kPlateY = 90;         // just under the panel, below its buttons
 constexpr int kStarStepTicks = 8;          // between one star's pop and the next
 constexpr float kSideStarScale = 1.5f;     // "xing1.png", 44 units: 66 drawn
 constexpr float kMiddleStarScale = 1.15f;  // "xing2.png", 66 units: 76 drawn
@@ -55,6 +57,13 @@ void GameOver::InitUI() {
     SaveResult();
     uisound::Play(uisound::kWin);
     ShowAdvert();
+}
+
+void GameOver::onEnter() {
+    DialogLayer::onEnter();
+    if (summaryShown_) return;
+    summaryShown_ = true;
+    addChild(EarningsPlate(BattleUnder(*this).Earned(), 568, kPlateY), 5);
 }
 
 void GameOver::ShowStars() {
