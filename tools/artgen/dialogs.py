@@ -259,11 +259,12 @@ def icon_map(img, cx, cy, r):
 # GoldBg.png, the panel of the four shops, stands centred at (454.4, 320) (at (568, 320) in the
 # skill shop). Its close button is drawn 284 right of and 128 above that centre (272.64 and
 # 134.4 in the skill shop), and its lowest buy buttons reach down to 256 below it. So the panel
-# is drawn from 133 above the centre down to 272 below it, 568 wide: each close button sits on
-# its top-right corner, every buy button inside, and the title ribbons ride on its top edge.
-# The rows above the panel are transparent.
-SHOP_W, SHOP_H = 576, 548
-SHOP_PANEL_TOP, SHOP_PANEL_BOTTOM, SHOP_PANEL_HALF_W = 133, 272, 284
+# is drawn from 133 above the centre down to 300 below it, 592 wide: each close button sits on
+# its top-right corner, every buy button inside with at least 10 units between it and the frame's
+# inner line (the gift pack's Claim reaches down to 60), and the title ribbons ride on its top
+# edge. The rows above the panel are transparent.
+SHOP_W, SHOP_H = 600, 604
+SHOP_PANEL_TOP, SHOP_PANEL_BOTTOM, SHOP_PANEL_HALF_W = 133, 300, 296
 
 
 def shop_panel():
@@ -274,17 +275,13 @@ def shop_panel():
     return img
 
 
-def hanging_ribbon(w, h, text, colour, drop):
-    """A title ribbon on two short cords, for a title that stands above its panel's edge."""
-    img = gfx.canvas(w, h + drop)
-    rib = widgets.ribbon(w, h, text, colour=colour)
-    s = SS
-    for x in (w * 0.3, w * 0.7):
-        cord = gfx.thick_line_mask(img.size, [(x * s, (h * 0.7) * s), (x * s, (h + drop) * s)], 4 * s)
-        gfx.paint(img, gfx.grow(cord, 2 * s), rgba(INK))
-        gfx.paint(img, cord, (200, 160, 110, 255))
-    img.alpha_composite(rib.resize((w * s, h * s), gfx.Image.LANCZOS), (0, 0))
-    return gfx.finish(img, w, h + drop)
+def riding_ribbon(w, h, text, colour, tall):
+    """A title ribbon at the bottom of a taller clear picture: the skill shop stands its title at
+    499.2, the other shops theirs at 448 on the panel's top edge; drawn 52 below the picture's
+    centre, the skill shop's rides on that edge too, like the others'."""
+    img = gfx.Image.new("RGBA", (w, tall), (0, 0, 0, 0))
+    img.alpha_composite(widgets.ribbon(w, h, text, colour=colour), (0, tall - h))
+    return img
 
 
 def close_button():
@@ -368,7 +365,9 @@ def thread(w=240, h=430, reach=280):
     cx = w * s / 2
     pts = gfx.bezier((cx, 0), (cx, reach * s * 0.5), (cx - 40 * s, reach * s * 0.6), (cx - 40 * s, reach * s))
     strands = [gfx.thick_line_mask(img.size, pts, 2.2 * s)]
-    hangings = [(cx + 62 * s, 190 * s, "star"), (cx + 100 * s, 330 * s, "moon")]
+    # the moon and the star with their glows (1.6 times their size, blurred) well inside the
+    # picture: nothing of them is cut at its edge
+    hangings = [(cx + 56 * s, 190 * s, "star"), (cx + 74 * s, 330 * s, "moon")]
     for x, y, _ in hangings:
         strands.append(gfx.thick_line_mask(img.size, [(x, 0), (x, y - 14 * s)], 1.6 * s))
     m = gfx.union(*strands)
@@ -622,16 +621,23 @@ def level_up_caption():
     return gfx.finish(img, w, h)
 
 
-def skill_card(kind, count):
+# The skill shop stands its middle card 3.2 higher than the two beside it (291.2 against 288):
+# that card is drawn 3 lower in its picture, so the three cards line up on the screen.
+SKILL_CARD_DROP = (0, 3, 0)
+
+
+def skill_card(kind, count, drop=0):
     def draw(img, cx, cy, r):
         icon = hud.skill_icon(kind, 90)
         icon = icon.resize((int(r * 2.2), int(r * 2.2)), gfx.Image.LANCZOS)
         img.alpha_composite(icon, (int(cx - icon.width / 2), int(cy - icon.height / 2)))
     names = ["Pierce", "Triple", "Giant"]
     img = gfx.canvas(150, 230)
-    card = offer_card(150, 230, draw, "x%d" % count)
-    img.alpha_composite(card.resize(img.size, gfx.Image.LANCZOS))
-    gfx.caption(img, names[kind], 75 * SS, 30 * SS, 26 * SS, (255, 255, 255), (200, 240, 255), max_w=120 * SS)
+    ch = 222  # 4 clear above and below the card, less the drop
+    card = offer_card(150, ch, draw, "x%d" % count)
+    img.alpha_composite(card.resize((150 * SS, ch * SS), gfx.Image.LANCZOS), (0, (4 + drop) * SS))
+    gfx.caption(img, names[kind], 75 * SS, (33 + drop) * SS, 26 * SS, (255, 255, 255), (200, 240, 255),
+                max_w=120 * SS)
     return gfx.finish(img, 150, 230)
 
 
@@ -777,7 +783,7 @@ def build(out):
     out["coinshop.png"] = widgets.ribbon(320, 76, "Gold Shop", colour=((255, 210, 90), (210, 120, 20)))
     out["CZLBBT.png"] = widgets.ribbon(320, 76, "Gift Pack", colour=((255, 120, 160), (180, 40, 90)))
     # at y 499.2, above the panel's top edge (y 453): it hangs down to it on two cords
-    out["SkillBT.png"] = hanging_ribbon(320, 76, "Skills", ((190, 140, 255), (96, 50, 180)), 26)
+    out["SkillBT.png"] = riding_ribbon(320, 76, "Skills", ((190, 140, 255), (96, 50, 180)), 180)
     out["QiandaoBiaoTi.png"] = widgets.ribbon(320, 64, "Daily Reward", colour=((255, 130, 110), (180, 40, 60)))
     out["zidan.png"] = ammo_offers()
     out["AmmoOwned.png"] = owned_plate()
@@ -788,9 +794,9 @@ def build(out):
     # drawn at x 590.72 over the buy button at x 568: the card stands 22.72 left of its centre
     out["Gold2.png"] = gold_offer("1500", 9, shift=22.72)
     out["czlbnr.png"] = gift_contents()
-    out["SkillItem0.png"] = skill_card(2, 2)
-    out["SkillItem1.png"] = skill_card(1, 3)
-    out["SkillItem2.png"] = skill_card(0, 2)
+    out["SkillItem0.png"] = skill_card(2, 2, SKILL_CARD_DROP[0])
+    out["SkillItem1.png"] = skill_card(1, 3, SKILL_CARD_DROP[1])
+    out["SkillItem2.png"] = skill_card(0, 2, SKILL_CARD_DROP[2])
     for i in range(7):
         out["QiandaoItem%d.png" % i] = signin_day(i)
     out["xueshou.png"] = stamp()
