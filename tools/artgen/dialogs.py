@@ -680,21 +680,24 @@ def owned_plate(w=126, h=56):
 OWNED_COVER_OFFSET = (30, 49.4)
 
 
-def unlimited_cover(w=84, h=40):
-    """AmmoUnlimited.png: the tile's colour over its "x150", with the infinity sign."""
+def unlimited_cover(w=72, h=34):
+    """AmmoUnlimited.png: over a tile's "x150", just large enough to hide it, in the tile's own
+    colours at that height (the tile runs from (90, 70, 160) at its top to (50, 36, 100) 120 lower;
+    the cover spans 13 to 47 below the middle of it), with the infinity sign."""
     img = gfx.canvas(w, h)
     s = SS
+    top, bottom = (90, 70, 160), (50, 36, 100)
+    t0, t1 = (62 + 30 - h / 2) / 120, (62 + 30 + h / 2) / 120
     m = gfx.rrect_mask(img.size, (2 * s, 2 * s, (w - 2) * s, (h - 2) * s), 10 * s)
-    gfx.paint(img, m, gfx.vgrad(img.size, [(0, (74, 57, 136)), (1, (62, 46, 120))]))
-    sign = hud.infinity().resize((51 * s, 30 * s), gfx.Image.LANCZOS)
-    img.alpha_composite(sign, (int((w * s - sign.width) / 2), int((h * s - sign.height) / 2)))
+    gfx.paint(img, gfx.blur(m, s), gfx.vgrad(img.size, [(0, gfx.mix(top, bottom, t0)), (1, gfx.mix(top, bottom, t1))]))
+    hud.infinity_mark(img, w * s / 2, h * s / 2, 48, 26)
     return gfx.finish(img, w, h)
 
 
 # The sign-in marks today's card: a glow behind it (a child drawn under the card, centred, and
 # stretched to the big card's size) and a "Today" tag at its top right (the "Day N" tag holds the
 # top left), centred TODAY_TAG units left of and below the card's top right corner.
-TODAY_TAG = (32, 18)
+TODAY_TAG = (34, 19)
 
 
 def day_glow(w=130, h=112, pad=22):
@@ -707,14 +710,14 @@ def day_glow(w=130, h=112, pad=22):
     return gfx.finish_clean(img, w + 2 * pad, h + 2 * pad)
 
 
-def today_tag(w=56, h=28):
+def today_tag(w=50, h=26):
     img = gfx.canvas(w, h)
     s = SS
     tag = gfx.rrect_mask(img.size, (2 * s, 2 * s, (w - 2) * s, (h - 2) * s), 10 * s)
     gfx.paint(img, gfx.grow(tag, 2 * s), rgba(INK))
     gfx.paint(img, tag, gfx.vgrad(img.size, [(0, (255, 236, 120)), (1, (255, 170, 30))]))
-    gfx.caption(img, "Today", w * s / 2, h * s / 2, 17 * s, (255, 255, 255), (255, 246, 220), outline=INK,
-                max_w=(w - 10) * s, shadow=False)
+    gfx.caption(img, "Today", w * s / 2, h * s / 2, 16 * s, (255, 255, 255), (255, 246, 220), outline=INK,
+                max_w=(w - 8) * s, shadow=False)
     return gfx.finish(img, w, h)
 
 

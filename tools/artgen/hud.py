@@ -50,10 +50,14 @@ def base_overlay():
     gfx.paint(img, strip, gfx.vgrad(img.size, [(0, (78, 58, 130, 235)), (1, (30, 20, 60, 245))], sh - CONSOLE_H * s, sh))
     rim = gfx.subtract(strip, gfx.shift(strip, 0, 4 * s))
     gfx.paint(img, rim, (190, 170, 255, 255), 0.7)
-    # rivets along the strip, none in the notch
+    # rivets along the strip, none in the notch; a rivet that the gold shop's round + button
+    # (54 wide at x 249.92) would half cover moves clear of it rather than peek out behind it
+    plus_left, plus_right = 249.92 - 27, 249.92 + 27
     for x in range(30, 1136, 120):
         if abs(x - 568) < NOTCH_RX + 12:
             continue
+        if plus_left - 8 < x < plus_right + 8:
+            x = plus_right + 14
         cx, cy = x * s, sh - (CONSOLE_H - 10) * s
         widgets.stud(img, cx, cy, 4 * s)
     out = img.resize((W, H), gfx.Image.LANCZOS)
@@ -491,17 +495,36 @@ def lv_tag():
     return gfx.finish(img, w, h)
 
 
-def infinity():
-    w, h = 34, 20
-    img = gfx.canvas(w, h)
-    m = gfx.mask(img.size)
-    d = ImageDraw.Draw(m)
-    lw = int(4 * SS)
-    d.ellipse((3 * SS, 3 * SS, 17 * SS, 17 * SS), outline=255, width=lw)
-    d.ellipse((17 * SS, 3 * SS, 31 * SS, 17 * SS), outline=255, width=lw)
+def infinity_mark(img, cx, cy, w, h):
+    """A real infinity sign, w x h units, centred at (cx, cy) in canvas units: one stroke along a
+    lemniscate, its two loops crossing in the middle, in the digits' colours with their outline."""
+    s = SS
+    a, b = (w / 2 - 3) * s, (h / 2 - 3) * s
+    pts = []
+    for k in range(0, 241):
+        t = 2 * math.pi * k / 240
+        d = 1 + math.sin(t) ** 2
+        pts.append((cx + a * math.cos(t) / d, cy + b * 2 * math.sin(t) * math.cos(t) / d))
+    m = gfx.thick_line_mask(img.size, pts, max(3, h * 0.2) * s)
     _ink(img, m, 1.5)
-    gfx.paint(img, m, gfx.vgrad(img.size, [(0, (255, 255, 200)), (1, (255, 190, 40))]))
-    return gfx.finish(img, w, h)
+    gfx.paint(img, m, gfx.vgrad(img.size, [(0, (255, 255, 200)), (1, (255, 190, 40))], cy - b, cy + b))
+
+
+# wuxian.png stands for an unlimited gun's count: the battle places it 22.72 left of and 16 above
+# the gun slot's centre, but the count it replaces stands at the slot's lower right (right edge
+# 34 right of the centre, 19 below it). So the sign is drawn 40 right of and 35 below the
+# picture's centre, just where the count would be, and the rest of the picture is clear.
+INFINITY_SIZE = (34, 20)
+INFINITY_PICTURE = (118, 94)
+INFINITY_OFFSET = (40, 35)  # right and down, in picture units
+
+
+def infinity():
+    w, h = INFINITY_PICTURE
+    img = gfx.canvas(w, h)
+    iw, ih = INFINITY_SIZE
+    infinity_mark(img, (w / 2 + INFINITY_OFFSET[0]) * SS, (h / 2 + INFINITY_OFFSET[1]) * SS, iw, ih)
+    return gfx.finish_clean(img, w, h)
 
 
 # ----------------------------------------------------------------- skills
