@@ -10,6 +10,11 @@
 #include "engine/ui/ProgressTimer.h"
 #include "widgets/Buttons.h"
 
+// The smallest the display draws its digits (the 54-unit cells of "shuziziti.png" and its kin,
+// each digit 93 % of its cell): the ammunition and skill counts and the gift's countdown stand
+// 18 units tall at this scale, the one digit style of the display at one least size.
+inline constexpr float kSmallDigitScale = 0.36f;
+
 // The tags of the display's buttons: the contract with the battle that acts on them.
 enum DisplayTag {
     kTagGoldShop = 0,   // "addGold.png"

@@ -451,7 +451,7 @@ DAY_CARD, BIG_DAY_CARD = (130, 112), (148, 126)
 
 def signin_day(i):
     w, h = DAY_CARD if i < 6 else BIG_DAY_CARD
-    rewards = ["5000", "x50", "x50", "x50", "x50", "x50", "x500"]
+    rewards = ["5000"] + [gfx.TIMES + "50"] * 5 + [gfx.TIMES + "500"]
     colour = ((120, 90, 210), (60, 40, 130)) if i < 6 else ((255, 170, 60), (200, 90, 20))
 
     def draw(img, cx, cy, r):
@@ -527,9 +527,9 @@ INFO_W, INFO_H = 490, 362
 
 
 def info_page(w, h, title, lines):
-    """Help and about pages: a panel, its title, and the body in the caption font, one centred
-    line each, all at the size that lets the longest line fit. A line that starts with "*" is
-    a small heading in gold."""
+    """Help and about pages: a panel, its title in the caption font, and the body in the rounded
+    body font, one centred line each, all at the size that lets the longest line fit. A line
+    that starts with "*" is a small heading in gold, in the caption font."""
     img = gfx.canvas(w, h)
     p = widgets.panel(w, h, title_h=0)
     img.alpha_composite(p.resize(img.size, gfx.Image.LANCZOS))
@@ -538,21 +538,24 @@ def info_page(w, h, title, lines):
     top, bottom = 84 * s, (h - 30) * s
     step = (bottom - top) / len(lines)
     px = int(step * 0.7)
+    body = gfx.BODY_FONT_DEBIAN
     for ln in lines:
-        px = min(px, gfx.fit_text_px(ln.lstrip("*"), (w - 84) * s, step, px))
+        px = min(px, gfx.fit_text_px(ln.lstrip("*"), (w - 84) * s, step, px, None if ln.startswith("*") else body))
     y = top + step / 2
     for ln in lines:
         if ln.startswith("*"):
             gfx.caption(img, ln[1:], w * s / 2, y, px, (255, 244, 180), (255, 196, 70), ow=int(px * 0.1), shadow=False)
         else:
-            gfx.caption(img, ln, w * s / 2, y, px, (250, 248, 255), (214, 206, 250), ow=int(px * 0.1), shadow=False)
+            # plain light letters with a thin dark edge: read, not glanced at
+            gfx.caption(img, ln, w * s / 2, y, px, (250, 248, 255), (226, 220, 252), ow=int(px * 0.07), shadow=False,
+                        path=body)
         y += step
     return gfx.finish(img, w, h)
 
 
 HELP_LINES = [
     "Tap, click or press Space to fire a net.",
-    "A shot costs gold: gun cost x bet.",
+    "A shot costs gold: gun cost " + gfx.TIMES + " bet.",
     "Big monsters pay more, escape more.",
     "Strong guns catch better, use ammo.",
     "Skills: pierce, triple shot, giant bull.",
@@ -579,8 +582,8 @@ ABOUT_LINES = [
     "*Credits",
     "Game, art and music: the TORQAL team",
     "SDL2, SDL2_image, _mixer, _ttf: zlib licence",
-    "Font: Leckerli One by Gesine Todt,",
-    "SIL Open Font Licence 1.1",
+    "Fonts: Leckerli One by Gesine Todt, Quicksand",
+    "by its authors: SIL Open Font Licence 1.1",
     "Thank you for playing!",
 ]
 
@@ -634,7 +637,7 @@ def skill_card(kind, count, drop=0):
     names = ["Pierce", "Triple", "Giant"]
     img = gfx.canvas(150, 230)
     ch = 222  # 4 clear above and below the card, less the drop
-    card = offer_card(150, ch, draw, "x%d" % count)
+    card = offer_card(150, ch, draw, gfx.TIMES + "%d" % count)
     img.alpha_composite(card.resize((150 * SS, ch * SS), gfx.Image.LANCZOS), (0, (4 + drop) * SS))
     gfx.caption(img, names[kind], 75 * SS, (33 + drop) * SS, 26 * SS, (255, 255, 255), (200, 240, 255),
                 max_w=120 * SS)
@@ -657,7 +660,7 @@ def ammo_offers():
         g = hud.little_gun(k + 1, 46)
         g = g.resize((46 * s, 46 * s), gfx.Image.LANCZOS)
         img.alpha_composite(g, (int(px + 22 * s), int(py - 58 * s)))
-        gfx.caption(img, "x150", px + 30 * s, py + 30 * s, 26 * s, TXT_TOP, (255, 220, 120), max_w=70 * s)
+        gfx.caption(img, gfx.TIMES + "150", px + 30 * s, py + 30 * s, 26 * s, TXT_TOP, (255, 220, 120), max_w=70 * s)
     return gfx.finish(img, w, h)
 
 
@@ -747,7 +750,7 @@ def gift_contents():
     for k in range(5):
         x = (200 + k * 58) * s
         hud.ammo_crate(img, x, 100 * s, 30 * s, hud.GUNS[k + 1][0])
-    gfx.caption(img, "x50 each gun", 345 * s, 200 * s, 32 * s, TXT_TOP, (255, 220, 120), max_w=260 * s)
+    gfx.caption(img, gfx.TIMES + "50 each gun", 345 * s, 200 * s, 32 * s, TXT_TOP, (255, 220, 120), max_w=260 * s)
     plus = gfx.mask(img.size)
     widgets.icon_plus(img, 170 * s, 100 * s, 16 * s)
     return gfx.finish(img, w, h)

@@ -18,6 +18,12 @@ ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 ASSETS = os.path.join(ROOT, "assets")
 FONT_DIR = os.path.join(ASSETS, "fonts")
 DISPLAY_FONT = os.path.join(FONT_DIR, "Marker Felt.ttf")
+# The body text's font: a rounded sans for what is read rather than glanced at (help, about,
+# notices), from Debian's fonts-quicksand; the script font above is for titles and buttons.
+BODY_FONT_DEBIAN = "/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf"
+BODY_FONT = os.path.join(FONT_DIR, "Quicksand-Bold.ttf")
+# The game's one multiply sign, on every card, button and read-out.
+TIMES = "\u00d7"
 BOLD_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
 
 # ---------------------------------------------------------------- palette

@@ -116,7 +116,7 @@ def double_button():
     fb = widgets.raised(img, (3 * SS, 3 * SS, (w - 3) * SS, (h - 3) * SS), 24 * SS, "orange", lip=5 * SS)
     win = gfx.rrect_mask(img.size, (16 * SS, 10 * SS, 90 * SS, 46 * SS), 12 * SS)
     gfx.paint(img, win, (60, 24, 10, 255), 0.7)
-    gfx.caption(img, "x", 104 * SS, 26 * SS, 30 * SS, (255, 255, 255), (255, 230, 180))
+    gfx.caption(img, gfx.TIMES, 104 * SS, 26 * SS, 30 * SS, (255, 255, 255), (255, 230, 180))
     arrow = gfx.poly_mask(img.size, [(124 * SS, 34 * SS), (134 * SS, 14 * SS), (144 * SS, 34 * SS)])
     _ink(img, arrow)
     gfx.paint(img, arrow, (120, 240, 90, 255))
