@@ -613,14 +613,17 @@ def level_up_banner():
 
 
 def level_up_caption():
-    """shengjiwz.png: the level-up notice; the gold amount stands at x 120 on its right."""
+    """shengjiwz.png: the level-up notice; the gold amount stands at x 120 on its right, its
+    digits centred 10 above the picture's bottom edge. The coin, the word and the plus are
+    centred on the same line (11 above the bottom, as low as the coin's clear edge allows), the
+    plus well apart from the word."""
     w, h = 118, 34
     img = gfx.canvas(w, h)
     s = SS
-    widgets.coin(img, 16 * s, 17 * s, 13 * s)
-    # the word, then a bold plus just before x 120, where the game sets the amount
-    gfx.caption(img, "Bonus", 66 * s, 17 * s, 26 * s, (255, 255, 255), (255, 220, 120), max_w=68 * s)
-    widgets.icon_plus(img, 108 * s, 17 * s, 15 * s)
+    line = (h - 11) * s
+    widgets.coin(img, 13 * s, line, 9 * s)
+    gfx.caption(img, "Bonus", 55 * s, line, 22 * s, (255, 255, 255), (255, 220, 120), max_w=56 * s)
+    widgets.icon_plus(img, 101 * s, line, 10 * s)
     return gfx.finish(img, w, h)
 
 
