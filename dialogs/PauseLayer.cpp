@@ -22,7 +22,7 @@ bool PauseLayer::init() {
 }
 
 void PauseLayer::InitUI() {
-    ScaleIn();
+    ScaleIn({568, 640});  // the board hangs from the top edge: it grows from there
     KeepStill(*AddPicture("Pausedi.png", 284, 320));  // the dim, in two halves
     KeepStill(*AddPicture("Pausedi.png", 852, 320));
     AddPicture("Pause_Bj.png", 568, 640, Vec2{0.5f, 1});

@@ -10,8 +10,6 @@ using namespace engine;
 
 namespace {
 
-const engine::Vec2 kScreenCentre{568, 320};
-
 // 0 -> 0, 1 -> 1, rising past 1 (by about a tenth) on the way: an arrival with some life in it.
 float easeOutBack(float t) {
     constexpr float c1 = 1.70158f, c3 = c1 + 1;
@@ -124,14 +122,15 @@ float DialogLayer::EntranceScale() const {
     return kEntranceFrom + (1 - kEntranceFrom) * easeOutBack(t);
 }
 
-void DialogLayer::ScaleIn() {
+void DialogLayer::ScaleIn(Vec2 pivot) {
     scaleIn_ = true;
-    setDrawScale([this] { return EntranceScale(); }, kScreenCentre);
+    pivot_ = pivot;
+    setDrawScale([this] { return EntranceScale(); }, pivot_);
 }
 
 void DialogLayer::KeepStill(Node& part) {
-    // the screen's centre in the part's own coordinates: scaled back about it, the part stays put
-    const Vec2 pivot = part.getNodeToParentTransform().inverse().apply(kScreenCentre);
+    // the entrance's pivot in the part's own coordinates: scaled back about it, the part stays put
+    const Vec2 pivot = part.getNodeToParentTransform().inverse().apply(pivot_);
     part.setDrawScale([this] { return 1 / EntranceScale(); }, pivot);
 }
 

@@ -72,7 +72,8 @@ protected:
     // the screen's centre over kEntranceTicks, with a small overshoot, while the parts kept
     // still (the backdrop, a dim of its own) stay as they are. Drawn only: every node's scale,
     // box and hit test is the final one from the first tick, so a tap lands as it always did.
-    void ScaleIn();
+    // pivot: the point it grows from (a board hanging from the top edge grows from there).
+    void ScaleIn(engine::Vec2 pivot = {568, 320});
     void KeepStill(engine::Node& part);
     // A picture that pops in, one after another: hidden until delayTicks after the entrance
     // began, then grown from nothing past finalScale and back in kPopTicks; drawn at finalScale
@@ -99,6 +100,7 @@ private:
 
     float pulseSeconds_;
     bool scaleIn_ = false;
+    engine::Vec2 pivot_{568, 320};
     int64_t enteredAt_ = -1;  // the frame count when the dialog entered the scene
     engine::Ptr<engine::KeyListener> keyListener_;
 };

@@ -78,7 +78,7 @@ def bat(w=110, h=70, hang=False):
     if hang:
         thread = gfx.thick_line_mask(img.size, [(cx, 0), (cx, cy - H * 0.3)], 2 * s)
         gfx.paint(img, thread, (220, 220, 240, 255), 0.8)
-    return gfx.finish(img, w, h)
+    return gfx.finish_soft(img, w, h, keep=("top",) if hang else ())
 
 
 def big_button(w, h, colour, icon):
@@ -315,7 +315,7 @@ def net_corner(w=220, h=220):
     m = gfx.intersect(m, fade.getchannel("A"))
     gfx.paint(img, gfx.blur(m, 3 * s), (150, 200, 255, 255), 0.5)
     gfx.paint(img, m, (230, 240, 255, 255), 0.9)
-    return gfx.finish(img, w, h)
+    return gfx.finish_soft(img, w, h, keep=("top", "left"))
 
 
 def net_top(w=620, h=110):
@@ -352,7 +352,7 @@ def net_top(w=620, h=110):
         x, y = pts_low[k]
         f = gfx.ellipse_mask(img.size, (x - 8 * s, y - 6 * s, x + 8 * s, y + 10 * s))
         gfx.shape(img, f, (255, 120, 80), INK, 2 * s, shade=0.2, hilite=0.4)
-    return gfx.finish(img, w, h)
+    return gfx.finish_soft(img, w, h, keep=("top",))
 
 
 def thread(w=240, h=430, reach=280):
@@ -384,7 +384,7 @@ def thread(w=240, h=430, reach=280):
                                     gfx.ellipse_mask(img.size, (x - r * 0.45, y - r * 1.15, x + r * 1.35, y + r * 0.75)))
             gfx.shape(img, crescent, gfx.rgrad(img.size, (x - r * 0.5, y), r * 1.2, [(0, (255, 255, 230)), (1, (250, 200, 90))]),
                       INK, 2.5 * s, shade=0.1, hilite=0.3, fill_is_grad=True)
-    return gfx.finish(img, w, h)
+    return gfx.finish_soft(img, w, h, keep=("top",))
 
 
 def spider(d=96, coin=False):
@@ -421,7 +421,7 @@ def spider(d=96, coin=False):
             arm = gfx.thick_line_mask(img.size, [(c + side * s * 0.2, c + s * 0.12), (c + side * s * 0.16, c + s * 0.3)], s * 0.045)
             gfx.paint(img, gfx.grow(arm, SS), rgba(INK))
             gfx.paint(img, arm, (110, 70, 170, 255))
-    return gfx.finish(img, d, d)
+    return gfx.finish_soft(img, d, d)
 
 
 def offer_card(w, h, draw, label, colour=((90, 70, 160), (50, 36, 100))):
@@ -520,7 +520,7 @@ def moon_sign():
     gfx.caption(img, "Daily", 132 * s, 66 * s, 44 * s, (255, 255, 255), (255, 220, 130), max_w=120 * s)
     sparkle(img, 112 * s, 24 * s, 9 * s)
     sparkle(img, 176 * s, 100 * s, 7 * s)
-    return gfx.finish(img, w, h)
+    return gfx.finish_soft(img, w, h)
 
 
 INFO_W, INFO_H = 490, 362
@@ -713,7 +713,7 @@ def day_glow(w=130, h=112, pad=22):
     card = gfx.rrect_mask(img.size, (pad * s, pad * s, (w + pad) * s, (h + pad) * s), 18 * s)
     gfx.paint(img, gfx.blur(gfx.grow(card, 9 * s), 9 * s), (255, 214, 90, 255))
     gfx.paint(img, gfx.blur(gfx.grow(card, 4 * s), 3 * s), (255, 246, 190, 255))
-    return gfx.finish_clean(img, w + 2 * pad, h + 2 * pad)
+    return gfx.finish_soft(img, w + 2 * pad, h + 2 * pad, fade=8)
 
 
 def today_tag(w=50, h=26):

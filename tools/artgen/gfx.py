@@ -99,6 +99,29 @@ def cut_haze(img):
     return Image.fromarray(a, "RGBA")
 
 
+EDGE_RING = 2  # the outermost pixels a sprite leaves clear (tools/artgen/test_frame_edges.py)
+
+
+def finish_soft(img, w, h, fade=4, keep=()):
+    """finish_clean for a sprite with a soft edge (a glow, a flame, a shadow): the outermost
+    EDGE_RING pixels clear and the `fade` pixels inside them ramped in, so that a glow that
+    reaches its picture's edge thins out to nothing there instead of ending in a straight cut.
+    `keep` names the sides ("top", "bottom", "left", "right") the picture is meant to touch (a
+    decoration that hangs from the screen's top edge), which are left as they are."""
+    a = np.array(cut_haze(finish(img, w, h))).astype(np.float32)
+    ys = np.arange(h, dtype=np.float32)[:, None]
+    xs = np.arange(w, dtype=np.float32)[None, :]
+    big = np.float32(1e9)
+    dist = np.full((h, w), big, np.float32)
+    for side, d in (("top", ys), ("bottom", h - 1 - ys), ("left", xs), ("right", w - 1 - xs)):
+        if side not in keep:
+            dist = np.minimum(dist, np.broadcast_to(d, (h, w)))
+    window = np.clip((dist - EDGE_RING + 1) / (fade + 1), 0, 1)
+    a[..., 3] *= window
+    a[a[..., 3] < HAZE] = 0
+    return clean_alpha(Image.fromarray(a.round().astype(np.uint8), "RGBA"))
+
+
 def finish_clean(img, w, h):
     """finish, with the haze cut: for the battle's animated sprites."""
     return cut_haze(finish(img, w, h))

@@ -349,23 +349,30 @@ def bullet_trail(i):
 
 
 def muzzle(n):
-    """paohuo1..5: 50 x 51 flash, growing then fading."""
+    """paohuo1..5: 50 x 51 flash, growing then fading. The game cuts each frame as (0, 0, 50,
+    51) and centres it on a point 0.4 of the cannon's height up its barrel, under the cannon, so
+    only what stands past the barrel's tip shows: a wide, low burst centred on the tip (13.5 units
+    above the picture's middle), spreading sideways, with a short tongue of flame. All of it,
+    glow included, stays inside the rectangle and thins out before its edge: no straight cut."""
     w, h = 50, 51
     img = gfx.canvas(w, h)
-    W, H = w * SS, h * SS
+    W = w * SS
     t = n / 5.0
-    cx, cy = W / 2, H * 0.62
-    r = W * (0.18 + 0.28 * math.sin(min(1.0, t * 1.3) * math.pi / 2))
+    cx, cy = W / 2, 12 * SS
+    grow = math.sin(min(1.0, t * 1.3) * math.pi / 2)
+    r = SS * (9 + 9 * grow)            # the burst's half width, up to 18 units
+    squash = 0.42                      # less than half as tall as wide: it spreads along the tip
     alpha = 1.0 if n <= 3 else (0.6 if n == 4 else 0.3)
-    pts = gfx.star_points(cx, cy, r * 1.35, r * 0.55, n=7, rot=-90 + n * 11)
+    pts = gfx.star_points(cx, cy, r, r * 0.45, n=7, rot=-90 + n * 11)
+    pts = [(x, cy + (y - cy) * squash) for x, y in pts]
     star = gfx.poly_mask(img.size, pts)
-    gfx.paint(img, gfx.blur(gfx.grow(star, 3 * SS), 4 * SS), (255, 150, 40, 255), 0.9 * alpha)
+    gfx.paint(img, gfx.blur(gfx.grow(star, 1.5 * SS), 2.5 * SS), (255, 150, 40, 255), 0.9 * alpha)
     gfx.paint(img, star, (255, 210, 80, 255), alpha)
-    core = gfx.ellipse_mask(img.size, (cx - r * 0.6, cy - r * 0.6, cx + r * 0.6, cy + r * 0.6))
-    gfx.paint(img, gfx.blur(core, r * 0.2), (255, 255, 230, 255), alpha)
-    flame = gfx.poly_mask(img.size, [(cx - r * 0.5, cy), (cx, cy - r * 2.3), (cx + r * 0.5, cy)])
-    gfx.paint(img, gfx.blur(flame, r * 0.15), (255, 240, 180, 255), 0.9 * alpha)
-    return gfx.finish(img, w, h)
+    core = gfx.ellipse_mask(img.size, (cx - r * 0.45, cy - r * 0.45 * squash, cx + r * 0.45, cy + r * 0.45 * squash))
+    gfx.paint(img, gfx.blur(core, r * 0.12), (255, 255, 230, 255), alpha)
+    tongue = gfx.poly_mask(img.size, [(cx - r * 0.22, cy), (cx, cy - 9 * SS * (0.6 + 0.4 * grow)), (cx + r * 0.22, cy)])
+    gfx.paint(img, gfx.blur(tongue, SS), (255, 240, 180, 255), 0.9 * alpha)
+    return gfx.finish_soft(img, w, h)
 
 
 # ----------------------------------------------------------------- side buttons
@@ -512,11 +519,11 @@ def infinity_mark(img, cx, cy, w, h):
 
 # wuxian.png stands for an unlimited gun's count: the battle places it 22.72 left of and 16 above
 # the gun slot's centre, but the count it replaces stands at the slot's lower right (right edge
-# 34 right of the centre, 19 below it). So the sign is drawn 40 right of and 35 below the
+# 34 right of the centre, 19 below it). So the sign is drawn 38 right of and 33 below the
 # picture's centre, just where the count would be, and the rest of the picture is clear.
 INFINITY_SIZE = (34, 20)
 INFINITY_PICTURE = (118, 94)
-INFINITY_OFFSET = (40, 35)  # right and down, in picture units
+INFINITY_OFFSET = (38, 33)  # right and down, in picture units
 
 
 def infinity():
