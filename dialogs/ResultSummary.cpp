@@ -12,7 +12,7 @@ using namespace engine;
 
 namespace {
 
-const char* const kFont = "fonts/Marker Felt.ttf";
+const char* const kFont = "fonts/Quicksand-Bold.ttf";  // the body font: a read-out, not a title
 constexpr float kPlateW = 330, kPlateH = 46;
 constexpr float kTaskStep = 104;  // between the centres of two tasks: the panel's inner width in three
 

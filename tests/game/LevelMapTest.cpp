@@ -136,8 +136,9 @@ TEST_F(GameTest, EveryStarRowStandsByItsOwnStop) {
         };
         for (size_t other = 0; other < 8; ++other) {
             EXPECT_FALSE(box.intersectsRect(stops[other]->getBoundingBox())) << "covers stop " << other + 1;
-            if (other != level)
+            if (other != level) {
                 EXPECT_LT(distance(*stops[level]), distance(*stops[other])) << "nearer stop " << other + 1;
+            }
         }
     }
 }
