@@ -12,7 +12,9 @@ using namespace engine;
 
 namespace {
 
-const char* const kFont = "fonts/Quicksand-Bold.ttf";  // the body font: a read-out, not a title
+// The caption font, as the battle's task read-outs: a label's size is part of what the driver
+// reports, and the browser's FreeType measures the body font a unit wider than the desktop's.
+const char* const kFont = "fonts/Marker Felt.ttf";
 constexpr float kPlateW = 330, kPlateH = 46;
 constexpr float kTaskStep = 104;  // between the centres of two tasks: the panel's inner width in three
 
