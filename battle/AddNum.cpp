@@ -4,6 +4,7 @@
 #include <string>
 
 #include "battle/PlusSign.h"
+#include "hud/LevelUpMeney.h"
 
 using namespace engine;
 
@@ -27,7 +28,7 @@ void AddNum::Move() {
     if (riseFrames == kRiseFrames) numFinished = true;
 }
 
-void AddNum::StandClearOf(const std::vector<Ptr<AddNum>>& rising) {
+void AddNum::StandClearOf(const std::vector<Ptr<AddNum>>& rising, const Node* field) {
     // The boxes the other numbers cover now, each with its "+" in front.
     auto coverOf = [](const AddNum& number) {
         Rect box = number.numLabel->getBoundingBox();
@@ -39,6 +40,18 @@ void AddNum::StandClearOf(const std::vector<Ptr<AddNum>>& rising) {
     taken.reserve(rising.size());
     for (const auto& other : rising)
         if (other.get() != this && other->numLabel) taken.push_back(coverOf(*other));
+    if (field) {
+        for (const auto& child : field->getChildren()) {
+            auto* notice = dynamic_cast<const LevelUpMeney*>(child.get());
+            if (!notice) continue;
+            Rect box = notice->getBoundingBox();  // the caption, and its amount to the right
+            if (notice->amountLabel) {
+                const Rect amount = notice->amountLabel->getBoundingBox();
+                box.size.width = std::max(box.size.width, amount.maxX());
+            }
+            taken.push_back(box);
+        }
+    }
     const Rect own = coverOf(*this);
     // Places in reading order: along the row first, then the row above; the first one clear of
     // every other number wins.

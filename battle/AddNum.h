@@ -17,7 +17,9 @@ public:
     // captures, a scatter shot's) show one number each, side by side along the gold bar rather
     // than a column that reads as a list; only when a row is full does the next one start above
     // it. The node moves, its label keeps its place in it.
-    void StandClearOf(const std::vector<engine::Ptr<AddNum>>& rising);
+    // Over `field` (the battle it joins), it also keeps clear of a level-up gold notice showing
+    // there, so that neither covers the other's words.
+    void StandClearOf(const std::vector<engine::Ptr<AddNum>>& rising, const engine::Node* field = nullptr);
 
     static constexpr int kRiseFrames = 10;
     static constexpr float kRisePerFrame = 2;

@@ -148,7 +148,7 @@ void GameLayer::GoldUpdate() {
 void GameLayer::CreateAddNum(int amount) {
     auto number = AddNum::CreateAddNum(amount);
     if (!number) return;
-    number->StandClearOf(addNums);
+    number->StandClearOf(addNums, this);
     addChild(number, kEffectZ);
     addNums.push_back(number);
 }

@@ -1,6 +1,7 @@
 // Monsters (their walk, capture frames, spawning and removal) and what a net does to them: the
 // hit box, the capture roll, the capture's coin and experience, piercing bullets, coins, rising
 // numbers and nets. Each test runs a real battle and places its own monsters and bullets.
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <string>
@@ -11,18 +12,19 @@
 #include "app/model/GameTables.h"
 #include "app/model/danli.h"
 #include "battle/AddNum.h"
-#include "battle/PlusSign.h"
 #include "battle/GameLayer.h"
 #include "battle/Gold.h"
 #include "battle/HitEffect.h"
 #include "battle/MyButtle.h"
 #include "battle/NPC.h"
+#include "battle/PlusSign.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Clock.h"
 #include "engine/scene/Director.h"
 #include "engine/store/SettingsStore.h"
 #include "hud/GameUI.h"
+#include "hud/LevelUpMeney.h"
 #include "hud/RenWu.h"
 #include "screens/StartLayer.h"
 
@@ -604,6 +606,25 @@ TEST_F(MonsterTest, CoinsArrivingTogetherShowTheirNumbersSideBySide) {
     ASSERT_TRUE(stateOf(battle).addNums.empty());
     battle->CreateAddNum(7);
     EXPECT_EQ(stateOf(battle).addNums.back()->getPosition(), Vec2(0, 0));
+}
+
+// A level-up's gold notice beside the gold box while coins arrive: the numbers stand clear of its
+// words and amount, so that neither covers the other.
+TEST_F(MonsterTest, RisingNumbersKeepClearOfTheLevelUpNotice) {
+    auto notice = LevelUpMeney::CreateMeney(130);
+    ASSERT_TRUE(notice);
+    notice->setPosition(113.6f, 89.6f);
+    battle->addChild(notice, 0);
+    Rect words = notice->getBoundingBox();
+    words.size.width = std::max(words.size.width, notice->amountLabel->getBoundingBox().maxX());
+    for (int amount : {8, 8, 3, 8, 120}) battle->CreateAddNum(amount);
+    for (const Ptr<AddNum>& number : stateOf(battle).addNums) {
+        Rect box = number->numLabel->getBoundingBox();
+        const float sign = kPlusSignReach * AddNum::kScale;
+        const Rect cover{box.minX() - sign + number->getPositionX(), box.minY() + number->getPositionY(),
+                         box.size.width + sign, box.size.height};
+        EXPECT_FALSE(cover.intersectsRect(words)) << number->numLabel->getString() << " covers the notice";
+    }
 }
 
 // Coins and their numbers are added under the display (z-order 4) and drawn over it, every
