@@ -25,7 +25,7 @@ bool AppDelegate::applicationDidFinishLaunching() {
     files::addSearchPath("Gun");
     files::addSearchPath("npc");
     files::addSearchPath("renwuicon");
-    saveNotice::setFont("fonts/Marker Felt.ttf");
+    saveNotice::setFont("fonts/Quicksand-Bold.ttf");  // the body font: a notice is read
     InitUSERDate();
     options::ApplySaved();
     uisound::InstallButtonClick();

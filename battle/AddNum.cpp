@@ -4,6 +4,7 @@
 #include <string>
 
 #include "battle/PlusSign.h"
+#include "hud/LevelUpMeney.h"
 
 using namespace engine;
 
@@ -11,7 +12,7 @@ Ptr<AddNum> AddNum::CreateAddNum(int amount) { return createNode<AddNum>(amount)
 
 bool AddNum::init(int amount) {
     numLabel = CharMapLabel::create(std::to_string(amount), "shuziziti.png", 36, 54, '0');
-    numLabel->setScale(0.5f);
+    numLabel->setScale(kScale);
     numLabel->setPosition(70, 70);
     AddPlusSign(*numLabel);
     addChild(numLabel);
@@ -27,22 +28,49 @@ void AddNum::Move() {
     if (riseFrames == kRiseFrames) numFinished = true;
 }
 
-void AddNum::StandClearOf(const std::vector<Ptr<AddNum>>& rising) {
-    // The vertical spans the other numbers' labels cover now, lowest first; this one takes the
-    // lowest place where it meets none of them.
-    std::vector<std::pair<float, float>> taken;
-    for (const auto& other : rising) {
-        if (other.get() == this || !other->numLabel) continue;
-        Rect box = other->numLabel->getBoundingBox();
-        float y = other->getPositionY();
-        taken.emplace_back(box.minY() + y, box.maxY() + y);
+void AddNum::StandClearOf(const std::vector<Ptr<AddNum>>& rising, const Node* field) {
+    // The boxes the other numbers cover now, each with its "+" in front.
+    auto coverOf = [](const AddNum& number) {
+        Rect box = number.numLabel->getBoundingBox();
+        const float sign = kPlusSignReach * number.numLabel->getScaleX();
+        return Rect{box.minX() - sign + number.getPositionX(), box.minY() + number.getPositionY(),
+                    box.size.width + sign, box.size.height};
+    };
+    std::vector<Rect> taken;
+    taken.reserve(rising.size());
+    for (const auto& other : rising)
+        if (other.get() != this && other->numLabel) taken.push_back(coverOf(*other));
+    if (field) {
+        for (const auto& child : field->getChildren()) {
+            auto* notice = dynamic_cast<const LevelUpMeney*>(child.get());
+            if (!notice) continue;
+            Rect box = notice->getBoundingBox();  // the caption, and its amount to the right
+            if (notice->amountLabel) {
+                const Rect amount = notice->amountLabel->getBoundingBox();
+                box.size.width = std::max(box.size.width, amount.maxX());
+            }
+            taken.push_back(box);
+        }
     }
-    std::sort(taken.begin(), taken.end());
-    Rect own = numLabel->getBoundingBox();
-    float lift = 0;
-    for (const auto& [bottom, top] : taken) {
-        if (own.maxY() + lift + kGap <= bottom || top + kGap <= own.minY() + lift) continue;
-        lift = top + kGap - own.minY();
+    const Rect own = coverOf(*this);
+    // Places in reading order: along the row first, then the row above; the first one clear of
+    // every other number wins.
+    float row = 0;
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        float x = 0;
+        for (int column = 0; column < kPerRow; ++column) {
+            const Rect at{own.minX() + x, own.minY() + row, own.size.width, own.size.height};
+            const bool clear = std::none_of(taken.begin(), taken.end(), [&at](const Rect& r) {
+                return at.minX() < r.maxX() + kGap && r.minX() < at.maxX() + kGap && at.minY() < r.maxY() + kGap &&
+                       r.minY() < at.maxY() + kGap;
+            });
+            if (clear) {
+                setPosition(x, row);
+                return;
+            }
+            x += own.size.width + kGap;
+        }
+        row += own.size.height + kGap;
     }
-    setPositionY(lift);
+    setPosition(0, row);
 }

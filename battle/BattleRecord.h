@@ -36,6 +36,8 @@ struct BattleRecord {
     std::vector<engine::Ptr<PaoHuo>> paoHuos;        // muzzle fires
     int gunIndex = 0;                                // the chosen gun, 0..5
     int gold = 0;                                    // the gold shown; mirror of the saved gold
+    int goldEarned = 0;                              // paid by this battle's coins and level-up bonuses
+    int catches = 0;                                 // monsters captured in this battle
     engine::Ptr<engine::CharMapLabel> goldLabel;
     engine::Ptr<engine::CharMapLabel> costLabel;     // cost of one shot, before BeiShu
     engine::Ptr<engine::CharMapLabel> giftTimeLabel; // countdown to the timed gift

@@ -90,6 +90,7 @@ void GameLayer::InitUI() {
 
     goldLabel = addLabel(this, std::to_string(gold), "GYShuzi.png", 17, 30, '0', 79.52f, 32, 5);
     goldLabel->setAnchorPoint({0, 0.5f});
+    goldLabel->setCountUp(GameUI::kGoldCountTicks);  // the figure counts up to each arrival
     costLabel = addLabel(this, std::to_string(ShotCost()), "shuziziti.png", 36, 54, '0', kMidX, 25.6f, 5);
     costLabel->setScale(0.4f);
 
@@ -104,7 +105,7 @@ void GameLayer::InitUI() {
     specialWaveTime = nowTime + kSpecialWaveSeconds;
     giftTimeLabel = addLabel(this, d->GetTimeString(nowTime, giftReadyTime), "shuzuziti1.png", 36, 54, '/', 56.8f,
                              460.8f, 5);
-    giftTimeLabel->setScale(0.35f);
+    giftTimeLabel->setScale(kSmallDigitScale);
     giftTimeLabel->setVisible(giftReadyTime >= nowTime);
     AddGiftPill(*giftTimeLabel);
 
@@ -139,7 +140,7 @@ void GameLayer::InitUI() {
         skillCount[static_cast<size_t>(i)] = progress::skillCharges(i + 1).get();
         auto count = addLabel(this, std::to_string(skillCount[static_cast<size_t>(i)]), "shuziziti.png", 36, 54,
                               '0', skillX(0.8, i), 102.4f, 5);
-        count->setScale(0.3f);
+        count->setScale(kSmallDigitScale);
         skillCountLabels.push_back(count);
         auto seconds = addLabel(this, "10", "HuangNum.png", 17, 30, '0', skillX(0.78, i), 140.8f, 5);
         seconds->setVisible(false);
@@ -164,7 +165,7 @@ void GameLayer::InitButtlesData() {
         sign->setPosition(80.0f * i + 738.88f, 60.8f);
         addChild(sign, 6);
         auto label = addLabel(this, "", "shuziziti.png", 36, 54, '0', 80.0f * i + 795.68f, 25.6f, 6);
-        label->setScale(0.3f);
+        label->setScale(kSmallDigitScale);
         label->setAnchorPoint({1, 0.5f});
         bool unlimited = ammo[static_cast<size_t>(i)] == -1;
         label->setString(unlimited ? "0" : std::to_string(ammo[static_cast<size_t>(i)]));

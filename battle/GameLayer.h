@@ -104,6 +104,7 @@ public:
     void ExitToMap() override;                         // The level map, now
     void Give(const Goods& goods) override;            // Saved (saturating) and shown at once
     void LevelUpShown() override;                      // "shengji", or the level's gold now when the battle has ended
+    Earnings Earned() const override;                  // The gold the battle's coins and bonuses paid, its captures
 
     // --- Tasks, victory, stars (GameLayerTasks.cpp) ---------------------------------------
     void CreateRenWuSp(int task, int kind, int remaining);  // One task read-out

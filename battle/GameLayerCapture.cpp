@@ -97,6 +97,7 @@ void GameLayer::Buttleupdate() {
 // all the same.
 void GameLayer::Capture(NPC* npc) {
     PanDuanIsRenWu(npc->npcKind);
+    catches = addAmount(catches, 1);
     CreateGold(npc->getPosition(), npc->goldValue * BeiShu);
     npc->DeleOver();
     AddExperience(npc->expValue);
@@ -138,6 +139,8 @@ void GameLayer::GoldUpdate() {
         uisound::Play(uisound::kCoin);
         CreateAddNum(coin->amount);
         gold = progress::gold.add(coin->amount);
+        goldEarned = addAmount(goldEarned, coin->amount);
+        gameUI->GoldArrived();
         eraseAt(golds, i);
     }
 }
@@ -145,7 +148,7 @@ void GameLayer::GoldUpdate() {
 void GameLayer::CreateAddNum(int amount) {
     auto number = AddNum::CreateAddNum(amount);
     if (!number) return;
-    number->StandClearOf(addNums);
+    number->StandClearOf(addNums, this);
     addChild(number, kEffectZ);
     addNums.push_back(number);
 }

@@ -73,3 +73,5 @@ void GameLayer::ExitToMap() {
     unscheduleUpdate();
     navigation::ToLevelMap();
 }
+
+Earnings GameLayer::Earned() const { return {goldEarned, catches}; }

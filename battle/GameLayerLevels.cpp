@@ -37,6 +37,8 @@ void GameLayer::LevelUpBonus() {
         addChild(notice, kNoticeZ);
     }
     gold = progress::gold.add(bonus);
+    goldEarned = addAmount(goldEarned, bonus);
+    gameUI->GoldArrived();
 }
 
 // While the battle runs, "shengji" has the next frame restore the clock and pay the gold. When
@@ -48,4 +50,5 @@ void GameLayer::LevelUpShown() {
         return;
     }
     AddGold(levelUpBonus(playerLevel));
+    goldEarned = addAmount(goldEarned, levelUpBonus(playerLevel));
 }

@@ -6,3 +6,7 @@
 #include "engine/text/Labels.h"
 
 void AddPlusSign(engine::CharMapLabel& label);
+
+// How far the sign reaches left of the label's box, in the label's units (its 30-unit picture
+// less the 3 it is tucked into the first digit's blank side).
+inline constexpr float kPlusSignReach = 27;

@@ -18,6 +18,13 @@ struct Goods {
     static constexpr Goods SkillCharges(int skill, int charges) { return {Kind::SkillCharges, skill, charges}; }
 };
 
+// What a battle has brought so far: the gold its coins (the timed gift's too) and level-up
+// bonuses paid (gold bought in a shop is not counted), and the monsters caught.
+struct Earnings {
+    int gold = 0;
+    int catches = 0;
+};
+
 class BattleAnswers {
 public:
     virtual void Continue() = 0;               // Resume; the time spent in the dialog does not count ("jixu")
@@ -26,6 +33,7 @@ public:
     virtual void ExitToMap() = 0;              // The battle gives way to the level map, now
     virtual void Give(const Goods& goods) = 0; // Goods, saved and shown at once
     virtual void LevelUpShown() = 0;           // The level-up banner has played
+    virtual Earnings Earned() const = 0;       // What this battle has brought (the result dialogs)
 
 protected:
     ~BattleAnswers() = default;
@@ -40,6 +48,7 @@ inline BattleAnswers& BattleUnder(const engine::Node& dialog) {
         void ExitToMap() override {}
         void Give(const Goods&) override {}
         void LevelUpShown() override {}
+        Earnings Earned() const override { return {}; }
     } none;
     auto* battle = dynamic_cast<BattleAnswers*>(dialog.getParent());
     return battle ? *battle : none;

@@ -23,16 +23,17 @@ bool BuyMeneyLayer::init() {
 }
 
 void BuyMeneyLayer::InitUI() {
+    ScaleIn();
     AddBackdrop();
-    AddPicture("wang.png", 568, 640, Vec2{0.5f, 1});
-    AddPicture("wang2.png", 0, 640, Vec2{0, 1});
+    KeepStill(*AddPicture("wang.png", 568, 640, Vec2{0.5f, 1}));  // the nets hang from the top edge
+    KeepStill(*AddPicture("wang2.png", 0, 640, Vec2{0, 1}));
     AddPicture("GoldBg.png", 454.4f, 320);
     AddButton("BtnBuy.png", 318.08f, 128, kTagSmall);
     AddButton("BtnBuy.png", 568, 128, kTagLarge);
     AddButton("BtnClose.png", 738.4f, 448, kTagClose);
     btnList.bindKey(Command::Back, kTagClose);
-    AddPicture("xianshu.png", 908.8f, 640, Vec2{0.5f, 1});
-    AddPicture("zhizhu.png", 869.04f, 352);
+    KeepStill(*AddPicture("xianshu.png", 908.8f, 640, Vec2{0.5f, 1}));  // the spider on its thread
+    KeepStill(*AddPicture("zhizhu.png", 869.04f, 352));
     AddPicture("Gold1.png", 318.08f, 275.2f);
     AddPicture("Gold2.png", 590.72f, 275.2f);
     AddPicture("coinshop.png", 454.4f, 448);

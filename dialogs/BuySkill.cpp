@@ -28,8 +28,13 @@ bool BuySkill::init() {
 }
 
 void BuySkill::InitUI() {
-    AddPicture("Pausedi.png", 284, 320);
-    AddPicture("Pausedi.png", 852, 320);
+    ScaleIn();
+    KeepStill(*AddPicture("Pausedi.png", 284, 320));  // the dim, in two halves
+    KeepStill(*AddPicture("Pausedi.png", 852, 320));
+    // the shops' decoration: the nets hanging from the top edge (the close button stands where
+    // the other shops hang their spider)
+    KeepStill(*AddPicture("wang.png", 568, 640, Vec2{0.5f, 1}));
+    KeepStill(*AddPicture("wang2.png", 0, 640, Vec2{0, 1}));
     AddPicture("GoldBg.png", 568, 320);
     AddPicture("SkillBT.png", 568, 499.2f);
     AddPicture("SkillItem0.png", 397.6f, 288);

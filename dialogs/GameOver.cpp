@@ -7,6 +7,7 @@
 #include "app/model/UiSound.h"
 #include "app/model/danli.h"
 #include "dialogs/BattleAnswers.h"
+#include "dialogs/ResultSummary.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 
@@ -15,6 +16,10 @@ using namespace engine;
 namespace {
 constexpr int kTagRetry = 0;
 constexpr int kTagConfirm = 1;
+constexpr float kPlateY = 90;         // just under the panel, below its buttons
+constexpr int kStarStepTicks = 8;          // between one star's pop and the next
+constexpr float kSideStarScale = 1.5f;     // "xing1.png", 44 units: 66 drawn
+constexpr float kMiddleStarScale = 1.15f;  // "xing2.png", 66 units: 76 drawn
 }  // namespace
 
 Ptr<GameOver> GameOver::create() { return createNode<GameOver>(); }
@@ -28,6 +33,7 @@ bool GameOver::init() {
 
 void GameOver::InitUI() {
     danli* d = danli::getInter();
+    ScaleIn();
     AddBackdrop();
     AddPicture("shengli.png", 568, 320);
     AddPicture("LevelStr.png", 568, 448);
@@ -35,18 +41,29 @@ void GameOver::InitUI() {
     levelLabel->setPosition(568, 448);
     levelLabel->setScale(0.7f);
     addChild(levelLabel, 5);
-    AddPicture("bianfu.png", 795.2f, 640, Vec2{0.5f, 1});
+    KeepStill(*AddPicture("bianfu.png", 795.2f, 640, Vec2{0.5f, 1}));  // hangs from the top edge
     AddButton("queding.png", 624.8f, 192, kTagConfirm);
     AddButton("chonglai.png", 511.2f, 192, kTagRetry);
     btnList.bindKey(Command::Back, kTagConfirm);
     starList.push_back(AddPicture("xing1.png", 516.88f, 502.4f));
     starList.push_back(AddPicture("xing2.png", 575.952f, 540.8f));
     starList.push_back(AddPicture("xing1.png", 633.888f, 502.4f));
+    // Once the panel has arrived the stars pop in one by one, left, middle, right, drawn about
+    // 70 units across (the pictures are the map's small stars): the middle one a little larger.
+    for (size_t i = 0; i < starList.size(); ++i)
+        PopIn(*starList[i], kEntranceTicks + kStarStepTicks * static_cast<int>(i), i == 1 ? kMiddleStarScale : kSideStarScale);
 
     ShowStars();
     SaveResult();
     uisound::Play(uisound::kWin);
     ShowAdvert();
+}
+
+void GameOver::onEnter() {
+    DialogLayer::onEnter();
+    if (summaryShown_) return;
+    summaryShown_ = true;
+    addChild(EarningsPlate(BattleUnder(*this).Earned(), 568, kPlateY), 5);
 }
 
 void GameOver::ShowStars() {

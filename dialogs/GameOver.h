@@ -16,6 +16,7 @@ public:
     bool init() override;
 
     void InitUI();      // Pictures, stars, the saved result, the advertisement
+    void onEnter() override;  // Over the battle: what the level earned, on a plate under the panel
     void ShowStars();   // Show the first levelStars stars of starList, hide the rest
     void SaveResult();  // Best stars of the level; on 3 stars at the frontier, open the next level
 
@@ -24,4 +25,5 @@ public:
 
 protected:
     void OnButton(int tag) override;  // 0 retry, 1 confirm
+    bool summaryShown_ = false;
 };

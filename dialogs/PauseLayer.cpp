@@ -22,8 +22,9 @@ bool PauseLayer::init() {
 }
 
 void PauseLayer::InitUI() {
-    AddPicture("Pausedi.png", 284, 320);
-    AddPicture("Pausedi.png", 852, 320);
+    ScaleIn({568, 640});  // the board hangs from the top edge: it grows from there
+    KeepStill(*AddPicture("Pausedi.png", 284, 320));  // the dim, in two halves
+    KeepStill(*AddPicture("Pausedi.png", 852, 320));
     AddPicture("Pause_Bj.png", 568, 640, Vec2{0.5f, 1});
     AddPicture("Pause_Bianfu.png", 363.52f, 448);
     AddPicture("Pause_BiaoTi.png", 568, 416);

@@ -33,8 +33,9 @@ const std::array<Reward, QianDaoLayer::kDays> kRewards{{
 
 constexpr float kGlowSeconds = 0.6f;  // each half of today's glow
 constexpr float kGlowPad = 22;        // how far the glow reaches past a card on each side
-// The "Today" tag's centre, left of and below the card's top right corner: clear of its "Day N".
-constexpr float kTodayTagInX = 32, kTodayTagInY = 18;
+// The "Today" tag's centre, left of and below the card's top right corner: inside the card's rim
+// and a few units clear of its "Day N" tag (which reaches 64 units in).
+constexpr float kTodayTagInX = 34, kTodayTagInY = 19;
 
 constexpr int kTagSignIn = kInvalidTag;  // the calendar's one button has never carried a tag
 

@@ -5,6 +5,7 @@
 #include "app/model/UiSound.h"
 #include "app/model/danli.h"
 #include "dialogs/BattleAnswers.h"
+#include "dialogs/ResultSummary.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Log.h"
 
@@ -13,6 +14,8 @@ using namespace engine;
 namespace {
 constexpr int kTagRetry = 0;
 constexpr int kTagBack = 1;
+constexpr float kTaskRowY = 528;  // the panel's top band, above the level's ribbon
+constexpr float kPlateY = 90;     // just under the panel, below its buttons
 }  // namespace
 
 Ptr<ShiBai> ShiBai::create() { return createNode<ShiBai>(); }
@@ -25,9 +28,10 @@ bool ShiBai::init() {
 }
 
 void ShiBai::InitUI() {
+    ScaleIn();
     AddBackdrop();
     AddPicture("LoseBg.png", 568, 320);
-    AddPicture("bianfu.png", 795.2f, 640, Vec2{0.5f, 1});
+    KeepStill(*AddPicture("bianfu.png", 795.2f, 640, Vec2{0.5f, 1}));  // hangs from the top edge
     AddPicture("LevelStr.png", 568, 448);
     levelLabel =
         CharMapLabel::create(std::to_string(danli::getInter()->currentLevel + 1), "HeiNum.png", 48, 67, '0');
@@ -43,6 +47,15 @@ void ShiBai::InitUI() {
     ShowAdvert();
 }
 
+
+void ShiBai::onEnter() {
+    DialogLayer::onEnter();
+    if (summaryShown_) return;
+    summaryShown_ = true;
+    // the tasks in the band above the level's ribbon, what the battle earned under the panel
+    addChild(TaskRow(danli::getInter()->currentLevel, 568, kTaskRowY));
+    addChild(EarningsPlate(BattleUnder(*this).Earned(), 568, kPlateY));
+}
 
 void ShiBai::OnButton(int tag) {
     if (tag == kTagRetry) {

@@ -12,9 +12,11 @@ public:
     bool init() override;
 
     void InitUI();  // Pictures, then the advertisement
+    void onEnter() override;  // Over the battle: the tasks with what was done, what the level earned
 
     engine::Ptr<engine::CharMapLabel> levelLabel;  // currentLevel + 1
 
 protected:
     void OnButton(int tag) override;  // 0 retry, 1 back to the map
+    bool summaryShown_ = false;
 };

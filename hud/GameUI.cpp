@@ -5,6 +5,8 @@
 
 #include "app/model/Format.h"
 #include "engine/actions/Action.h"
+#include "engine/base/Geometry.h"
+#include "engine/scene/Director.h"
 
 using namespace engine;
 
@@ -55,7 +57,7 @@ void GameUI::InitUI() {
     add("uidi.png", 568, 320);
     add("TopBg.png", 568, 640)->setAnchorPoint({0.5f, 1});
     selectedGun = 0;
-    add("Game_UI_Box_Gold.png", 113.6f, 38.4f);
+    goldBox = add("Game_UI_Box_Gold.png", 113.6f, 38.4f);
     add("addGold.png", 249.92f, 38.4f, kTagGoldShop);
     add("Game_UI_Btn_Pause.png", 1079.2f, 595.2f, kTagPause);
     add("Game_UI_Btn_Double.png", 414.64f, 38.4f, kTagBeiShu);
@@ -119,3 +121,17 @@ void GameUI::SetDengJI(int level) { levelLabel->setString(formatInt(level <= 9 ?
 void GameUI::SetJingYan(float percent) { expBar->setPercentage(percent); }
 
 void GameUI::ShowGiftReady(bool ready) { giftGlow->setVisible(ready); }
+
+void GameUI::GoldArrived() {
+    const int64_t start = director::frameCount();
+    Size size = goldBox->getContentSize();
+    // Up by 12 % in the first third, back with a small overshoot below 1, then still.
+    goldBox->setDrawScale(
+        [start] {
+            const int64_t t = director::frameCount() - start;
+            if (t < 0 || t >= kGoldPulseTicks) return 1.0f;
+            const float k = static_cast<float>(t) / kGoldPulseTicks;
+            return 1.0f + 0.12f * fmath::sin(3.14159265f * k * 1.25f) * (1.0f - k);
+        },
+        {size.width / 2, size.height / 2});
+}

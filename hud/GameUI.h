@@ -10,6 +10,11 @@
 #include "engine/ui/ProgressTimer.h"
 #include "widgets/Buttons.h"
 
+// The smallest the display draws its digits (the 54-unit cells of "shuziziti.png" and its kin,
+// each digit 93 % of its cell): the ammunition and skill counts and the gift's countdown stand
+// 18 units tall at this scale, the one digit style of the display at one least size.
+inline constexpr float kSmallDigitScale = 0.36f;
+
 // The tags of the display's buttons: the contract with the battle that acts on them.
 enum DisplayTag {
     kTagGoldShop = 0,   // "addGold.png"
@@ -35,6 +40,12 @@ public:
     void SetDengJI(int level);            // Show the player's level ("01", "12", ...)
     void SetJingYan(float percent);       // Fill the experience bar
     void ShowGiftReady(bool ready);       // The chest glows while its gift can be taken
+    // Gold has reached the box (a coin, the level-up bonus): the box swells and settles back in
+    // kGoldPulseTicks. Drawn only: the box's scale and its place in the list stay as they are.
+    void GoldArrived();
+    static constexpr int kGoldPulseTicks = 14;
+    // The gold figure counts up to a new amount in this many ticks.
+    static constexpr int kGoldCountTicks = 30;
 
     // Pressed with a click and no pulse, the action at once; the battle sets its onButton.
     Buttons btnList;
@@ -42,5 +53,6 @@ public:
     int selectedGun = 0;
     engine::Ptr<engine::ProgressTimer> expBar;
     engine::Ptr<engine::CharMapLabel> levelLabel;
+    engine::Ptr<engine::Sprite> goldBox;   // "Game_UI_Box_Gold.png"
     engine::Ptr<engine::Sprite> giftGlow;  // behind the chest, shown while the gift is ready
 };

@@ -5,7 +5,9 @@
 using namespace engine;
 
 namespace {
-std::string countText(int remaining) { return "X" + std::to_string(remaining); }
+// The game's one multiply sign, U+00D7 in UTF-8, as every card and button writes it.
+constexpr const char* kTimes = "\xC3\x97";
+std::string countText(int remaining) { return kTimes + std::to_string(remaining); }
 }  // namespace
 
 Ptr<RenWu> RenWu::CreateRenWu(int kind, int remaining) { return createNode<RenWu>(kind, remaining); }
@@ -24,7 +26,7 @@ void RenWu::InitUI() {
     icon->setPosition(0, 0);
     addChild(icon);
 
-    countLabel = TTFLabel::create("X", "fonts/Marker Felt.ttf", 30);
+    countLabel = TTFLabel::create(kTimes, "fonts/Marker Felt.ttf", 30);
     countLabel->setTextColor({255, 255, 255});
     countLabel->setString(countText(remaining));
     addChild(countLabel);

@@ -1,4 +1,4 @@
-// One task read-out: the monster's icon and "X" with the captures still missing.
+// One task read-out: the monster's icon and the multiply sign with the captures still missing.
 #pragma once
 
 #include "engine/scene/Scene.h"

@@ -21,6 +21,12 @@ namespace {
 
 constexpr float kGlowSeconds = 0.8f;  // each half of the next stop's pulse
 constexpr int kStarsPerLevel = 3;
+// A level's star row stands above its stop. Stop 7 stands under stop 8 (above it, its row read
+// as 8's) and stop 8 under the mountains' edge: their rows stand to the right of their number
+// plates instead, 7's clear of the screen's edge, 8's clear of the back button.
+constexpr Vec2 kStarsAbove{0, 80};
+constexpr Vec2 kStarRowAt[8] = {kStarsAbove, kStarsAbove, kStarsAbove, kStarsAbove,
+                                kStarsAbove, kStarsAbove, {148, 4}, {150, -10}};
 // The header: its plate at the top left (clear of stop 1's stars and the castle); the count and
 // the total in the digits font at each side of the slash drawn on the plate.
 constexpr float kHeaderX = 330, kHeaderY = 598;
@@ -83,7 +89,7 @@ void ChooseLevelScene::InitUI() {
         const int best = progress::stars(i).get();
         starsWon += std::clamp(best, 0, kStarsPerLevel);
         if (auto stars = XingJi::CreateXing(best)) {
-            stars->setPosition(x, y + 80);
+            stars->setPosition(x + kStarRowAt[i].x, y + kStarRowAt[i].y);
             addChild(stars);
         }
 

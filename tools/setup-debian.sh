@@ -15,6 +15,7 @@ build_packages=(
   libpugixml-dev                                                    # sprite sheet lists
   zlib1g-dev                                                        # fast screenshots
   dpkg-dev file                                                     # CPack's Debian package
+  fonts-quicksand                                                   # the body font the art generator sets the help and about pages in
 )
 test_packages=(
   libgtest-dev libgmock-dev libbenchmark-dev       # engine and game tests, benchmarks

@@ -4,11 +4,19 @@
 #include "engine/base/DesignSize.h"
 #include "engine/input/Keys.h"
 #include "engine/input/Touch.h"
+#include "engine/scene/Director.h"
 #include "host/JieKou.h"
 
 using namespace engine;
 
 namespace {
+
+// 0 -> 0, 1 -> 1, rising past 1 (by about a tenth) on the way: an arrival with some life in it.
+float easeOutBack(float t) {
+    constexpr float c1 = 1.70158f, c3 = c1 + 1;
+    const float u = t - 1;
+    return 1 + c3 * u * u * u + c1 * u * u;
+}
 
 Buttons::Style dialogStyle(float pulseSeconds) {
     Buttons::Style style;
@@ -39,6 +47,7 @@ void DialogLayer::InitTouchInfo() {
 
 void DialogLayer::onEnter() {
     Layer::onEnter();
+    if (enteredAt_ < 0) enteredAt_ = director::frameCount();
     if (keyListener_) return;
     keyListener_ = KeyListener::create();
     keyListener_->setSwallowKeys(true);
@@ -95,18 +104,56 @@ Ptr<Sprite> DialogLayer::AddBackdrop() {
     auto backdrop = Sprite::create();
     backdrop->setTextureRect({0, 0, kDesignWidth, kDesignHeight});
     backdrop->setColor({0, 0, 0});
-    backdrop->setOpacity(230);
+    backdrop->setOpacity(kDimOpacity);
     backdrop->setPosition(kDesignWidth / 2.0f, kDesignHeight / 2.0f);
     addChild(backdrop);
+    KeepStill(*backdrop);
     return backdrop;
 }
 
+int64_t DialogLayer::TicksSinceEntrance() const {
+    return enteredAt_ < 0 ? 0 : director::frameCount() - enteredAt_;
+}
+
+float DialogLayer::EntranceScale() const {
+    if (!scaleIn_) return 1;
+    const int64_t ticks = TicksSinceEntrance();
+    if (ticks >= kEntranceTicks) return 1;
+    const float t = static_cast<float>(ticks) / kEntranceTicks;
+    return kEntranceFrom + (1 - kEntranceFrom) * easeOutBack(t);
+}
+
+void DialogLayer::ScaleIn(Vec2 pivot) {
+    scaleIn_ = true;
+    pivot_ = pivot;
+    setDrawScale([this] { return EntranceScale(); }, pivot_);
+}
+
+void DialogLayer::KeepStill(Node& part) {
+    // the entrance's pivot in the part's own coordinates: scaled back about it, the part stays put
+    const Vec2 pivot = part.getNodeToParentTransform().inverse().apply(pivot_);
+    part.setDrawScale([this] { return 1 / EntranceScale(); }, pivot);
+}
+
+void DialogLayer::PopIn(Node& picture, int delayTicks, float finalScale) {
+    const Size size = picture.getContentSize();
+    picture.setDrawScale(
+        [this, delayTicks, finalScale] {
+            const int64_t ticks = TicksSinceEntrance() - delayTicks;
+            if (ticks < 0) return 0.0f;
+            if (ticks >= kPopTicks) return finalScale;
+            return finalScale * easeOutBack(static_cast<float>(ticks) / kPopTicks);
+        },
+        {size.width / 2, size.height / 2});
+}
+
 void DialogLayer::AddShopFrame(int closeTag) {
+    ScaleIn();
     AddBackdrop();
-    AddPicture("wang.png", 568, 640, Vec2{0.5f, 1});
-    AddPicture("wang2.png", 0, 640, Vec2{0, 1});
+    KeepStill(*AddPicture("wang.png", 568, 640, Vec2{0.5f, 1}));  // the nets hang from the top edge
+    KeepStill(*AddPicture("wang2.png", 0, 640, Vec2{0, 1}));
     AddPicture("GoldBg.png", 454.4f, 320);
     AddButton("BtnClose.png", 738.4f, 448, closeTag);
-    AddPicture("xianshu.png", 908.8f, 640, Vec2{0.5f, 1});
-    AddPicture("zhizhu.png", 869.04f, 352);
+    KeepStill(*AddPicture("xianshu.png", 908.8f, 640, Vec2{0.5f, 1}));  // the spider on its thread
+    KeepStill(*AddPicture("zhizhu.png", 869.04f, 352));
 }

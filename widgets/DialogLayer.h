@@ -9,6 +9,7 @@
 // over the battle does so through BattleUnder() (dialogs/BattleAnswers.h), then closes itself.
 #pragma once
 
+#include <cstdint>
 #include <string>
 
 #include "engine/input/Keys.h"
@@ -62,8 +63,26 @@ protected:
     engine::Ptr<engine::Sprite> AddPicture(const std::string& picture, float x, float y, engine::Vec2 anchor);
     // A picture added as a button: tagged, then appended to btnList.
     engine::Ptr<engine::Sprite> AddButton(const std::string& picture, float x, float y, int tag);
-    // The black backdrop: a blank sprite of the design size at the centre, colour black, opacity 230.
+    // The dim behind every modal: a blank sprite of the design size at the centre, colour black,
+    // at kDimOpacity. It stays still while the dialog scales in.
     engine::Ptr<engine::Sprite> AddBackdrop();
+    static constexpr uint8_t kDimOpacity = 160;  // 63 % black: the screen under it still shows
+
+    // The dialog arrives: from entering the scene it is drawn scaled in from kEntranceFrom about
+    // the screen's centre over kEntranceTicks, with a small overshoot, while the parts kept
+    // still (the backdrop, a dim of its own) stay as they are. Drawn only: every node's scale,
+    // box and hit test is the final one from the first tick, so a tap lands as it always did.
+    // pivot: the point it grows from (a board hanging from the top edge grows from there).
+    void ScaleIn(engine::Vec2 pivot = {568, 320});
+    void KeepStill(engine::Node& part);
+    // A picture that pops in, one after another: hidden until delayTicks after the entrance
+    // began, then grown from nothing past finalScale and back in kPopTicks; drawn at finalScale
+    // from then on (its own scale, box and what the driver reports are unchanged).
+    void PopIn(engine::Node& picture, int delayTicks, float finalScale = 1.0f);
+    float EntranceScale() const;  // the scale the dialog is drawn at now (1 once it has arrived)
+    static constexpr int kEntranceTicks = 12;
+    static constexpr float kEntranceFrom = 0.6f;
+    static constexpr int kPopTicks = 10;
     // The shops' common frame, in drawing order: backdrop, the nets hanging from the top, the
     // panel, its close button (tagged closeTag), the spider's thread and the spider.
     void AddShopFrame(int closeTag);
@@ -77,6 +96,11 @@ protected:
     virtual void OnButton(int tag) = 0;
 
 private:
+    int64_t TicksSinceEntrance() const;
+
     float pulseSeconds_;
+    bool scaleIn_ = false;
+    engine::Vec2 pivot_{568, 320};
+    int64_t enteredAt_ = -1;  // the frame count when the dialog entered the scene
     engine::Ptr<engine::KeyListener> keyListener_;
 };

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 
 #include "engine/actions/Action.h"
 #include "engine/actions/ActionManager.h"
@@ -267,11 +268,21 @@ void Node::onExit() {
 void Node::visit(const Affine& parentToWorld) {
     if (!visible_) return;
     Affine world = parentToWorld * getNodeToParentTransform();
+    if (drawScale_) {
+        const float s = drawScale_();
+        if (s <= 0) return;
+        if (s != 1) world = world * Affine{s, 0, 0, s, drawPivot_.x * (1 - s), drawPivot_.y * (1 - s)};
+    }
     sortChildrenIfNeeded();
     size_t i = 0;
     for (; i < children_.size() && children_[i]->getDrawOrder() < 0; ++i) children_[i]->visit(world);
     draw(world);
     for (; i < children_.size(); ++i) children_[i]->visit(world);
+}
+
+void Node::setDrawScale(std::function<float()> scale, Vec2 pivot) {
+    drawScale_ = std::move(scale);
+    drawPivot_ = pivot;
 }
 
 // A node's place in the drawing order as a path from the root: at each level the position among

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -106,6 +107,12 @@ public:
     // --- Drawing --------------------------------------------------------------------------
     void visit(const Affine& parentToWorld);          // Draw this node and its children
     virtual void draw(const Affine& nodeToWorld) {}   // Draw this node's own content
+    // A drawing-only flourish (an entrance, a pulse): the node and its children are drawn scaled
+    // by scale() about a point of the node's content, on top of its own transform. Only the
+    // picture changes: the node's scale, box and hit tests, and what the driver reports, stay as
+    // they are. scale() is asked at every draw (it may read the frame count, never change state);
+    // 1 adds nothing, 0 or less hides the node; an empty function removes the flourish.
+    void setDrawScale(std::function<float()> scale, Vec2 pivot);
 
     // Engine-internal bookkeeping, used by the action manager and touch dispatch.
     std::vector<Ptr<Action>>& actionList() { return actions_; }
@@ -135,6 +142,9 @@ private:
     uint8_t opacity_ = 255;
     Size contentSize_;
     bool ignoreAnchor_ = false;
+
+    std::function<float()> drawScale_;
+    Vec2 drawPivot_;
 
     mutable Affine local_;
     mutable bool localDirty_ = true;

@@ -1,5 +1,5 @@
-// A small toast in the upper middle of the screen while the progress cannot be saved (a full
-// disk, a read-only folder), and for three seconds once it is saved again: below the top row of
+// A small rounded toast with an icon in the upper middle of the screen while the progress cannot
+// be saved (a full disk, a read-only folder), and for three seconds once it is saved again: below the top row of
 // read-outs and buttons, so it hides none of them. The engine draws it after the running scene;
 // it is no part of any scene's tree.
 #pragma once

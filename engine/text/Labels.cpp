@@ -6,6 +6,7 @@
 #include "engine/base/Log.h"
 #include "engine/platform/Graphics.h"
 #include "engine/platform/PictureHeader.h"
+#include "engine/scene/Director.h"
 #include "engine/scene/Sprite.h"
 
 namespace engine {
@@ -26,15 +27,53 @@ bool CharMapLabel::init(const std::string& text, const std::string& picture, int
     glyphW_ = gw;
     glyphH_ = gh;
     first_ = first;
-    text_ = "\x01";  // differs from any text, so the first setString lays out
-    setString(text);
+    text_ = text;
+    setContentSize({static_cast<float>(glyphW_ * text_.size()), static_cast<float>(glyphH_)});
     return true;
 }
 
+namespace {
+
+// A text of at most 18 decimal digits as its number; -1 for anything else.
+int64_t countOf(const std::string& text) {
+    if (text.empty() || text.size() > 18) return -1;
+    int64_t value = 0;
+    for (char ch : text) {
+        if (ch < '0' || ch > '9') return -1;
+        value = value * 10 + (ch - '0');
+    }
+    return value;
+}
+
+}  // namespace
+
 void CharMapLabel::setString(const std::string& text) {
     if (text == text_) return;
+    if (countTicks_ > 0) {
+        const int64_t shown = countOf(shownText()), next = countOf(text);
+        counting_ = shown >= 0 && next > shown;
+        countFrom_ = shown;
+        countTo_ = next;
+        countStart_ = director::frameCount();
+    }
     text_ = text;
     setContentSize({static_cast<float>(glyphW_ * text_.size()), static_cast<float>(glyphH_)});
+}
+
+void CharMapLabel::setCountUp(int ticks) {
+    countTicks_ = ticks > 0 ? ticks : 0;
+    counting_ = false;
+}
+
+std::string CharMapLabel::shownText() const {
+    if (!counting_) return text_;
+    const int64_t ticks = director::frameCount() - countStart_;
+    if (ticks >= countTicks_ || ticks < 0) return text_;
+    // ease out: most of the way early, the last figures ticking over slowly
+    const double t = static_cast<double>(ticks) / countTicks_;
+    const double eased = 1 - (1 - t) * (1 - t);
+    const int64_t value = countFrom_ + static_cast<int64_t>(static_cast<double>(countTo_ - countFrom_) * eased);
+    return std::to_string(value);
 }
 
 bool CharMapLabel::glyphRect(unsigned char c, Rect& out) {
@@ -56,11 +95,12 @@ bool glyphCell(Size picture, int glyphW, int glyphH, int first, unsigned char c,
 }
 
 void CharMapLabel::draw(const Affine& world) {
-    if (text_.empty()) return;
+    const std::string shown = shownText();
+    if (shown.empty()) return;
     Color3B c = getColor();
     Color4B color{c.r, c.g, c.b, getOpacity()};
     Texture* texture = picture_->texture();
-    for (size_t i = 0; i < text_.size(); ++i) {
+    for (size_t i = 0; i < shown.size(); ++i) {
         Rect content{static_cast<float>(i * glyphW_), 0, static_cast<float>(glyphW_), static_cast<float>(glyphH_)};
         if (picture_->isMissing()) {
             Size ps = picture_->size();
@@ -68,7 +108,7 @@ void CharMapLabel::draw(const Affine& world) {
             continue;
         }
         Rect glyph;
-        if (glyphRect(static_cast<unsigned char>(text_[i]), glyph))
+        if (glyphRect(static_cast<unsigned char>(shown[i]), glyph))
             drawTexturedRect(texture, glyph, world, content, color);
     }
 }

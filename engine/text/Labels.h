@@ -24,11 +24,20 @@ public:
     const std::string& getString() const { return text_; }
     bool glyphRect(unsigned char c, Rect& out);                       // Where a character's glyph lies
     void draw(const Affine& world) override;
+    // A figure that counts up: given a larger number than it shows, the label draws the numbers
+    // between the two over the next `ticks` ticks, quickly at first, while its text (getString,
+    // its size, what the driver reports) is the new one at once. 0, the default, shows every
+    // text at once; a text that is no number, or a smaller one, is always shown at once.
+    void setCountUp(int ticks);
+    std::string shownText() const;                                    // What a draw now shows
 
 private:
     Ptr<TextureAsset> picture_;
     std::string text_;
     int glyphW_ = 0, glyphH_ = 0, first_ = 0;
+    int countTicks_ = 0;
+    int64_t countFrom_ = 0, countTo_ = 0, countStart_ = 0;
+    bool counting_ = false;
 };
 
 // Where character c's glyph lies in a glyph picture of that size; false when it has none.

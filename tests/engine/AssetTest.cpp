@@ -42,6 +42,40 @@ TEST_F(EngineTest, CharMapSizeFollowsItsTextAndSameTextIsNoChange) {
     EXPECT_EQ(label->getContentSize(), Size(0, 10));
 }
 
+// A counting figure: its text is the new one at once, and only what it draws climbs there over
+// the ticks it was given, from whatever it was drawing when the new number came.
+TEST_F(EngineTest, CharMapCountsUpToALargerNumberWhileItsTextIsTheNewOne) {
+    runScene();
+    auto label = CharMapLabel::create("1000", "glyphs_30x20.png", 3, 10, '/');
+    label->setCountUp(10);
+    label->setString("1100");
+    EXPECT_EQ(label->getString(), "1100");
+    EXPECT_EQ(label->shownText(), "1000");
+    ticks(5);
+    const int halfway = std::stoi(label->shownText());
+    EXPECT_GT(halfway, 1050) << "the count eases out: most of the way in the first half";
+    EXPECT_LT(halfway, 1100);
+    label->setString("1200");  // another arrival mid-count starts from what is drawn now
+    EXPECT_EQ(label->shownText(), std::to_string(halfway));
+    ticks(10);
+    EXPECT_EQ(label->shownText(), "1200");
+
+    const struct {
+        const char* what;
+        const char* next;
+    } atOnce[] = {{"a smaller number (gold spent)", "900"}, {"no number", "04/05"}, {"empty", ""}};
+    for (const auto& c : atOnce) {
+        SCOPED_TRACE(c.what);
+        label->setString("1200");
+        ticks(10);
+        label->setString(c.next);
+        EXPECT_EQ(label->shownText(), c.next);
+    }
+    auto plain = CharMapLabel::create("5", "glyphs_30x20.png", 3, 10, '/');  // no count-up asked
+    plain->setString("9");
+    EXPECT_EQ(plain->shownText(), "9");
+}
+
 TEST_F(EngineTest, SpriteSheetRegistersFramesInsideItsPicture) {
     EXPECT_TRUE(frames::addSpriteFramesWithFile("sheet.plist"));
     auto left = frames::getSpriteFrameByName("left.png");

@@ -152,3 +152,50 @@ TEST_F(EngineTest, ActionsWaitUntilTheNodeEntersTheRunningScene) {
     ticks(6);
     EXPECT_EQ(n->getPositionX(), 60);
 }
+
+namespace {
+// A node that remembers where its drawing went: the corners of its content in design units.
+class DrawnBox : public Node {
+public:
+    void draw(const Affine& world) override {
+        drawn = world.applyToRect({0, 0, getContentSize().width, getContentSize().height});
+        ++draws;
+    }
+    Rect drawn;
+    int draws = 0;
+};
+}  // namespace
+
+// A drawing-only scale moves the picture and the children's pictures, never the node: its scale,
+// box and hit tests (what the driver reports and taps reach) stay as they were.
+TEST_F(EngineTest, ADrawScaleChangesOnlyThePicture) {
+    auto scene = runScene();
+    auto parent = createNode<DrawnBox>();
+    parent->setContentSize({100, 40});
+    parent->setAnchorPoint({0.5f, 0.5f});
+    parent->setPosition(200, 100);  // centred: the box is 150..250 x 80..120
+    auto child = createNode<DrawnBox>();
+    child->setContentSize({10, 10});
+    child->setAnchorPoint({0, 0});
+    child->setPosition(90, 30);  // the parent's top-right corner
+    parent->addChild(child);
+    scene->addChild(parent);
+
+    float scale = 0.5f;
+    parent->setDrawScale([&scale] { return scale; }, {50, 20});  // about the parent's centre
+    director::drawScene();
+    expectRectNear(parent->drawn, {175, 90, 50, 20});
+    expectRectNear(child->drawn, {220, 105, 5, 5});  // the child follows, halved towards the centre
+    expectRectNear(parent->getBoundingBox(), {150, 80, 100, 40});
+    EXPECT_EQ(parent->getScale(), 1);
+    EXPECT_EQ(parent->convertToNodeSpace({150, 80}), Vec2(0, 0));
+
+    scale = 0;  // nothing drawn at all, children included
+    parent->draws = child->draws = 0;
+    director::drawScene();
+    EXPECT_EQ(parent->draws + child->draws, 0);
+
+    parent->setDrawScale(nullptr, {});
+    director::drawScene();
+    expectRectNear(parent->drawn, {150, 80, 100, 40});
+}

@@ -1,6 +1,6 @@
 """Shrinks freshly rendered gallery screenshots and compares them with the committed ones.
 
-usage: pictures.py shrink SRC_DIR DEST_DIR     half-size copies of every PNG in SRC_DIR
+usage: pictures.py keep SRC_DIR DEST_DIR       copies of every PNG in SRC_DIR, as the game drew them
        pictures.py compare EXPECTED_DIR ACTUAL_DIR [DIFF_DIR]
 The comparison allows a small difference per pixel; a picture fails when more than a few pixels
 differ by more than that, or when a picture is missing on either side. With DIFF_DIR it writes,
@@ -11,7 +11,7 @@ import sys
 
 from PIL import Image, ImageChops
 
-SCALE = 2                # the committed pictures are half the design size
+SIZE = (1136, 640)       # the committed pictures are at the game's own size, as a player sees it
 CHANNEL_TOLERANCE = 24   # a channel may differ by this much and still count as equal
 PIXEL_FRACTION = 0.002   # the share of pixels that may differ by more
 
@@ -20,12 +20,15 @@ def pngs(folder):
     return sorted(n for n in os.listdir(folder) if n.endswith(".png"))
 
 
-def shrink(src, dest):
+def keep(src, dest):
+    """Every screenshot as an opaque picture at the game's own size (a smaller one is refused)."""
     os.makedirs(dest, exist_ok=True)
     for name in pngs(src):
         with Image.open(os.path.join(src, name)) as im:
-            small = im.convert("RGB").resize((im.width // SCALE, im.height // SCALE), Image.LANCZOS)
-        small.save(os.path.join(dest, name), optimize=True)
+            if im.size != SIZE:
+                print(f"{name}: {im.width} x {im.height}, not the game's {SIZE[0]} x {SIZE[1]}", file=sys.stderr)
+                return 1
+            im.convert("RGB").save(os.path.join(dest, name), optimize=True)
     return 0
 
 
@@ -71,8 +74,8 @@ def compare(expected_dir, actual_dir, diff_dir=None):
 
 
 def main(argv):
-    if len(argv) == 4 and argv[1] == "shrink":
-        return shrink(argv[2], argv[3])
+    if len(argv) == 4 and argv[1] == "keep":
+        return keep(argv[2], argv[3])
     if len(argv) in (4, 5) and argv[1] == "compare":
         return compare(argv[2], argv[3], argv[4] if len(argv) == 5 else None)
     print(__doc__, file=sys.stderr)

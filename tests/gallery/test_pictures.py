@@ -68,18 +68,27 @@ class CompareTest(unittest.TestCase):
                 self.assertIn(words, report)
 
 
-class ShrinkTest(unittest.TestCase):
-    def test_half_size_of_every_png(self):
+class KeepTest(unittest.TestCase):
+    def test_every_png_at_the_games_size_and_nothing_else(self):
         with tempfile.TemporaryDirectory() as root:
             src, dest = os.path.join(root, "src"), os.path.join(root, "dest")
             os.makedirs(src)
-            scene((1136, 640)).save(os.path.join(src, "title.png"))
+            Image.new("RGBA", (1136, 640), (10, 20, 30, 255)).save(os.path.join(src, "title.png"))
             with open(os.path.join(src, "notes.txt"), "w") as f:
                 f.write("not a picture")
-            pictures.shrink(src, dest)
+            self.assertEqual(pictures.keep(src, dest), 0)
             self.assertEqual(sorted(os.listdir(dest)), ["title.png"])
             with Image.open(os.path.join(dest, "title.png")) as im:
-                self.assertEqual(im.size, (568, 320))
+                self.assertEqual((im.size, im.mode), ((1136, 640), "RGB"))
+
+    def test_a_picture_of_another_size_is_refused(self):
+        with tempfile.TemporaryDirectory() as root:
+            src, dest = os.path.join(root, "src"), os.path.join(root, "dest")
+            os.makedirs(src)
+            scene((568, 320)).save(os.path.join(src, "half.png"))
+            with contextlib.redirect_stderr(io.StringIO()) as err:
+                self.assertEqual(pictures.keep(src, dest), 1)
+            self.assertIn("half.png: 568 x 320", err.getvalue())
 
 
 if __name__ == "__main__":

@@ -1,5 +1,7 @@
 // The level map's mark on the level to play next (one pulsing glow, under the highest open stop),
 // its header of the stars won, and the ribbon that says the game is complete.
+#include <algorithm>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -89,6 +91,57 @@ TEST_F(GameTest, TheMapCountsTheStarsWonAndShowsTheGameCompleteAfterTheLastLevel
             EXPECT_EQ(map->completeRibbon->getParent(), map);
         } else {
             EXPECT_EQ(map->completeRibbon, nullptr);
+        }
+    }
+}
+
+// Each level's star row reads as that level's: it stands nearer its own stop than any other
+// stop (the gap between their boxes), covers no stop, and stays on the screen (stop 7 stands under stop 8, and a row above
+// stop 7 read as 8's).
+TEST_F(GameTest, EveryStarRowStandsByItsOwnStop) {
+    settings().setInt("MaxLevel", 8);
+    for (int i = 0; i < 8; ++i) settings().setInt("Level" + std::to_string(i), 3);
+    Ptr<Scene> scene = ChooseLevelScene::CreateScene();
+    director::runWithScene(scene);
+    auto* map = dynamic_cast<ChooseLevelScene*>(scene->getLayer());
+    ASSERT_NE(map, nullptr);
+    std::vector<const Node*> stops(8, nullptr), rows;
+    for (const auto& child : map->getChildren()) {
+        const std::string type = child->typeName();
+        if (type == "Button" && child->getTag() >= 1 && child->getTag() <= 8)
+            stops[static_cast<size_t>(child->getTag() - 1)] = child.get();
+        if (type == "XingJi") rows.push_back(child.get());
+    }
+    ASSERT_EQ(rows.size(), 8u);  // one a level, in the order of the stops
+    auto rowBox = [](const Node& row) {  // its stars' boxes together, in the map's units
+        float x0 = 1e9f, y0 = 1e9f, x1 = -1e9f, y1 = -1e9f;
+        for (const auto& star : row.getChildren()) {
+            const Rect b = star->getBoundingBox();
+            x0 = std::min(x0, b.minX() + row.getPositionX());
+            y0 = std::min(y0, b.minY() + row.getPositionY());
+            x1 = std::max(x1, b.maxX() + row.getPositionX());
+            y1 = std::max(y1, b.maxY() + row.getPositionY());
+        }
+        return Rect{x0, y0, x1 - x0, y1 - y0};
+    };
+    for (size_t level = 0; level < 8; ++level) {
+        SCOPED_TRACE("level " + std::to_string(level + 1));
+        ASSERT_NE(stops[level], nullptr);
+        const Rect box = rowBox(*rows[level]);
+        EXPECT_GE(box.minX(), 0);
+        EXPECT_LE(box.maxX(), 1136);
+        EXPECT_LE(box.maxY(), 640);
+        auto distance = [&box](const Node& stop) {  // the gap between the row and the stop
+            const Rect s = stop.getBoundingBox();
+            const float dx = std::max({0.0f, s.minX() - box.maxX(), box.minX() - s.maxX()});
+            const float dy = std::max({0.0f, s.minY() - box.maxY(), box.minY() - s.maxY()});
+            return std::hypot(dx, dy);
+        };
+        for (size_t other = 0; other < 8; ++other) {
+            EXPECT_FALSE(box.intersectsRect(stops[other]->getBoundingBox())) << "covers stop " << other + 1;
+            if (other != level) {
+                EXPECT_LT(distance(*stops[level]), distance(*stops[other])) << "nearer stop " << other + 1;
+            }
         }
     }
 }

@@ -128,6 +128,22 @@ TEST_F(LevelTest, ACaptureLevelsUpThroughTheWholeCaptureStep) {
     EXPECT_EQ(banners().size(), 1u);
 }
 
+// The result dialogs say what the battle earned: the gold its coins paid as they arrived and its
+// captures; gold bought in a shop is no earning.
+TEST_F(LevelTest, TheBattleCountsWhatItEarnedForTheResultDialogs) {
+    start(1, 0);
+    NPC* npc = monster(2);
+    const int value = npc->goldValue * BeiShu;
+    battle->Capture(npc);
+    EXPECT_EQ(battle->Earned().catches, 1);
+    EXPECT_EQ(battle->Earned().gold, 0) << "a coin pays when it arrives, not when it drops";
+    ticks(Gold::kRestFrames + 20);  // its rest and its flight
+    EXPECT_EQ(battle->Earned().gold, value);
+    battle->Give(Goods::Gold(500));
+    EXPECT_EQ(battle->Earned().gold, value);
+    EXPECT_EQ(battle->Earned().catches, 1);
+}
+
 TEST_F(LevelTest, TheBannerPlaysOverTheRunningBattleThenTheBonusIsPaid) {
     start(1, 290);
     stateOf(battle).levelEndTime = getTime() + 10;  // the clock shows 00/10

@@ -1,6 +1,7 @@
 // Monsters (their walk, capture frames, spawning and removal) and what a net does to them: the
 // hit box, the capture roll, the capture's coin and experience, piercing bullets, coins, rising
 // numbers and nets. Each test runs a real battle and places its own monsters and bullets.
+#include <algorithm>
 #include <cstdio>
 #include <set>
 #include <stdexcept>
@@ -17,12 +18,14 @@
 #include "battle/HitEffect.h"
 #include "battle/MyButtle.h"
 #include "battle/NPC.h"
+#include "battle/PlusSign.h"
 #include "engine/actions/ActionManager.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Clock.h"
 #include "engine/scene/Director.h"
 #include "engine/store/SettingsStore.h"
 #include "hud/GameUI.h"
+#include "hud/LevelUpMeney.h"
 #include "hud/RenWu.h"
 #include "screens/StartLayer.h"
 
@@ -549,7 +552,7 @@ TEST_F(MonsterTest, ACoinRestsAHundredFramesFliesAQuarterSecondThenPaysWithARisi
     Ptr<AddNum> number = stateOf(battle).addNums[0];
     EXPECT_EQ(number->numLabel->getString(), "37");
     EXPECT_EQ(number->getLocalZOrder(), 4);
-    EXPECT_FLOAT_EQ(number->numLabel->getScale(), 0.5f);
+    EXPECT_FLOAT_EQ(number->numLabel->getScale(), AddNum::kScale);
 
     for (int f = 1; f <= 9; ++f) battle->AddNumUpdate();
     EXPECT_EQ(number->numLabel->getPosition(), Vec2(70, 88));
@@ -560,45 +563,72 @@ TEST_F(MonsterTest, ACoinRestsAHundredFramesFliesAQuarterSecondThenPaysWithARisi
 }
 
 // The giant and a scatter shot capture several monsters in one frame: their coins arrive
-// together, and each number must still read on its own at the gold box.
-TEST_F(MonsterTest, CoinsArrivingTogetherShowTheirNumbersOneAboveTheOther) {
-    const std::vector<int> amounts = {8, 30, 1200, 40};
+// together, and each number must still read on its own at the gold box: side by side along the
+// gold bar, a row above only once a row is full, never a column that reads as a list.
+TEST_F(MonsterTest, CoinsArrivingTogetherShowTheirNumbersSideBySide) {
+    const std::vector<int> amounts = {8, 30, 1200, 40, 6, 8};
     for (size_t i = 0; i < amounts.size(); ++i) battle->CreateGold({300.0f + 100 * i, 200}, amounts[i]);
     for (int f = 1; f <= 100; ++f) {
         battle->GoldUpdate();
         actionTicks(1);
     }
     actionTicks(15);
-    battle->GoldUpdate();  // all four arrive in this pass
+    battle->GoldUpdate();  // all six arrive in this pass
     ASSERT_EQ(stateOf(battle).addNums.size(), amounts.size());
+    // each number's box with its "+" in front, in the battle's coordinates
+    auto coverOf = [](const AddNum& number) {
+        Rect box = number.numLabel->getBoundingBox();
+        const float sign = kPlusSignReach * AddNum::kScale;
+        return Rect{box.minX() - sign + number.getPositionX(), box.minY() + number.getPositionY(),
+                    box.size.width + sign, box.size.height};
+    };
     std::vector<Rect> boxes;
     for (const Ptr<AddNum>& number : stateOf(battle).addNums) {
         EXPECT_EQ(number->numLabel->getPosition(), Vec2(70, 70)) << "the label keeps its place in its node";
-        Rect box = number->numLabel->getBoundingBox();
-        boxes.push_back({box.minX(), box.minY() + number->getPositionY(), box.size.width, box.size.height});
+        boxes.push_back(coverOf(*number));
     }
-    EXPECT_EQ(stateOf(battle).addNums[0]->getPositionY(), 0) << "a number arriving alone starts at the gold box";
+    EXPECT_EQ(stateOf(battle).addNums[0]->getPosition(), Vec2(0, 0)) << "a number arriving alone starts at the gold box";
     for (size_t a = 0; a < boxes.size(); ++a)
         for (size_t b = a + 1; b < boxes.size(); ++b)
             EXPECT_FALSE(boxes[a].intersectsRect(boxes[b])) << "numbers " << a << " and " << b << " overlap";
+    // the first row holds several numbers; no two numbers of the crowd stand in one column
+    // unless a row before them was full
+    int firstRow = 0;
+    for (const Ptr<AddNum>& number : stateOf(battle).addNums) firstRow += number->getPositionY() == 0 ? 1 : 0;
+    EXPECT_GE(firstRow, 3) << "the numbers stacked instead of standing side by side";
+    for (const Rect& box : boxes) EXPECT_LE(box.maxX(), 568) << "a number wandered past the gold bar";
 
     // A number arriving while the others rise starts clear of them too, and as soon as the
     // gold box is free again the next one starts there.
     battle->AddNumUpdate();
     battle->CreateAddNum(5);
-    Ptr<AddNum> late = stateOf(battle).addNums.back();
-    Rect lateBox = late->numLabel->getBoundingBox();
-    lateBox.origin.y += late->getPositionY();
-    for (size_t i = 0; i + 1 < stateOf(battle).addNums.size(); ++i) {
-        Rect box = stateOf(battle).addNums[i]->numLabel->getBoundingBox();
-        box.origin.y += stateOf(battle).addNums[i]->getPositionY();
-        EXPECT_FALSE(lateBox.intersectsRect(box)) << "the late number overlaps number " << i;
-    }
+    Rect lateBox = coverOf(*stateOf(battle).addNums.back());
+    for (size_t i = 0; i + 1 < stateOf(battle).addNums.size(); ++i)
+        EXPECT_FALSE(lateBox.intersectsRect(coverOf(*stateOf(battle).addNums[i]))) << "the late number overlaps number " << i;
     for (int f = 0; f < AddNum::kRiseFrames; ++f) battle->AddNumUpdate();
     ASSERT_TRUE(stateOf(battle).addNums.empty());
     battle->CreateAddNum(7);
     ASSERT_EQ(stateOf(battle).addNums.size(), 1u);
-    EXPECT_EQ(stateOf(battle).addNums.back()->getPositionY(), 0);
+    EXPECT_EQ(stateOf(battle).addNums.back()->getPosition(), Vec2(0, 0));
+}
+
+// A level-up's gold notice beside the gold box while coins arrive: the numbers stand clear of its
+// words and amount, so that neither covers the other.
+TEST_F(MonsterTest, RisingNumbersKeepClearOfTheLevelUpNotice) {
+    auto notice = LevelUpMeney::CreateMeney(130);
+    ASSERT_TRUE(notice);
+    notice->setPosition(113.6f, 89.6f);
+    battle->addChild(notice, 0);
+    Rect words = notice->getBoundingBox();
+    words.size.width = std::max(words.size.width, notice->amountLabel->getBoundingBox().maxX());
+    for (int amount : {8, 8, 3, 8, 120}) battle->CreateAddNum(amount);
+    for (const Ptr<AddNum>& number : stateOf(battle).addNums) {
+        Rect box = number->numLabel->getBoundingBox();
+        const float sign = kPlusSignReach * AddNum::kScale;
+        const Rect cover{box.minX() - sign + number->getPositionX(), box.minY() + number->getPositionY(),
+                         box.size.width + sign, box.size.height};
+        EXPECT_FALSE(cover.intersectsRect(words)) << number->numLabel->getString() << " covers the notice";
+    }
 }
 
 // Coins and their numbers are added under the display (z-order 4) and drawn over it, every
@@ -621,6 +651,9 @@ TEST_F(MonsterTest, CoinsAndTheirNumbersAreDrawnOverTheDisplayAndUnderADialog) {
         EXPECT_GT(coin->drawOrderKey(), node->drawOrderKey()) << node->typeName();
         EXPECT_GT(number->drawOrderKey(), node->drawOrderKey()) << node->typeName();
     }
+    // a coin that lands after the number rose never covers it
+    battle->CreateGold({70, 70}, 8);
+    EXPECT_GT(number->drawOrderKey(), stateOf(battle).golds.back()->drawOrderKey());
     auto dialog = Node::create();
     battle->addChild(dialog, 6);  // the pause dialog's z-order, the lowest of the dialogs
     EXPECT_LT(coin->drawOrderKey(), dialog->drawOrderKey());

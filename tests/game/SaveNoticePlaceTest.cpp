@@ -38,7 +38,7 @@ class SaveNoticePlaceTest : public GameTest {
 protected:
     void SetUp() override {
         GameTest::SetUp();
-        saveNotice::setFont("fonts/Marker Felt.ttf");  // as the game sets it at start
+        saveNotice::setFont("fonts/Quicksand-Bold.ttf");  // as the game sets it at start
         settings().open("/proc/self/fdinfo");  // a folder of the kernel's: nothing can be written there
     }
     void TearDown() override {
@@ -59,7 +59,8 @@ protected:
         Rect box = worldBox(node);
         EXPECT_FALSE(notice.intersectsRect(box))
             << "the notice covers " << what << (sprite ? " " + sprite->pictureName() : std::string()) << " at ("
-            << box.minX() << ", " << box.minY() << ", " << box.size.width << " x " << box.size.height << ")";
+            << box.minX() << ", " << box.minY() << ", " << box.size.width << " x " << box.size.height << ") from ("
+            << notice.minX() << ", " << notice.minY() << ", " << notice.size.width << " x " << notice.size.height << ")";
     }
 };
 

@@ -377,6 +377,10 @@ TEST_F(SignInTest, DaySevenIsTheBigCardAndTodaysMarksFitWhicheverCardIsToday) {
                     << "the tag stands inside the card";
                 EXPECT_GT(box.minX(), size.width / 2) << "at its right";
                 EXPECT_GT(box.minY(), size.height / 2) << "at its top";
+                // the card's "Day N" tag reaches 64 units in; 6 units clear of it and of the card's edge
+                EXPECT_GE(box.minX(), 64 + 6) << "jammed against the day's tag";
+                EXPECT_LE(box.maxX(), size.width - 6) << "runs past the card's rim";
+                EXPECT_LE(box.maxY(), size.height - 6) << "runs past the card's rim";
             }
         }
     }

@@ -16,6 +16,9 @@ using namespace engine;
 
 namespace {
 
+// A task read-out's count: the multiply sign (U+00D7) and the captures still missing.
+std::string times(int remaining) { return "\xC3\x97" + std::to_string(remaining); }
+
 struct Saved {
     int maxLevel = 0;
     int renWu[3] = {0, 0, 0};
@@ -84,7 +87,7 @@ TEST_F(TaskTest, FirstBattleShowsKindsZeroOneAndTwoEachWithFiftyInARowAtTheTopRi
         EXPECT_EQ(task.remaining, 50);
         EXPECT_EQ(task.icon->pictureName(), "icon" + std::to_string(k + 1) + ".png");
         EXPECT_EQ(task.icon->getPosition(), Vec2(0, 0));
-        EXPECT_EQ(task.countLabel->getString(), "X50");
+        EXPECT_EQ(task.countLabel->getString(), times(50));
         EXPECT_EQ(task.countLabel->getColor(), (Color3B{255, 255, 255}));
         // The count stands right of the icon's centre by 0.6 of the icon's width, on its line.
         EXPECT_FLOAT_EQ(task.countLabel->getPositionX(), task.icon->getContentSize().width * 0.6f);
@@ -99,12 +102,12 @@ TEST_F(TaskTest, TheTasksComeFromTheSavedFrontierLevelLessItsSavedProgress) {
         Saved saved;
         int kinds[3];
         int targets[3];
-        const char* texts[3];
+        std::string texts[3];
     } cases[] = {
-        {"frontier 2 while level 0 is played", {2, {0, 0, 0}}, {6, 7, 8}, {80, 80, 80}, {"X80", "X80", "X80"}},
-        {"saved progress is taken off", {1, {69, 0, 12}}, {3, 4, 5}, {70, 70, 70}, {"X1", "X70", "X58"}},
+        {"frontier 2 while level 0 is played", {2, {0, 0, 0}}, {6, 7, 8}, {80, 80, 80}, {times(80), times(80), times(80)}},
+        {"saved progress is taken off", {1, {69, 0, 12}}, {3, 4, 5}, {70, 70, 70}, {times(1), times(70), times(58)}},
         {"one past the last level (every level won) shows the last row", {kLevels, {0, 0, 0}}, {4, 8, 12}, {90, 88, 99},
-         {"X90", "X88", "X99"}},
+         {times(90), times(88), times(99)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -125,11 +128,11 @@ TEST_F(TaskTest, AMatchingCaptureLowersItsCountAndSavesTheCapturesCountedSoFar) 
     auto layer = battle({});
     ASSERT_TRUE(layer);
     layer->PanDuanIsRenWu(0);
-    EXPECT_EQ(counts(*layer), (std::vector<std::string>{"X49", "X50", "X50"}));
+    EXPECT_EQ(counts(*layer), (std::vector<std::string>{times(49), times(50), times(50)}));
     EXPECT_EQ(savedProgress(), (std::vector<int>{1, 0, 0}));
     layer->PanDuanIsRenWu(2);
     layer->PanDuanIsRenWu(2);
-    EXPECT_EQ(counts(*layer), (std::vector<std::string>{"X49", "X50", "X48"}));
+    EXPECT_EQ(counts(*layer), (std::vector<std::string>{times(49), times(50), times(48)}));
     EXPECT_EQ(savedProgress(), (std::vector<int>{1, 0, 2}));
     EXPECT_EQ(GameStat, GameMode::Gameing);
     EXPECT_TRUE(wonDialogs(*layer).empty());
@@ -139,7 +142,7 @@ TEST_F(TaskTest, ProgressCarriedOverIsCountedOnFromTheSavedValue) {
     auto layer = battle({0, {20, 0, 0}});
     ASSERT_TRUE(layer);
     layer->PanDuanIsRenWu(0);
-    EXPECT_EQ(counts(*layer)[0], "X29");
+    EXPECT_EQ(counts(*layer)[0], times(29));
     EXPECT_EQ(settings().getInt("RenWu1"), 21);
 }
 
@@ -147,7 +150,7 @@ TEST_F(TaskTest, ACaptureNoTaskCountsChangesNothing) {
     auto layer = battle({0, {3, 4, 5}});
     ASSERT_TRUE(layer);
     layer->PanDuanIsRenWu(7);
-    EXPECT_EQ(counts(*layer), (std::vector<std::string>{"X47", "X46", "X45"}));
+    EXPECT_EQ(counts(*layer), (std::vector<std::string>{times(47), times(46), times(45)}));
     EXPECT_EQ(savedProgress(), (std::vector<int>{3, 4, 5}));
     EXPECT_EQ(GameStat, GameMode::Gameing);
     EXPECT_TRUE(wonDialogs(*layer).empty());
@@ -166,9 +169,9 @@ TEST_F(TaskTest, TargetsAlreadyMetWinAtTheFirstCaptureOfAnyKind) {
 TEST_F(TaskTest, TheCaptureThatFinishesTheLastTaskWinsAtOnceWithThreeStars) {
     auto layer = battle({0, {50, 50, 49}});
     ASSERT_TRUE(layer);
-    EXPECT_EQ(counts(*layer), (std::vector<std::string>{"X0", "X0", "X1"}));
+    EXPECT_EQ(counts(*layer), (std::vector<std::string>{times(0), times(0), times(1)}));
     layer->PanDuanIsRenWu(2);
-    EXPECT_EQ(counts(*layer), (std::vector<std::string>{"X0", "X0", "X0"}));
+    EXPECT_EQ(counts(*layer), (std::vector<std::string>{times(0), times(0), times(0)}));
     EXPECT_EQ(GameStat, GameMode::shengli);
     EXPECT_EQ(danli::getInter()->levelStars, 3);
     auto dialogs = wonDialogs(*layer);
@@ -187,7 +190,7 @@ TEST_F(TaskTest, CapturesAfterTheBattleIsDecidedCountNothingAndOpenNoSecondDialo
         ASSERT_TRUE(layer);
         GameStat = decided;
         layer->PanDuanIsRenWu(0);
-        EXPECT_EQ(counts(*layer), (std::vector<std::string>{"X1", "X0", "X0"}));
+        EXPECT_EQ(counts(*layer), (std::vector<std::string>{times(1), times(0), times(0)}));
         EXPECT_EQ(savedProgress(), (std::vector<int>{49, 50, 50}));
         EXPECT_EQ(GameStat, decided);
         EXPECT_TRUE(wonDialogs(*layer).empty());
@@ -207,7 +210,7 @@ TEST_F(TaskTest, AFinishedTaskKeepsShowingZeroAndItsSavedCountStopsAtTheTarget) 
     ASSERT_TRUE(layer);
     for (int i = 0; i < 3; ++i) layer->PanDuanIsRenWu(0);
     EXPECT_EQ(stateOf(layer).renWus[0]->remaining, 0);
-    EXPECT_EQ(counts(*layer)[0], "X0");
+    EXPECT_EQ(counts(*layer)[0], times(0));
     EXPECT_EQ(settings().getInt("RenWu1"), 50);
     EXPECT_EQ(GameStat, GameMode::Gameing);  // tasks 2 and 3 are still open
 
@@ -217,7 +220,7 @@ TEST_F(TaskTest, AFinishedTaskKeepsShowingZeroAndItsSavedCountStopsAtTheTarget) 
     single->ChangeNum();
     single->ChangeNum();
     EXPECT_EQ(single->remaining, 0);
-    EXPECT_EQ(single->countLabel->getString(), "X0");
+    EXPECT_EQ(single->countLabel->getString(), times(0));
 }
 
 TEST_F(TaskTest, FirstUnfinishedTaskAndStarCountAtTheEndOfTheTime) {

@@ -27,8 +27,9 @@ def caption_pic(text, w, h, top=TXT_TOP, bot=TXT_BOT):
 
 
 def backdrop_half():
-    """Pausedi.png: one half of the dimmed backdrop, 568 x 640."""
-    img = gfx.Image.new("RGBA", (568, 640), (12, 8, 30, 190))
+    """Pausedi.png: one half of the dimmed backdrop, 568 x 640: the same 63 % black as the
+    backdrop of every other modal (DialogLayer::kDimOpacity)."""
+    img = gfx.Image.new("RGBA", (568, 640), (0, 0, 0, 160))
     return img
 
 
@@ -77,7 +78,7 @@ def bat(w=110, h=70, hang=False):
     if hang:
         thread = gfx.thick_line_mask(img.size, [(cx, 0), (cx, cy - H * 0.3)], 2 * s)
         gfx.paint(img, thread, (220, 220, 240, 255), 0.8)
-    return gfx.finish(img, w, h)
+    return gfx.finish_soft(img, w, h, keep=("top",) if hang else ())
 
 
 def big_button(w, h, colour, icon):
@@ -258,11 +259,12 @@ def icon_map(img, cx, cy, r):
 # GoldBg.png, the panel of the four shops, stands centred at (454.4, 320) (at (568, 320) in the
 # skill shop). Its close button is drawn 284 right of and 128 above that centre (272.64 and
 # 134.4 in the skill shop), and its lowest buy buttons reach down to 256 below it. So the panel
-# is drawn from 133 above the centre down to 272 below it, 568 wide: each close button sits on
-# its top-right corner, every buy button inside, and the title ribbons ride on its top edge.
-# The rows above the panel are transparent.
-SHOP_W, SHOP_H = 576, 548
-SHOP_PANEL_TOP, SHOP_PANEL_BOTTOM, SHOP_PANEL_HALF_W = 133, 272, 284
+# is drawn from 133 above the centre down to 300 below it, 592 wide: each close button sits on
+# its top-right corner, every buy button inside with at least 10 units between it and the frame's
+# inner line (the gift pack's Claim reaches down to 60), and the title ribbons ride on its top
+# edge. The rows above the panel are transparent.
+SHOP_W, SHOP_H = 600, 604
+SHOP_PANEL_TOP, SHOP_PANEL_BOTTOM, SHOP_PANEL_HALF_W = 133, 300, 296
 
 
 def shop_panel():
@@ -273,17 +275,13 @@ def shop_panel():
     return img
 
 
-def hanging_ribbon(w, h, text, colour, drop):
-    """A title ribbon on two short cords, for a title that stands above its panel's edge."""
-    img = gfx.canvas(w, h + drop)
-    rib = widgets.ribbon(w, h, text, colour=colour)
-    s = SS
-    for x in (w * 0.3, w * 0.7):
-        cord = gfx.thick_line_mask(img.size, [(x * s, (h * 0.7) * s), (x * s, (h + drop) * s)], 4 * s)
-        gfx.paint(img, gfx.grow(cord, 2 * s), rgba(INK))
-        gfx.paint(img, cord, (200, 160, 110, 255))
-    img.alpha_composite(rib.resize((w * s, h * s), gfx.Image.LANCZOS), (0, 0))
-    return gfx.finish(img, w, h + drop)
+def riding_ribbon(w, h, text, colour, tall):
+    """A title ribbon at the bottom of a taller clear picture: the skill shop stands its title at
+    499.2, the other shops theirs at 448 on the panel's top edge; drawn 52 below the picture's
+    centre, the skill shop's rides on that edge too, like the others'."""
+    img = gfx.Image.new("RGBA", (w, tall), (0, 0, 0, 0))
+    img.alpha_composite(widgets.ribbon(w, h, text, colour=colour), (0, tall - h))
+    return img
 
 
 def close_button():
@@ -317,7 +315,7 @@ def net_corner(w=220, h=220):
     m = gfx.intersect(m, fade.getchannel("A"))
     gfx.paint(img, gfx.blur(m, 3 * s), (150, 200, 255, 255), 0.5)
     gfx.paint(img, m, (230, 240, 255, 255), 0.9)
-    return gfx.finish(img, w, h)
+    return gfx.finish_soft(img, w, h, keep=("top", "left"))
 
 
 def net_top(w=620, h=110):
@@ -354,7 +352,7 @@ def net_top(w=620, h=110):
         x, y = pts_low[k]
         f = gfx.ellipse_mask(img.size, (x - 8 * s, y - 6 * s, x + 8 * s, y + 10 * s))
         gfx.shape(img, f, (255, 120, 80), INK, 2 * s, shade=0.2, hilite=0.4)
-    return gfx.finish(img, w, h)
+    return gfx.finish_soft(img, w, h, keep=("top",))
 
 
 def thread(w=240, h=430, reach=280):
@@ -367,7 +365,9 @@ def thread(w=240, h=430, reach=280):
     cx = w * s / 2
     pts = gfx.bezier((cx, 0), (cx, reach * s * 0.5), (cx - 40 * s, reach * s * 0.6), (cx - 40 * s, reach * s))
     strands = [gfx.thick_line_mask(img.size, pts, 2.2 * s)]
-    hangings = [(cx + 62 * s, 190 * s, "star"), (cx + 100 * s, 330 * s, "moon")]
+    # the moon and the star with their glows (1.6 times their size, blurred) well inside the
+    # picture: nothing of them is cut at its edge
+    hangings = [(cx + 56 * s, 190 * s, "star"), (cx + 74 * s, 330 * s, "moon")]
     for x, y, _ in hangings:
         strands.append(gfx.thick_line_mask(img.size, [(x, 0), (x, y - 14 * s)], 1.6 * s))
     m = gfx.union(*strands)
@@ -384,7 +384,7 @@ def thread(w=240, h=430, reach=280):
                                     gfx.ellipse_mask(img.size, (x - r * 0.45, y - r * 1.15, x + r * 1.35, y + r * 0.75)))
             gfx.shape(img, crescent, gfx.rgrad(img.size, (x - r * 0.5, y), r * 1.2, [(0, (255, 255, 230)), (1, (250, 200, 90))]),
                       INK, 2.5 * s, shade=0.1, hilite=0.3, fill_is_grad=True)
-    return gfx.finish(img, w, h)
+    return gfx.finish_soft(img, w, h, keep=("top",))
 
 
 def spider(d=96, coin=False):
@@ -421,7 +421,7 @@ def spider(d=96, coin=False):
             arm = gfx.thick_line_mask(img.size, [(c + side * s * 0.2, c + s * 0.12), (c + side * s * 0.16, c + s * 0.3)], s * 0.045)
             gfx.paint(img, gfx.grow(arm, SS), rgba(INK))
             gfx.paint(img, arm, (110, 70, 170, 255))
-    return gfx.finish(img, d, d)
+    return gfx.finish_soft(img, d, d)
 
 
 def offer_card(w, h, draw, label, colour=((90, 70, 160), (50, 36, 100))):
@@ -451,7 +451,7 @@ DAY_CARD, BIG_DAY_CARD = (130, 112), (148, 126)
 
 def signin_day(i):
     w, h = DAY_CARD if i < 6 else BIG_DAY_CARD
-    rewards = ["5000", "x50", "x50", "x50", "x50", "x50", "x500"]
+    rewards = ["5000"] + [gfx.TIMES + "50"] * 5 + [gfx.TIMES + "500"]
     colour = ((120, 90, 210), (60, 40, 130)) if i < 6 else ((255, 170, 60), (200, 90, 20))
 
     def draw(img, cx, cy, r):
@@ -520,16 +520,16 @@ def moon_sign():
     gfx.caption(img, "Daily", 132 * s, 66 * s, 44 * s, (255, 255, 255), (255, 220, 130), max_w=120 * s)
     sparkle(img, 112 * s, 24 * s, 9 * s)
     sparkle(img, 176 * s, 100 * s, 7 * s)
-    return gfx.finish(img, w, h)
+    return gfx.finish_soft(img, w, h)
 
 
 INFO_W, INFO_H = 490, 362
 
 
 def info_page(w, h, title, lines):
-    """Help and about pages: a panel, its title, and the body in the caption font, one centred
-    line each, all at the size that lets the longest line fit. A line that starts with "*" is
-    a small heading in gold."""
+    """Help and about pages: a panel, its title in the caption font, and the body in the rounded
+    body font, one centred line each, all at the size that lets the longest line fit. A line
+    that starts with "*" is a small heading in gold, in the caption font."""
     img = gfx.canvas(w, h)
     p = widgets.panel(w, h, title_h=0)
     img.alpha_composite(p.resize(img.size, gfx.Image.LANCZOS))
@@ -538,21 +538,24 @@ def info_page(w, h, title, lines):
     top, bottom = 84 * s, (h - 30) * s
     step = (bottom - top) / len(lines)
     px = int(step * 0.7)
+    body = gfx.BODY_FONT_DEBIAN
     for ln in lines:
-        px = min(px, gfx.fit_text_px(ln.lstrip("*"), (w - 84) * s, step, px))
+        px = min(px, gfx.fit_text_px(ln.lstrip("*"), (w - 84) * s, step, px, None if ln.startswith("*") else body))
     y = top + step / 2
     for ln in lines:
         if ln.startswith("*"):
             gfx.caption(img, ln[1:], w * s / 2, y, px, (255, 244, 180), (255, 196, 70), ow=int(px * 0.1), shadow=False)
         else:
-            gfx.caption(img, ln, w * s / 2, y, px, (250, 248, 255), (214, 206, 250), ow=int(px * 0.1), shadow=False)
+            # plain light letters with a thin dark edge: read, not glanced at
+            gfx.caption(img, ln, w * s / 2, y, px, (250, 248, 255), (226, 220, 252), ow=int(px * 0.07), shadow=False,
+                        path=body)
         y += step
     return gfx.finish(img, w, h)
 
 
 HELP_LINES = [
     "Tap, click or press Space to fire a net.",
-    "A shot costs gold: gun cost x bet.",
+    "A shot costs gold: gun cost " + gfx.TIMES + " bet.",
     "Big monsters pay more, escape more.",
     "Strong guns catch better, use ammo.",
     "Skills: pierce, triple shot, giant bull.",
@@ -579,8 +582,8 @@ ABOUT_LINES = [
     "*Credits",
     "Game, art and music: the TORQAL team",
     "SDL2, SDL2_image, _mixer, _ttf: zlib licence",
-    "Font: Leckerli One by Gesine Todt,",
-    "SIL Open Font Licence 1.1",
+    "Fonts: Leckerli One by Gesine Todt, Quicksand",
+    "by its authors: SIL Open Font Licence 1.1",
     "Thank you for playing!",
 ]
 
@@ -610,27 +613,37 @@ def level_up_banner():
 
 
 def level_up_caption():
-    """shengjiwz.png: the level-up notice; the gold amount stands at x 120 on its right."""
+    """shengjiwz.png: the level-up notice; the gold amount stands at x 120 on its right, its
+    digits centred 10 above the picture's bottom edge. The coin, the word and the plus are
+    centred on the same line (11 above the bottom, as low as the coin's clear edge allows), the
+    plus well apart from the word."""
     w, h = 118, 34
     img = gfx.canvas(w, h)
     s = SS
-    widgets.coin(img, 16 * s, 17 * s, 13 * s)
-    # the word, then a bold plus just before x 120, where the game sets the amount
-    gfx.caption(img, "Bonus", 66 * s, 17 * s, 26 * s, (255, 255, 255), (255, 220, 120), max_w=68 * s)
-    widgets.icon_plus(img, 108 * s, 17 * s, 15 * s)
+    line = (h - 11) * s
+    widgets.coin(img, 13 * s, line, 9 * s)
+    gfx.caption(img, "Bonus", 55 * s, line, 22 * s, (255, 255, 255), (255, 220, 120), max_w=56 * s)
+    widgets.icon_plus(img, 101 * s, line, 10 * s)
     return gfx.finish(img, w, h)
 
 
-def skill_card(kind, count):
+# The skill shop stands its middle card 3.2 higher than the two beside it (291.2 against 288):
+# that card is drawn 3 lower in its picture, so the three cards line up on the screen.
+SKILL_CARD_DROP = (0, 3, 0)
+
+
+def skill_card(kind, count, drop=0):
     def draw(img, cx, cy, r):
         icon = hud.skill_icon(kind, 90)
         icon = icon.resize((int(r * 2.2), int(r * 2.2)), gfx.Image.LANCZOS)
         img.alpha_composite(icon, (int(cx - icon.width / 2), int(cy - icon.height / 2)))
     names = ["Pierce", "Triple", "Giant"]
     img = gfx.canvas(150, 230)
-    card = offer_card(150, 230, draw, "x%d" % count)
-    img.alpha_composite(card.resize(img.size, gfx.Image.LANCZOS))
-    gfx.caption(img, names[kind], 75 * SS, 30 * SS, 26 * SS, (255, 255, 255), (200, 240, 255), max_w=120 * SS)
+    ch = 222  # 4 clear above and below the card, less the drop
+    card = offer_card(150, ch, draw, gfx.TIMES + "%d" % count)
+    img.alpha_composite(card.resize((150 * SS, ch * SS), gfx.Image.LANCZOS), (0, (4 + drop) * SS))
+    gfx.caption(img, names[kind], 75 * SS, (33 + drop) * SS, 26 * SS, (255, 255, 255), (200, 240, 255),
+                max_w=120 * SS)
     return gfx.finish(img, 150, 230)
 
 
@@ -650,7 +663,7 @@ def ammo_offers():
         g = hud.little_gun(k + 1, 46)
         g = g.resize((46 * s, 46 * s), gfx.Image.LANCZOS)
         img.alpha_composite(g, (int(px + 22 * s), int(py - 58 * s)))
-        gfx.caption(img, "x150", px + 30 * s, py + 30 * s, 26 * s, TXT_TOP, (255, 220, 120), max_w=70 * s)
+        gfx.caption(img, gfx.TIMES + "150", px + 30 * s, py + 30 * s, 26 * s, TXT_TOP, (255, 220, 120), max_w=70 * s)
     return gfx.finish(img, w, h)
 
 
@@ -673,21 +686,24 @@ def owned_plate(w=126, h=56):
 OWNED_COVER_OFFSET = (30, 49.4)
 
 
-def unlimited_cover(w=84, h=40):
-    """AmmoUnlimited.png: the tile's colour over its "x150", with the infinity sign."""
+def unlimited_cover(w=72, h=34):
+    """AmmoUnlimited.png: over a tile's "x150", just large enough to hide it, in the tile's own
+    colours at that height (the tile runs from (90, 70, 160) at its top to (50, 36, 100) 120 lower;
+    the cover spans 13 to 47 below the middle of it), with the infinity sign."""
     img = gfx.canvas(w, h)
     s = SS
+    top, bottom = (90, 70, 160), (50, 36, 100)
+    t0, t1 = (62 + 30 - h / 2) / 120, (62 + 30 + h / 2) / 120
     m = gfx.rrect_mask(img.size, (2 * s, 2 * s, (w - 2) * s, (h - 2) * s), 10 * s)
-    gfx.paint(img, m, gfx.vgrad(img.size, [(0, (74, 57, 136)), (1, (62, 46, 120))]))
-    sign = hud.infinity().resize((51 * s, 30 * s), gfx.Image.LANCZOS)
-    img.alpha_composite(sign, (int((w * s - sign.width) / 2), int((h * s - sign.height) / 2)))
+    gfx.paint(img, gfx.blur(m, s), gfx.vgrad(img.size, [(0, gfx.mix(top, bottom, t0)), (1, gfx.mix(top, bottom, t1))]))
+    hud.infinity_mark(img, w * s / 2, h * s / 2, 48, 26)
     return gfx.finish(img, w, h)
 
 
 # The sign-in marks today's card: a glow behind it (a child drawn under the card, centred, and
 # stretched to the big card's size) and a "Today" tag at its top right (the "Day N" tag holds the
 # top left), centred TODAY_TAG units left of and below the card's top right corner.
-TODAY_TAG = (32, 18)
+TODAY_TAG = (34, 19)
 
 
 def day_glow(w=130, h=112, pad=22):
@@ -697,17 +713,17 @@ def day_glow(w=130, h=112, pad=22):
     card = gfx.rrect_mask(img.size, (pad * s, pad * s, (w + pad) * s, (h + pad) * s), 18 * s)
     gfx.paint(img, gfx.blur(gfx.grow(card, 9 * s), 9 * s), (255, 214, 90, 255))
     gfx.paint(img, gfx.blur(gfx.grow(card, 4 * s), 3 * s), (255, 246, 190, 255))
-    return gfx.finish_clean(img, w + 2 * pad, h + 2 * pad)
+    return gfx.finish_soft(img, w + 2 * pad, h + 2 * pad, fade=8)
 
 
-def today_tag(w=56, h=28):
+def today_tag(w=50, h=26):
     img = gfx.canvas(w, h)
     s = SS
     tag = gfx.rrect_mask(img.size, (2 * s, 2 * s, (w - 2) * s, (h - 2) * s), 10 * s)
     gfx.paint(img, gfx.grow(tag, 2 * s), rgba(INK))
     gfx.paint(img, tag, gfx.vgrad(img.size, [(0, (255, 236, 120)), (1, (255, 170, 30))]))
-    gfx.caption(img, "Today", w * s / 2, h * s / 2, 17 * s, (255, 255, 255), (255, 246, 220), outline=INK,
-                max_w=(w - 10) * s, shadow=False)
+    gfx.caption(img, "Today", w * s / 2, h * s / 2, 16 * s, (255, 255, 255), (255, 246, 220), outline=INK,
+                max_w=(w - 8) * s, shadow=False)
     return gfx.finish(img, w, h)
 
 
@@ -737,7 +753,7 @@ def gift_contents():
     for k in range(5):
         x = (200 + k * 58) * s
         hud.ammo_crate(img, x, 100 * s, 30 * s, hud.GUNS[k + 1][0])
-    gfx.caption(img, "x50 each gun", 345 * s, 200 * s, 32 * s, TXT_TOP, (255, 220, 120), max_w=260 * s)
+    gfx.caption(img, gfx.TIMES + "50 each gun", 345 * s, 200 * s, 32 * s, TXT_TOP, (255, 220, 120), max_w=260 * s)
     plus = gfx.mask(img.size)
     widgets.icon_plus(img, 170 * s, 100 * s, 16 * s)
     return gfx.finish(img, w, h)
@@ -776,7 +792,7 @@ def build(out):
     out["coinshop.png"] = widgets.ribbon(320, 76, "Gold Shop", colour=((255, 210, 90), (210, 120, 20)))
     out["CZLBBT.png"] = widgets.ribbon(320, 76, "Gift Pack", colour=((255, 120, 160), (180, 40, 90)))
     # at y 499.2, above the panel's top edge (y 453): it hangs down to it on two cords
-    out["SkillBT.png"] = hanging_ribbon(320, 76, "Skills", ((190, 140, 255), (96, 50, 180)), 26)
+    out["SkillBT.png"] = riding_ribbon(320, 76, "Skills", ((190, 140, 255), (96, 50, 180)), 180)
     out["QiandaoBiaoTi.png"] = widgets.ribbon(320, 64, "Daily Reward", colour=((255, 130, 110), (180, 40, 60)))
     out["zidan.png"] = ammo_offers()
     out["AmmoOwned.png"] = owned_plate()
@@ -787,9 +803,9 @@ def build(out):
     # drawn at x 590.72 over the buy button at x 568: the card stands 22.72 left of its centre
     out["Gold2.png"] = gold_offer("1500", 9, shift=22.72)
     out["czlbnr.png"] = gift_contents()
-    out["SkillItem0.png"] = skill_card(2, 2)
-    out["SkillItem1.png"] = skill_card(1, 3)
-    out["SkillItem2.png"] = skill_card(0, 2)
+    out["SkillItem0.png"] = skill_card(2, 2, SKILL_CARD_DROP[0])
+    out["SkillItem1.png"] = skill_card(1, 3, SKILL_CARD_DROP[1])
+    out["SkillItem2.png"] = skill_card(0, 2, SKILL_CARD_DROP[2])
     for i in range(7):
         out["QiandaoItem%d.png" % i] = signin_day(i)
     out["xueshou.png"] = stamp()

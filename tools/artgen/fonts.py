@@ -15,6 +15,7 @@ from gfx import PAL
 DEBIAN_FONT = "/usr/share/fonts/truetype/leckerli-one/LeckerliOne-Regular.ttf"
 DEBIAN_FONT_LICENCE = "/usr/share/doc/fonts-leckerli-one/copyright"
 DIGIT_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
+BODY_FONT_LICENCE = "/usr/share/doc/fonts-quicksand/copyright"
 
 # name, glyph w, glyph h, first char, colour top, colour bottom, outline
 CHARMAPS = [
@@ -123,6 +124,10 @@ def build(out):
 
 
 def install_caption_font():
+    """The two TrueType fonts the game loads, copied unchanged from their Debian packages with
+    their licences beside them: the script caption font and the rounded body font."""
     os.makedirs(gfx.FONT_DIR, exist_ok=True)
     shutil.copyfile(DEBIAN_FONT, gfx.DISPLAY_FONT)
     shutil.copyfile(DEBIAN_FONT_LICENCE, os.path.join(gfx.FONT_DIR, "Marker Felt.LICENSE.txt"))
+    shutil.copyfile(gfx.BODY_FONT_DEBIAN, gfx.BODY_FONT)
+    shutil.copyfile(BODY_FONT_LICENCE, os.path.join(gfx.FONT_DIR, "Quicksand-Bold.LICENSE.txt"))

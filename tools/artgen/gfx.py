@@ -18,6 +18,12 @@ ROOT = os.path.normpath(os.path.join(HERE, "..", ".."))
 ASSETS = os.path.join(ROOT, "assets")
 FONT_DIR = os.path.join(ASSETS, "fonts")
 DISPLAY_FONT = os.path.join(FONT_DIR, "Marker Felt.ttf")
+# The body text's font: a rounded sans for what is read rather than glanced at (help, about,
+# notices), from Debian's fonts-quicksand; the script font above is for titles and buttons.
+BODY_FONT_DEBIAN = "/usr/share/fonts/truetype/quicksand/Quicksand-Bold.ttf"
+BODY_FONT = os.path.join(FONT_DIR, "Quicksand-Bold.ttf")
+# The game's one multiply sign, on every card, button and read-out.
+TIMES = "\u00d7"
 BOLD_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
 
 # ---------------------------------------------------------------- palette
@@ -91,6 +97,29 @@ def cut_haze(img):
     a = np.array(img)
     a[a[..., 3] < HAZE] = 0
     return Image.fromarray(a, "RGBA")
+
+
+EDGE_RING = 2  # the outermost pixels a sprite leaves clear (tools/artgen/test_frame_edges.py)
+
+
+def finish_soft(img, w, h, fade=4, keep=()):
+    """finish_clean for a sprite with a soft edge (a glow, a flame, a shadow): the outermost
+    EDGE_RING pixels clear and the `fade` pixels inside them ramped in, so that a glow that
+    reaches its picture's edge thins out to nothing there instead of ending in a straight cut.
+    `keep` names the sides ("top", "bottom", "left", "right") the picture is meant to touch (a
+    decoration that hangs from the screen's top edge), which are left as they are."""
+    a = np.array(cut_haze(finish(img, w, h))).astype(np.float32)
+    ys = np.arange(h, dtype=np.float32)[:, None]
+    xs = np.arange(w, dtype=np.float32)[None, :]
+    big = np.float32(1e9)
+    dist = np.full((h, w), big, np.float32)
+    for side, d in (("top", ys), ("bottom", h - 1 - ys), ("left", xs), ("right", w - 1 - xs)):
+        if side not in keep:
+            dist = np.minimum(dist, np.broadcast_to(d, (h, w)))
+    window = np.clip((dist - EDGE_RING + 1) / (fade + 1), 0, 1)
+    a[..., 3] *= window
+    a[a[..., 3] < HAZE] = 0
+    return clean_alpha(Image.fromarray(a.round().astype(np.uint8), "RGBA"))
 
 
 def finish_clean(img, w, h):

@@ -50,10 +50,14 @@ def base_overlay():
     gfx.paint(img, strip, gfx.vgrad(img.size, [(0, (78, 58, 130, 235)), (1, (30, 20, 60, 245))], sh - CONSOLE_H * s, sh))
     rim = gfx.subtract(strip, gfx.shift(strip, 0, 4 * s))
     gfx.paint(img, rim, (190, 170, 255, 255), 0.7)
-    # rivets along the strip, none in the notch
+    # rivets along the strip, none in the notch; a rivet that the gold shop's round + button
+    # (54 wide at x 249.92) would half cover moves clear of it rather than peek out behind it
+    plus_left, plus_right = 249.92 - 27, 249.92 + 27
     for x in range(30, 1136, 120):
         if abs(x - 568) < NOTCH_RX + 12:
             continue
+        if plus_left - 8 < x < plus_right + 8:
+            x = plus_right + 14
         cx, cy = x * s, sh - (CONSOLE_H - 10) * s
         widgets.stud(img, cx, cy, 4 * s)
     out = img.resize((W, H), gfx.Image.LANCZOS)
@@ -112,7 +116,7 @@ def double_button():
     fb = widgets.raised(img, (3 * SS, 3 * SS, (w - 3) * SS, (h - 3) * SS), 24 * SS, "orange", lip=5 * SS)
     win = gfx.rrect_mask(img.size, (16 * SS, 10 * SS, 90 * SS, 46 * SS), 12 * SS)
     gfx.paint(img, win, (60, 24, 10, 255), 0.7)
-    gfx.caption(img, "x", 104 * SS, 26 * SS, 30 * SS, (255, 255, 255), (255, 230, 180))
+    gfx.caption(img, gfx.TIMES, 104 * SS, 26 * SS, 30 * SS, (255, 255, 255), (255, 230, 180))
     arrow = gfx.poly_mask(img.size, [(124 * SS, 34 * SS), (134 * SS, 14 * SS), (144 * SS, 34 * SS)])
     _ink(img, arrow)
     gfx.paint(img, arrow, (120, 240, 90, 255))
@@ -345,23 +349,30 @@ def bullet_trail(i):
 
 
 def muzzle(n):
-    """paohuo1..5: 50 x 51 flash, growing then fading."""
+    """paohuo1..5: 50 x 51 flash, growing then fading. The game cuts each frame as (0, 0, 50,
+    51) and centres it on a point 0.4 of the cannon's height up its barrel, under the cannon, so
+    only what stands past the barrel's tip shows: a wide, low burst centred on the tip (13.5 units
+    above the picture's middle), spreading sideways, with a short tongue of flame. All of it,
+    glow included, stays inside the rectangle and thins out before its edge: no straight cut."""
     w, h = 50, 51
     img = gfx.canvas(w, h)
-    W, H = w * SS, h * SS
+    W = w * SS
     t = n / 5.0
-    cx, cy = W / 2, H * 0.62
-    r = W * (0.18 + 0.28 * math.sin(min(1.0, t * 1.3) * math.pi / 2))
+    cx, cy = W / 2, 12 * SS
+    grow = math.sin(min(1.0, t * 1.3) * math.pi / 2)
+    r = SS * (9 + 9 * grow)            # the burst's half width, up to 18 units
+    squash = 0.42                      # less than half as tall as wide: it spreads along the tip
     alpha = 1.0 if n <= 3 else (0.6 if n == 4 else 0.3)
-    pts = gfx.star_points(cx, cy, r * 1.35, r * 0.55, n=7, rot=-90 + n * 11)
+    pts = gfx.star_points(cx, cy, r, r * 0.45, n=7, rot=-90 + n * 11)
+    pts = [(x, cy + (y - cy) * squash) for x, y in pts]
     star = gfx.poly_mask(img.size, pts)
-    gfx.paint(img, gfx.blur(gfx.grow(star, 3 * SS), 4 * SS), (255, 150, 40, 255), 0.9 * alpha)
+    gfx.paint(img, gfx.blur(gfx.grow(star, 1.5 * SS), 2.5 * SS), (255, 150, 40, 255), 0.9 * alpha)
     gfx.paint(img, star, (255, 210, 80, 255), alpha)
-    core = gfx.ellipse_mask(img.size, (cx - r * 0.6, cy - r * 0.6, cx + r * 0.6, cy + r * 0.6))
-    gfx.paint(img, gfx.blur(core, r * 0.2), (255, 255, 230, 255), alpha)
-    flame = gfx.poly_mask(img.size, [(cx - r * 0.5, cy), (cx, cy - r * 2.3), (cx + r * 0.5, cy)])
-    gfx.paint(img, gfx.blur(flame, r * 0.15), (255, 240, 180, 255), 0.9 * alpha)
-    return gfx.finish(img, w, h)
+    core = gfx.ellipse_mask(img.size, (cx - r * 0.45, cy - r * 0.45 * squash, cx + r * 0.45, cy + r * 0.45 * squash))
+    gfx.paint(img, gfx.blur(core, r * 0.12), (255, 255, 230, 255), alpha)
+    tongue = gfx.poly_mask(img.size, [(cx - r * 0.22, cy), (cx, cy - 9 * SS * (0.6 + 0.4 * grow)), (cx + r * 0.22, cy)])
+    gfx.paint(img, gfx.blur(tongue, SS), (255, 240, 180, 255), 0.9 * alpha)
+    return gfx.finish_soft(img, w, h)
 
 
 # ----------------------------------------------------------------- side buttons
@@ -491,17 +502,36 @@ def lv_tag():
     return gfx.finish(img, w, h)
 
 
-def infinity():
-    w, h = 34, 20
-    img = gfx.canvas(w, h)
-    m = gfx.mask(img.size)
-    d = ImageDraw.Draw(m)
-    lw = int(4 * SS)
-    d.ellipse((3 * SS, 3 * SS, 17 * SS, 17 * SS), outline=255, width=lw)
-    d.ellipse((17 * SS, 3 * SS, 31 * SS, 17 * SS), outline=255, width=lw)
+def infinity_mark(img, cx, cy, w, h):
+    """A real infinity sign, w x h units, centred at (cx, cy) in canvas units: one stroke along a
+    lemniscate, its two loops crossing in the middle, in the digits' colours with their outline."""
+    s = SS
+    a, b = (w / 2 - 3) * s, (h / 2 - 3) * s
+    pts = []
+    for k in range(0, 241):
+        t = 2 * math.pi * k / 240
+        d = 1 + math.sin(t) ** 2
+        pts.append((cx + a * math.cos(t) / d, cy + b * 2 * math.sin(t) * math.cos(t) / d))
+    m = gfx.thick_line_mask(img.size, pts, max(3, h * 0.2) * s)
     _ink(img, m, 1.5)
-    gfx.paint(img, m, gfx.vgrad(img.size, [(0, (255, 255, 200)), (1, (255, 190, 40))]))
-    return gfx.finish(img, w, h)
+    gfx.paint(img, m, gfx.vgrad(img.size, [(0, (255, 255, 200)), (1, (255, 190, 40))], cy - b, cy + b))
+
+
+# wuxian.png stands for an unlimited gun's count: the battle places it 22.72 left of and 16 above
+# the gun slot's centre, but the count it replaces stands at the slot's lower right (right edge
+# 34 right of the centre, 19 below it). So the sign is drawn 38 right of and 33 below the
+# picture's centre, just where the count would be, and the rest of the picture is clear.
+INFINITY_SIZE = (34, 20)
+INFINITY_PICTURE = (118, 94)
+INFINITY_OFFSET = (38, 33)  # right and down, in picture units
+
+
+def infinity():
+    w, h = INFINITY_PICTURE
+    img = gfx.canvas(w, h)
+    iw, ih = INFINITY_SIZE
+    infinity_mark(img, (w / 2 + INFINITY_OFFSET[0]) * SS, (h / 2 + INFINITY_OFFSET[1]) * SS, iw, ih)
+    return gfx.finish_clean(img, w, h)
 
 
 # ----------------------------------------------------------------- skills

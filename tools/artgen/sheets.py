@@ -19,12 +19,32 @@ PAD = 2
 
 
 def coin_frames():
+    """Four frames of a turning coin. The narrowest still shows most of its face and, beside it,
+    the coin's milled edge, so that the coin reads as a coin in every frame of its spin, in its
+    flight to the gold box too (never a bar seen edge-on)."""
     frames = {}
-    for i, sq in enumerate((1.0, 0.62, 0.16, 0.62)):
+    for i, sq in enumerate((1.0, 0.74, 0.48, 0.74)):
         img = gfx.canvas(52, 52)
         s = 52 * SS
+        r = s * 0.37
+        # the edge shows beside the face as the coin turns: wider as the face narrows
+        side = r * 0.30 * math.sqrt(max(0.0, 1 - sq * sq))
+        turn = -1 if i == 3 else 1  # turning one way and back the other
+        cx = s / 2 - turn * side / 2
+        if side > 0:
+            ex = cx + turn * side
+            box = (ex - r * sq, s / 2 - r, ex + r * sq, s / 2 + r)
+            m = gfx.union(gfx.ellipse_mask(img.size, box),
+                          gfx.rrect_mask(img.size, (min(cx, ex), s / 2 - r, max(cx, ex), s / 2 + r), 0))
+            gfx.paint(img, gfx.grow(m, max(2, int(r * 0.12))), rgba(PAL["ink"]))
+            gfx.paint(img, m, gfx.vgrad(img.size, [(0, PAL["gold"]), (1, PAL["gold_lo"])], s / 2 - r, s / 2 + r))
+            # the milling: fine dark lines across the edge
+            for k in range(-8, 9):
+                y = s / 2 + k * r / 9
+                line = gfx.rrect_mask(img.size, (0, y - SS * 0.35, s, y + SS * 0.35), 0)
+                gfx.paint(img, gfx.intersect(line, m), rgba(darken(PAL["gold_lo"], 0.25)), 0.6)
         # the coin and its glint stay clear of the picture's edge (its outline is r * 0.12)
-        widgets.coin(img, s / 2, s / 2, s * 0.39, squash=sq, mark=(i != 2))
+        widgets.coin(img, cx, s / 2, r, squash=sq, mark=True)
         if i == 0:
             sparkle(img, s * 0.72, s * 0.26, s * 0.12)
         frames["drop_gold_%d.png" % (i + 1)] = gfx.finish_clean(img, 52, 52)

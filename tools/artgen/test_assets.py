@@ -224,11 +224,13 @@ class Pictures(unittest.TestCase):
                     self.assertNotIn(f, seen, "%s in both %r and %r" % (f, seen.get(f), d))
                     seen[f] = d
 
-    def test_caption_font_and_licence(self):
-        font = os.path.join(ASSETS, "fonts", "Marker Felt.ttf")
-        with open(font, "rb") as f:
-            self.assertIn(f.read(4), (b"\x00\x01\x00\x00", b"true"))
-        self.assertTrue(os.path.isfile(os.path.join(ASSETS, "fonts", "Marker Felt.LICENSE.txt")))
+    def test_fonts_and_their_licences(self):
+        for stem in ("Marker Felt", "Quicksand-Bold"):  # the caption font, the body font
+            with self.subTest(font=stem):
+                with open(os.path.join(ASSETS, "fonts", stem + ".ttf"), "rb") as f:
+                    self.assertIn(f.read(4), (b"\x00\x01\x00\x00", b"true"))
+                with open(os.path.join(ASSETS, "fonts", stem + ".LICENSE.txt")) as f:
+                    self.assertIn("OFL", f.read())
 
     def test_every_name_in_the_game_sources_exists(self):
         for name in sorted(game_source_names()):

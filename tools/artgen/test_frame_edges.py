@@ -1,5 +1,6 @@
 #!/usr/bin/python3
-"""Checks that every frame the battle animates holds its whole drawing, on a clean ground.
+"""Checks that every frame the battle animates, and every other shipped picture not meant to fill
+its rectangle, holds its whole drawing on a clean ground.
 
 Run:  /usr/bin/python3 -m unittest discover -s tools/artgen -p 'test_*.py'
 
@@ -8,6 +9,11 @@ rectangle of nearly transparent pixels, shows on the battlefield as a clipped li
 box on the grass. For every such frame as committed: the outermost two-pixel ring is fully
 transparent, and pixels of alpha 1 to 15 (haze nobody can see as drawing, but everybody sees
 as a box on a dark field) cover no more than a sliver of the frame.
+
+Every other picture under assets/ is checked the same way, except those listed as meant to fill
+their rectangle (backgrounds, panels, full-screen overlays, glyph grids, packed sheets), those
+that hang from a screen edge (checked on their other sides), and a ledger of pictures still to
+be redrawn with a clear margin, each of which must still fail (the ledger only shrinks).
 """
 import os
 import plistlib
@@ -54,6 +60,74 @@ def sheet_frames():
             yield name, alpha[y:y + h, x:x + w]
 
 
+ASSET_ROOT = ASSETS
+
+# Meant to fill their rectangle, or checked frame by frame above.
+FILLS = {
+    # backgrounds and full-screen overlays
+    *("map%d.png" % i for i in range(8)), "ChooseMap5.png", "uidi.png", "Pausedi.png",
+    # panels and plates drawn edge to edge, or standing on a screen edge
+    "shengli.png", "LoseBg.png", "qiandaodi.png", "Pause_Bj.png", "Helpbg.png", "mzsm.png", "TopBg.png",
+    "Game_UI_Box_WpnCost.png", "zidan.png", "czlbnr.png", "SettingsBg.png",
+    # glyph grids: each cell is filled by its glyph
+    "GYShuzi.png", "HuangNum.png", "HeiNum.png", "shuziziti.png", "shuzuziti1.png", "timenumm.png",
+    # packed sheets (their frames are checked above) and the review sheet, the window icon
+    "drop_gold.png", "wd_bullet_effect.png", "guaiwu5.png", "UpGrade_Dialog_UI.png", "contact_sheet.png",
+    "icon.png",
+}
+# Hanging from a screen edge: the sides they are meant to touch.
+HANGS = {"wang.png": ("top",), "wang2.png": ("top", "left"), "xianshu.png": ("top",), "bianfu.png": ("top",)}
+# Still to be redrawn with a clear margin: their drop shadows, rims or outlines reach the edge
+# of the picture (buttons, plates, cards, small icons). Each must still fail the check; once one
+# passes it leaves this list. The settings overlay's pictures are drawn by settings.py.
+TO_MEND = set("""
+18btnbuy.png AmmoOwned.png AmmoUnlimited.png BtnAbout.png BtnBuy.png BtnBuySkill.png BtnClose.png BtnHelp.png
+BtnQianDao.png BtnSettings.png Btn_Pause_1.png Btn_Pause_2.png Btn_Pause_3.png CCSkill.png CDSprite.png CZLBBT.png
+ChongFu.png GKItem.png Game_UI_Bar_Level.png Game_UI_Box_Gold.png Game_UI_Box_Level.png Game_UI_Box_Level22.png
+Game_UI_Box_Weapon_Selected.png Game_UI_Box_Weapon_Unselect.png Game_UI_Btn_Double.png Game_UI_Btn_Pause.png
+Game_UI_Btn_TakeGold.png GiftTimePill.png Gold1.png Gold2.png gun1.png gun2.png gun3.png gun4.png gun5.png gun6.png
+littlegun1.png littlegun2.png littlegun3.png littlegun4.png littlegun5.png littlegun6.png JRSkill.png JiXu.png
+LevelDi.png LevelStr.png Levelup.png MapComplete.png MapStars.png Menu.png NumPlus.png Pause_BiaoTi.png QianDaoWZ.png
+QiandaoBiaoTi.png QiandaoItem0.png QiandaoItem1.png QiandaoItem2.png QiandaoItem3.png QiandaoItem4.png
+QiandaoItem5.png QiandaoItem6.png QiandaoToday.png SDSkill.png SYG.png SYK.png SkillBT.png SkillItem0.png
+SkillItem1.png SkillItem2.png StartBtn.png addGold.png btnBackMenu.png btnback.png chonglai.png coinshop.png
+exit.png giftbag.png logo.png lv.png queding.png shengjiwz.png skillBadge.png skillDi.png ui_gun_beishu.png
+zidanbag.png zidanshop.png
+SetCheckOff.png SetCheckOn.png SetFocus.png SetFocusRing.png SetMinus.png SetPlus.png SetSliderBar.png
+SetSliderFill.png SetSliderKnob.png
+""".split()) | {"icon%d.png" % k for k in range(1, 18)}
+
+
+def shipped_pictures():
+    """(name, alpha array) of every picture under assets/ that is no monster frame, bullet or
+    trail (those are checked frame by frame)."""
+    framed = {name for name, _ in loose_frames()}
+    for folder, _, files in sorted(os.walk(ASSET_ROOT)):
+        for f in sorted(files):
+            if f.endswith(".png") and f not in framed:
+                with Image.open(os.path.join(folder, f)) as im:
+                    yield f, np.asarray(im.convert("RGBA"))[:, :, 3]
+
+
+def free_sides(alpha, keep):
+    """The picture with the rows and columns of the sides in `keep` given a clear ring, so that
+    only the other sides are checked."""
+    a = alpha.copy()
+    if "top" in keep:
+        a[:RING, :] = 0
+    if "bottom" in keep:
+        a[-RING:, :] = 0
+    if "left" in keep:
+        a[:, :RING] = 0
+    if "right" in keep:
+        a[:, -RING:] = 0
+    return a
+
+
+def passes(alpha):
+    return cut_pixels(alpha) == 0 and haze_share(alpha) <= FAINT_SHARE
+
+
 def cut_pixels(alpha):
     """Pixels drawn on the outermost ring: a drawing that runs off its picture."""
     ring = np.ones(alpha.shape, bool)
@@ -75,6 +149,24 @@ class FrameEdges(unittest.TestCase):
                 self.assertEqual(cut_pixels(alpha), 0, "drawn on the outermost %d-pixel ring" % RING)
                 self.assertLessEqual(haze_share(alpha), FAINT_SHARE, "%.1f%% of the frame is haze of alpha 1..%d"
                                      % (haze_share(alpha) * 100, FAINT_MAX))
+
+    def test_every_other_picture_is_whole_and_on_a_clean_ground(self):
+        seen = set()
+        for name, alpha in shipped_pictures():
+            seen.add(name)
+            if name in FILLS:
+                continue
+            with self.subTest(picture=name):
+                checked = free_sides(alpha, HANGS.get(name, ()))
+                if name in TO_MEND:
+                    self.assertFalse(passes(checked), "passes now: take it off TO_MEND")
+                    continue
+                self.assertEqual(cut_pixels(checked), 0, "drawn on the outermost %d-pixel ring" % RING)
+                self.assertLessEqual(haze_share(checked), FAINT_SHARE, "%.1f%% of the picture is haze of alpha 1..%d"
+                                     % (haze_share(checked) * 100, FAINT_MAX))
+        for name in sorted((FILLS | set(HANGS) | TO_MEND) - seen):
+            with self.subTest(listed=name):
+                self.fail("listed but not shipped")
 
     def test_the_checks_catch_a_cut_and_a_pale_box(self):
         clean = np.zeros((60, 60), np.uint8)

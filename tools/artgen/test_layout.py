@@ -94,7 +94,38 @@ PANELS = [
 ]
 
 BORDER = 6  # a picture inside a panel keeps this far from its outer edge
+FRAME_CLEARANCE = 10  # a button keeps this far from its panel frame's inner line
+
+
+def is_button(name):
+    return "btn" in name.lower() or name in ("queding.png", "chonglai.png")
+
+
+def inset(pixel):
+    """The dark violet of a panel's inset and of the line around it."""
+    r, g, b, a = pixel
+    return a == 255 and r < 70 and g < 55 and 60 <= b <= 115 and b > r + 25
+
+
+def inner_box(name, x, y, anchor):
+    """The design-space box (x0, y0, x1, y1) inside the frame of a panel placed at (x, y), found
+    along the picture's middle row and column: the first inset pixel from each side."""
+    im = picture(name)
+    w, h = im.size
+    px = im.load()
+    def first(points):
+        for i, p in enumerate(points):
+            if inset(px[p]):
+                return i
+        raise AssertionError(name + " has no inset")
+    left = first([(i, h // 2) for i in range(w)])
+    right = w - first([(w - 1 - i, h // 2) for i in range(w)])
+    top = first([(w // 2, i) for i in range(h)])
+    bottom = h - first([(w // 2, h - 1 - i) for i in range(h)])
+    ox, oy = x - anchor[0] * w, y - anchor[1] * h  # the picture's lower-left corner, y up
+    return ox + left, oy + (h - bottom), ox + right, oy + (h - top)
 CORNER = 24  # a close button's centre stands this near the panel's top-right corner
+FRAMED = {"GoldBg.png"}  # the shops' panel: a frame with an inset, buttons inside it
 
 
 class Panels(unittest.TestCase):
@@ -110,6 +141,17 @@ class Panels(unittest.TestCase):
                     self.assertLessEqual(bx1, px1 - BORDER, "pokes out on the right")
                     self.assertGreaterEqual(by0, py0 + BORDER, "pokes out below")
                     self.assertLessEqual(by1, py1 - BORDER, "pokes out above")
+            if name in FRAMED:
+                ix0, iy0, ix1, iy1 = inner_box(name, x, y, anchor)
+                for item, ix, iy in inside:
+                    if not is_button(item):
+                        continue
+                    with self.subTest(case=case, clear_of_the_frame=item, at=(ix, iy)):
+                        bx0, by0, bx1, by1 = solid_box(item, ix, iy)
+                        self.assertGreaterEqual(bx0, ix0 + FRAME_CLEARANCE, "runs into the frame on the left")
+                        self.assertLessEqual(bx1, ix1 - FRAME_CLEARANCE, "runs into the frame on the right")
+                        self.assertGreaterEqual(by0, iy0 + FRAME_CLEARANCE, "runs into the frame below")
+                        self.assertLessEqual(by1, iy1 - FRAME_CLEARANCE, "runs into the frame above")
             for item, ix, iy, ianchor in outside:
                 with self.subTest(case=case, off=item, at=(ix, iy)):
                     self.assertFalse(overlap(panel, placed_mask(item, ix, iy, ianchor or (0.5, 0.5))),
@@ -119,6 +161,17 @@ class Panels(unittest.TestCase):
                 with self.subTest(case=case, close=item):
                     self.assertLessEqual(abs(cx - px1), CORNER, "not at the right edge's corner")
                     self.assertLessEqual(abs(cy - py1), CORNER, "not at the top edge's corner")
+
+
+class SkillShop(unittest.TestCase):
+    def test_the_three_cards_line_up(self):
+        # the middle card is placed 3.2 higher; its picture makes up for it
+        tops = [solid_box(name, x, y)[3] for name, x, y in
+                [("SkillItem0.png", 397.6, 288), ("SkillItem1.png", 568, 291.2), ("SkillItem2.png", 738.4, 288)]]
+        bottoms = [solid_box(name, x, y)[1] for name, x, y in
+                   [("SkillItem0.png", 397.6, 288), ("SkillItem1.png", 568, 291.2), ("SkillItem2.png", 738.4, 288)]]
+        self.assertLessEqual(max(tops) - min(tops), 1, "the cards' tops differ")
+        self.assertLessEqual(max(bottoms) - min(bottoms), 1, "the cards' bottoms differ")
 
 
 class Battle(unittest.TestCase):

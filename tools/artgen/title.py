@@ -39,7 +39,7 @@ def moon(d=400):
     # the lower rim sinks into the mist above the hills of the title background
     mist = gfx.vgrad(img.size, [(0, (0, 0, 0, 255)), (1, (0, 0, 0, 40))], c + r * 0.45, c + r * 1.05).getchannel("A")
     img.putalpha(gfx.ImageChops.multiply(img.getchannel("A"), mist))
-    return gfx.finish(img, d, d)
+    return gfx.finish_soft(img, d, d, fade=8)
 
 
 def logo(w=640, h=230, word="TORQAL"):
@@ -183,10 +183,11 @@ def star_icon(lit=True, d=44):
         gfx.paint(img, gfx.blur(glowm, s * 0.04), (255, 230, 120, 255), 0.5)
     if not lit:
         # the socket: the star's outline sunk into the map, dark and a little smaller
-        widgets.star(img, s / 2, s / 2 + s * 0.03, s * 0.38, False)
-        return gfx.finish(img, d, d)
-    widgets.star(img, s / 2, s / 2 + s * 0.03, s * 0.42, lit)
-    return gfx.finish(img, d, d)
+        widgets.star(img, s / 2, s / 2 + s * 0.03, s * 0.36, False)
+        return gfx.finish_soft(img, d, d)
+    # the star and its outline keep clear of the picture's edge, the glow thins out before it
+    widgets.star(img, s / 2, s / 2 + s * 0.02, s * 0.39, lit)
+    return gfx.finish_soft(img, d, d)
 
 
 # The map's header (its centre at 330, 598) shows the stars won of the 24 there are: a plate with a
@@ -266,7 +267,7 @@ def lock():
     # the orb's centre: 39.4 picture pixels left of the stop's centre, at the stop's scale
     ox = img.size[0] / 2 - 39.4 * STOP_SCALE * s
     padlock(img, ox, img.size[1] * 0.2, 40 * s, 50 * s)
-    return gfx.finish(img, sil.size[0] // s, sil.size[1] // s)
+    return gfx.finish_soft(img, sil.size[0] // s, sil.size[1] // s)
 
 
 def next_stop_glow():
@@ -281,7 +282,7 @@ def next_stop_glow():
     gfx.paint(img, halo, (255, 214, 90, 255))
     gfx.paint(img, gfx.blur(gfx.grow(m, 7 * SS), 5 * SS), (255, 240, 170, 255))
     gfx.paint(img, gfx.blur(gfx.grow(m, 3 * SS), 2 * SS), (255, 255, 235, 255))
-    return gfx.finish(img, w, h)
+    return gfx.finish_soft(img, w, h, fade=8)
 
 
 def build(out):

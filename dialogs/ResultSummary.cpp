@@ -1,0 +1,82 @@
+#include "dialogs/ResultSummary.h"
+
+#include <algorithm>
+#include <string>
+
+#include "app/model/GameTables.h"
+#include "app/model/Progress.h"
+#include "engine/scene/Sprite.h"
+#include "engine/text/Labels.h"
+
+using namespace engine;
+
+namespace {
+
+// The caption font, as the battle's task read-outs: a label's size is part of what the driver
+// reports, and the browser's FreeType measures the body font a unit wider than the desktop's.
+const char* const kFont = "fonts/Marker Felt.ttf";
+constexpr float kPlateW = 330, kPlateH = 46;
+constexpr float kTaskStep = 104;  // between the centres of two tasks: the panel's inner width in three
+
+Ptr<TTFLabel> text(const std::string& words, float size, Color3B colour) {
+    auto label = TTFLabel::create(words, kFont, size);
+    label->setTextColor(colour);
+    return label;
+}
+
+// A flat rectangle of one colour.
+Ptr<Sprite> block(float w, float h, Color3B colour, uint8_t opacity) {
+    auto sprite = Sprite::create();
+    sprite->setTextureRect({0, 0, w, h});
+    sprite->setColor(colour);
+    sprite->setOpacity(opacity);
+    return sprite;
+}
+
+}  // namespace
+
+Ptr<Node> EarningsPlate(const Earnings& earned, float x, float y) {
+    auto plate = Node::create();
+    plate->setPosition(x, y);
+    // a gold rim, the panels' dark violet inside
+    plate->addChild(block(kPlateW + 6, kPlateH + 6, {255, 200, 70}, 255));
+    plate->addChild(block(kPlateW, kPlateH, {42, 26, 78}, 255));
+    auto coin = Sprite::createWithSpriteFrameName("drop_gold_1.png");
+    if (coin) {
+        coin->setScale(0.7f);
+        coin->setPosition(-kPlateW / 2 + 30, 0);
+        plate->addChild(coin);
+    }
+    auto gold = text("+" + std::to_string(earned.gold), 28, {255, 226, 120});
+    gold->setAnchorPoint({0, 0.5f});
+    gold->setPosition(-kPlateW / 2 + 54, 2);
+    plate->addChild(gold);
+    auto caught = text(std::to_string(earned.catches) + (earned.catches == 1 ? " catch" : " catches"), 28,
+                       {255, 255, 255});
+    caught->setAnchorPoint({1, 0.5f});
+    caught->setPosition(kPlateW / 2 - 18, 2);
+    plate->addChild(caught);
+    return plate;
+}
+
+Ptr<Node> TaskRow(int level, float x, float y) {
+    auto row = Node::create();
+    row->setPosition(x, y);
+    const LevelTasks& tasks = levelRow(level).tasks;
+    for (int task = 1; task <= progress::kTasks; ++task) {
+        const int kind = tasks[static_cast<size_t>(2 * (task - 1))];
+        const int target = tasks[static_cast<size_t>(2 * (task - 1) + 1)];
+        const int done = std::clamp(progress::taskCount(task).get(), 0, target);
+        const float cx = kTaskStep * static_cast<float>(task - 2);
+        auto icon = Sprite::create("icon" + std::to_string(kind + 1) + ".png");
+        icon->setScale(0.62f);
+        icon->setPosition(cx, 16);
+        row->addChild(icon);
+        // a finished task in green, one still open in the panels' pale gold
+        auto count = text(std::to_string(done) + "/" + std::to_string(target), 24,
+                          done >= target ? Color3B{150, 240, 140} : Color3B{255, 236, 190});
+        count->setPosition(cx, -22);
+        row->addChild(count);
+    }
+    return row;
+}
