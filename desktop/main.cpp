@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <iostream>
 #include <string>
@@ -18,21 +19,30 @@
 #include "engine/driver/Driver.h"
 #include "engine/driver/ScriptParse.h"
 #include "engine/platform/Platform.h"
+#include "engine/runtime/Recorder.h"
 
 namespace {
 
-const char* kUsage =
-    "usage: torqal [--verbose] [--data-dir DIR] [--assets DIR] [--fullscreen] [--record FILE]\n"
-    "       torqal --headless --script FILE|- [--data-dir DIR] [--assets DIR] [--clock SECONDS] [--verbose]\n"
-    "       torqal --help | --version\n";
+// The command that was typed (see commandName), for the usage and the advice.
+std::string gCommand = "torqal";
+
+std::string usage() {
+    const std::string pad(gCommand.size(), ' ');
+    return "usage: " + gCommand + " [--verbose] [--data-dir DIR] [--assets DIR] [--fullscreen] [--record FILE]\n"
+           "       " + gCommand + " --headless --script FILE|- [--data-dir DIR | --user-data] [--assets DIR]\n"
+           "       " + pad + " [--clock SECONDS] [--verbose]\n"
+           "       " + gCommand + " --help | --version\n";
+}
 
 void printHelp() {
     std::cout << "TORQAL " << TORQAL_VERSION << ": fire nets at the monsters, catch them, win the levels.\n\n"
-              << kUsage
+              << usage()
               << "\nOptions:\n"
                  "  --headless         no window and no sound device; needs --script\n"
                  "  --script FILE      run the commands of FILE (- for standard input)\n"
-                 "  --data-dir DIR     where the settings file lives (default: the user's data folder)\n"
+                 "  --data-dir DIR     where the settings file lives (default: the user's data folder;\n"
+                 "                     headless: a new empty folder, removed at the end)\n"
+                 "  --user-data        headless: play on the user's data folder, the player's own save\n"
                  "  --assets DIR       asset root (default: the installed or source assets/)\n"
                  "  --clock SECONDS    start of the virtual wall clock, epoch seconds (headless)\n"
                  "  --fullscreen       open the window in fullscreen\n"
@@ -48,7 +58,7 @@ void printHelp() {
 }
 
 int usageError(const std::string& what) {
-    std::cerr << "torqal: " << what << "\n" << kUsage;
+    std::cerr << "torqal: " << what << "\n" << usage();
     return 2;
 }
 
@@ -88,7 +98,11 @@ std::string findAssets(std::string& lookedIn) {
 // that path.
 std::string commandName(const char* argv0) {
     const std::string self = argv0 ? argv0 : "";
-    return self.find('/') == std::string::npos ? "torqal" : self;
+    if (self.find('/') == std::string::npos) return "torqal";
+    // Quoted only where a shell would read it otherwise (a path with a space, say).
+    if (self.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_./+-") == std::string::npos)
+        return self;
+    return engine::recorder::shellQuote(self);
 }
 
 // What a run prints must reach standard output: output that could not be written is a failure.
@@ -102,7 +116,7 @@ int finishOutput(int status) {
 }
 
 // --- The command line: one row an option ---------------------------------------------------
-enum Opt { kHelp = 'h', kVersion = 256, kHeadless, kVerbose, kFullscreen, kScript, kDataDir, kAssets, kClock, kRecord };
+enum Opt { kHelp = 'h', kVersion = 256, kHeadless, kVerbose, kFullscreen, kScript, kDataDir, kUserData, kAssets, kClock, kRecord };
 
 struct OptionRow {
     option getopt;
@@ -117,6 +131,7 @@ const OptionRow kOptions[] = {
     {{"fullscreen", no_argument, nullptr, kFullscreen}, nullptr},
     {{"script", required_argument, nullptr, kScript}, "--script needs a file name"},
     {{"data-dir", required_argument, nullptr, kDataDir}, "--data-dir needs a folder"},
+    {{"user-data", no_argument, nullptr, kUserData}, nullptr},
     {{"assets", required_argument, nullptr, kAssets}, "--assets needs a folder"},
     {{"clock", required_argument, nullptr, kClock}, "--clock needs epoch seconds"},
     {{"record", required_argument, nullptr, kRecord}, "--record needs a file name"},
@@ -134,6 +149,8 @@ int main(int argc, char** argv) {
     engine::runtime::Options options;
     std::string script;
     bool fullscreen = false;
+    bool userData = false;
+    gCommand = commandName(argv[0]);
 
     std::vector<option> table;
     for (const OptionRow& row : kOptions) table.push_back(row.getopt);
@@ -152,6 +169,7 @@ int main(int argc, char** argv) {
         case kFullscreen: fullscreen = true; break;
         case kScript: script = ::optarg; break;
         case kDataDir: options.dataDir = ::optarg; break;
+        case kUserData: userData = true; break;
         case kAssets: options.assetsDir = ::optarg; break;
         case kRecord: options.recordFile = ::optarg; break;
         case kClock:
@@ -169,6 +187,7 @@ int main(int argc, char** argv) {
     if (options.headless != !script.empty())
         return usageError(options.headless ? "--headless needs --script FILE" : "--script needs --headless");
     if (options.headless && !options.recordFile.empty()) return usageError("--record plays in a window, not --headless");
+    if (userData && !options.dataDir.empty()) return usageError("--user-data and --data-dir name two folders: give one");
     if (!options.assetsDir.empty() && !isDirectory(options.assetsDir))
         return usageError("no such asset folder: " + options.assetsDir);
     if (options.assetsDir.empty()) {
@@ -190,12 +209,32 @@ int main(int argc, char** argv) {
         }
     }
     if (!options.headless && !engine::platform::hasDisplay()) {
-        const std::string command = commandName(argv[0]);
         std::cerr << "torqal: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset).\n"
-                     "Play it on a desktop session, or run it headless with a script:\n"
-                     "  " << command << " --headless --script FILE   (see " << command << " --help for the commands)\n";
+                     "Play it on a desktop session, or run it headless with a script (on a new empty save), e.g.:\n"
+                     "  printf 'frames 60\\nstat\\n' | " << gCommand << " --headless --script -\n"
+                     "(see " << gCommand << " --help for the commands)\n";
         return 1;
     }
+    // A script run never touches the player's save unless asked to: it plays on a new empty
+    // folder, removed at the end.
+    std::string throwaway;
+    if (options.headless && options.dataDir.empty() && !userData) {
+        const char* tmp = std::getenv("TMPDIR");
+        std::string pattern = std::string(tmp && *tmp ? tmp : "/tmp") + "/torqal-XXXXXX";
+        if (!::mkdtemp(pattern.data())) {
+            std::cerr << "torqal: cannot make a data folder in " << (tmp && *tmp ? tmp : "/tmp") << ": "
+                      << std::strerror(errno) << "; name one with --data-dir DIR\n";
+            return 1;
+        }
+        throwaway = options.dataDir = pattern;
+    }
+    struct RemoveAtEnd {
+        const std::string& folder;
+        ~RemoveAtEnd() {
+            std::error_code ignored;
+            if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
+        }
+    } removeThrowaway{throwaway};
 
     AppDelegate app;
     if (!engine::runtime::start(app, options)) {
