@@ -32,10 +32,10 @@ mv "$work/stubs/sudo" "$work/sudo"  # put in place by each case that has sudo
 stub dpkg-query 'for p in $STUB_MISSING; do [[ ${!#} == "$p" ]] && exit 1; done; printf "install ok installed"'
 stub apt-cache '[[ -e $STUB_SOURCES ]] && echo "Version: 2.26.5"; exit 0'
 stub tee 'cat >"$STUB_WORK/tee-${1##*/}"; [[ $1 == *.sources ]] && touch "$STUB_SOURCES"; exit 0'
-# apt-get: a simulation lists three packages a missing one needs; --print-uris 120 MB each.
+# apt-get: a simulation lists three packages a missing one needs, of 120 MB in all.
 stub apt-get 'case " $* " in
   *" -s "*) for p in $STUB_MISSING; do echo "Inst $p"; echo "Inst $p-dep1"; echo "Inst $p-dep2"; done ;;
-  *" --print-uris "*) for p in $STUB_MISSING; do echo "'"'"'http://x/$p.deb'"'"' $p.deb 120000000 SHA256:0"; done ;;
+  *" --assume-no "*) n=$(echo $STUB_MISSING | wc -w); echo "Need to get 0 B/$((n * 120)) MB of archives."; exit 1 ;;
   *" install "*) echo "Setting up ..."; exit "${STUB_INSTALL_STATUS:-0}" ;;
 esac'
 stub node 'exit 0'
@@ -59,8 +59,8 @@ calls() { grep -E "^($1) " "$work/calls.txt"; }
 cases=(
   "all there, a user without sudo|1000||1|0|--tests --web|0|no|"
   "all there but the source packages, no sudo|1000||0|0|--tests --web|1|no|needs root, and there is no sudo"
-  "missing, a user with sudo|1000|libsdl2-dev chromium|1|1|--tests --web|0|yes|^installing 6 packages \(~240 MB to download\)\.\.\. [0-9]+ s$"
-  "missing, as root|0|lame|1|1|--tests|0|no|^installing 3 packages \(~120 MB to download\)\.\.\. [0-9]+ s$"
+  "missing, a user with sudo|1000|libsdl2-dev chromium|1|1|--tests --web|0|yes|^installing 6 packages \(240 MB\)\.\.\. [0-9]+ s$"
+  "missing, as root|0|lame|1|1|--tests|0|no|^installing 3 packages \(120 MB\)\.\.\. [0-9]+ s$"
   "only the source packages, sudo|1000||0|1|--web|0|yes|^enabling Debian's source packages\.\.\. [0-9]+ s$"
   "the web list is not asked for without --web|1000|chromium|0|0||0|no|"
 )
@@ -111,7 +111,7 @@ fi
 # A failed install names its log, on a line of its own after the step's.
 STUB_INSTALL_STATUS=100 setup 1000 "lame" 1 1 --tests
 out=$(cat "$work/out.txt")
-grep -qx 'installing 3 packages (~120 MB to download)...' <<<"$out" &&
+grep -qx 'installing 3 packages (120 MB)...' <<<"$out" &&
   grep -qx "setup: installing lame failed; the package manager's output is in $work/log" <<<"$out" ||
   fail "a failed install: $out"
 

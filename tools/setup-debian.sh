@@ -91,7 +91,7 @@ fi
 sudo=()
 if [[ $(id -u) -ne 0 ]]; then
   if ! command -v sudo >/dev/null; then
-    echo "setup: installing $what (${missing[*]:-}) needs root, and there is no sudo. As root, run this, then try again:" >&2
+    echo "setup: installing $what${missing[*]:+ (${missing[*]})} needs root, and there is no sudo. As root, run this, then try again:" >&2
     echo "$here/tools/setup-debian.sh${options[*]:+ ${options[*]}}" >&2
     exit 1
   fi
@@ -155,12 +155,13 @@ fi
 if [[ ${#missing[@]} -gt 0 ]]; then
   # With what they pull in (on a fresh Debian 12 the test command's are about 900, ~0.7 GB).
   count=$(apt-get -s -o Debug::NoLocking=1 install --no-install-recommends "${missing[@]}" 2>>"$log" | grep -c '^Inst ' || true)
-  bytes=$("${apt[@]}" --print-uris -qq install --no-install-recommends "${missing[@]}" 2>>"$log" |
-          awk '{ s += $3 } END { printf "%d", s }' || true)
-  size=$(awk -v b="${bytes:-0}" 'BEGIN { if (b >= 5e8) printf "~%.1f GB", b / 1e9; else printf "~%d MB", b / 1e6 + 0.5 }')
+  # apt's own figure of the archives, "445 MB", or "0 B/445 MB" where some are downloaded already
+  size=$("${apt[@]}" install --assume-no --no-install-recommends "${missing[@]}" 2>>"$log" |
+         sed -n 's/^Need to get \(.*\) of archives\.$/\1/p' || true)
+  size=${size##*/}
   steps_current="installing"
   [[ ${count:-0} -gt 0 ]] || count=${#missing[@]}
-  printf 'installing %d package%s (%s to download)...' "$count" "$([[ $count -eq 1 ]] || echo s)" "$size"
+  printf 'installing %d package%s%s...' "$count" "$([[ $count -eq 1 ]] || echo s)" "${size:+ ($size)}"
   echo "+ apt-get install ${missing[*]}" >>"$log"
   "${apt[@]}" install -y -q --no-install-recommends "${missing[@]}" >>"$log" 2>&1 || failed "installing ${missing[*]}"
 fi
