@@ -615,7 +615,11 @@ async function storageFails(env) {
     await page.evaluate(() => { window.storageFull = false; });
     // The page tries the storage again once a second; the next change saved after that says so.
     await new Promise((r) => setTimeout(r, 1500));
+    // (The page's own retry may already have said "saved again": wait for this shot's debit
+    // before reading the gold that must survive the reload.)
+    const before = await savedKey(page, 'Meney');
     await press(page, kField);
+    await waitFor('the shot to be paid', async () => (await savedKey(page, 'Meney')) < before);
     await waitForState(page, 'the notice to say it is saved again', (st) => /saved again/.test(st.notice), 10000);
     const gold = await savedKey(page, 'Meney');
     await new Promise((r) => setTimeout(r, 1500));  // the journal's sync is due within a second
