@@ -115,6 +115,16 @@ grep -qx 'installing 3 packages (120 MB)...' <<<"$out" &&
   grep -qx "setup: installing lame failed; the package manager's output is in $work/log" <<<"$out" ||
   fail "a failed install: $out"
 
+# A failure ends its step's line, and names a log only when the log has something in it.
+for row in "empty|" "with output|make: *** [all] Error 2"; do
+  IFS='|' read -r name content <<<"$row"
+  out=$(bash -c 'source "$1/tools/steps.sh"; steps_begin x "$2/steps.log"; [[ -z $3 ]] || echo "$3" >>"$steps_log"
+                 step "building"; steps_fail "building"' _ "$src" "$work" "$content" 2>&1)
+  if [[ -z $content ]]; then want=$'building...\nx: building failed'
+  else want=$'building...\nx: building failed; the full output is in '"$work/steps.log"; fi
+  [[ $out == "$want" ]] || fail "a failed step, its log $name: $out"
+done
+
 # --- web/build: with every package there it asks for no root rights (and goes on to emcc) ---
 mkdir -p "$work/checkout/web" "$work/checkout/tools"
 cp "$src/web/build" "$src/web/libraries.sh" "$src/web/deps.lock" "$work/checkout/web/"
