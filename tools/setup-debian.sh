@@ -153,7 +153,7 @@ if [[ $sources -eq 1 ]] && ! has_sources; then
   failed "enabling Debian's source packages (apt-cache showsrc libsdl2 finds none after adding them)"
 fi
 if [[ ${#missing[@]} -gt 0 ]]; then
-  # With what they pull in (on a fresh Debian 12 the test command's are about 900, ~0.7 GB).
+  # With what they pull in (on a fresh Debian 12, for the test command: 986 packages, 730 MB).
   count=$(apt-get -s -o Debug::NoLocking=1 install --no-install-recommends "${missing[@]}" 2>>"$log" | grep -c '^Inst ' || true)
   # apt's own figure of the archives, "445 MB", or "0 B/445 MB" where some are downloaded already
   size=$("${apt[@]}" install --assume-no --no-install-recommends "${missing[@]}" 2>>"$log" |
