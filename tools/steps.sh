@@ -41,9 +41,14 @@ steps_break() {  # ends the current step's line without a time, for a message ab
   steps_current=
 }
 
-steps_fail() {  # steps_fail WHAT: say what failed and where its output is, and stop
-  steps_break
-  echo "$steps_name: $1 failed; the full output is in $steps_log" >&2
+steps_fail() {  # steps_fail WHAT [LOG]: say what failed and where its output is (LOG, by default
+  steps_break  # this script's log; a log that is empty is not named), and stop
+  local log=${2:-$steps_log}
+  if [[ -s $log ]]; then
+    echo "$steps_name: $1 failed; the full output is in $log" >&2
+  else
+    echo "$steps_name: $1 failed" >&2
+  fi
   exit 1
 }
 
