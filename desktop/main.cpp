@@ -121,6 +121,10 @@ std::string findAssets(std::string& lookedIn) {
 // where /usr/games is not on the PATH, or the checkout's ./play, which passes its own name) is
 // that path.
 std::string commandName(const char* argv0) {
+#if defined(_WIN32)
+    (void)argv0;
+    return "torqal";  // (a typed path there is cmd's, which a POSIX shell's quoting would not fit)
+#else
     const std::string self = argv0 ? argv0 : "";
     bool path = false;
     for (char c : self) path = path || engine::paths::isSeparator(c);
@@ -129,6 +133,7 @@ std::string commandName(const char* argv0) {
     if (self.find_first_not_of("abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_./+-") == std::string::npos)
         return self;
     return engine::recorder::shellQuote(self);
+#endif
 }
 
 // A new empty folder, the user's alone, in the system's folder for temporary files ($TMPDIR, or

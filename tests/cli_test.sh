@@ -26,7 +26,8 @@ check() {  # check NAME EXPECTED_STATUS PATTERN_IN_OUTPUT STREAM -- ARGS...
 check "help" 0 "frames N" stdout -- --help
 check "version" 0 "torqal " stdout -- --version
 check "unknown option" 2 "unknown option: --fly" stderr -- --fly
-check "usage on a mistake" 2 "usage: $torqal [--verbose]" stderr -- --fly
+# (On Windows the usage names the program torqal: its typed path is not one a shell here would take.)
+check "usage on a mistake" 2 "usage: $([[ -n $wine_exe ]] && echo torqal || echo "$torqal") [--verbose]" stderr -- --fly
 check "two data folders" 2 "--user-data and --data-dir name two folders" stderr -- --headless --script - --user-data --data-dir x
 check "missing value" 2 "--script needs a file name" stderr -- --headless --script
 check "headless without a script" 2 "--headless needs --script" stderr -- --headless
@@ -57,15 +58,25 @@ done
 fi
 
 # The help and the usage name the command that was typed, as the advice does.
+if [[ -z $wine_exe ]]; then
 for name in ./play torqal "$torqal"; do
   out=$(env -u DISPLAY -u WAYLAND_DISPLAY bash -c 'exec -a "$0" "$1" --help' "$name" "$torqal" 2>&1)
-  grep -qxF -- "usage: $name [--verbose] [--data-dir DIR] [--assets DIR] [--fullscreen] [--record FILE]" <<<"$out" ||
+  grep -qxF -- "usage: $name [--verbose] [--data-dir DIR] [--assets DIR] [--fullscreen] [--stats] [--record FILE]" <<<"$out" ||
     { echo "FAILED: --help, started as $name, does not name it: $(head -n 4 <<<"$out")"; failures=$((failures + 1)); }
 done
+fi
 
 # A script run leaves the player's save alone: without --data-dir it plays on a new empty folder
 # (the one a run before it left is not read), removed at the end; --user-data plays on the save.
-# The advice without a display runs as printed, on such a folder.
+# The advice without a display runs as printed, on such a folder. (Under wine the player's folder
+# is %APPDATA% and the temporary one %TEMP%: there two runs without --data-dir must each start
+# on an empty save.)
+if [[ -n $wine_exe ]]; then
+  for run in 1 2; do
+    out=$(printf 'get Meney\nset Meney 5\nframes 1\n' | env SDL_AUDIODRIVER=dummy "$torqal" --headless --script - 2>&1)
+    [[ $out == "Meney 1000" ]] || { echo "FAILED: script $run without --data-dir read: $out"; failures=$((failures + 1)); }
+  done
+else
 home=$work/player && tmp=$work/tmp && mkdir -p "$home" "$tmp"
 headless() {  # headless ARGS... <SCRIPT: a run with the player's data folder and TMPDIR in $work
   env -u DISPLAY -u WAYLAND_DISPLAY HOME=$home XDG_DATA_HOME=$home/data TMPDIR=$tmp SDL_AUDIODRIVER=dummy \
@@ -83,6 +94,7 @@ out=$(env -u DISPLAY -u WAYLAND_DISPLAY HOME=$home XDG_DATA_HOME=$home/data TMPD
 if ! grep -qF '"scene":"StartLayer"' <<<"$out" || [[ -n $(ls -A "$tmp") ]]; then
   echo "FAILED: the advice without a display, run as printed ($advice): $out"
   failures=$((failures + 1))
+fi
 fi
 
 check "value after =" 2 "--clock is not a number: noon" stderr -- --headless --script=- --clock=noon

@@ -23,6 +23,7 @@ import unittest
 import numpy as np
 from PIL import Image
 
+import tables
 from test_assets import ASSETS, MONSTER_FRAMES, find
 
 RING = 2               # pixels at the edge that stay clear
@@ -65,14 +66,14 @@ ASSET_ROOT = ASSETS
 # Meant to fill their rectangle, or checked frame by frame above.
 FILLS = {
     # backgrounds and full-screen overlays
-    *("map%d.png" % i for i in range(8)), "ChooseMap5.png", "uidi.png", "Pausedi.png",
+    *(level.background for level in tables.LEVELS), "ChooseMap5.png", "uidi.png", "Pausedi.png",
     # panels and plates drawn edge to edge, or standing on a screen edge
     "shengli.png", "LoseBg.png", "qiandaodi.png", "Pause_Bj.png", "Helpbg.png", "mzsm.png", "TopBg.png",
     "Game_UI_Box_WpnCost.png", "zidan.png", "czlbnr.png", "SettingsBg.png",
     # glyph grids: each cell is filled by its glyph
     "GYShuzi.png", "HuangNum.png", "HeiNum.png", "shuziziti.png", "shuzuziti1.png", "timenumm.png",
-    # packed sheets (their frames are checked above) and the review sheet, the window icon
-    "drop_gold.png", "wd_bullet_effect.png", "guaiwu5.png", "UpGrade_Dialog_UI.png", "contact_sheet.png",
+    # packed sheets (their frames are checked above), the window icon
+    "drop_gold.png", "wd_bullet_effect.png", "guaiwu5.png", "UpGrade_Dialog_UI.png",
     "icon.png",
 }
 # Hanging from a screen edge: the sides they are meant to touch.
