@@ -47,7 +47,9 @@ bool SettingsStore::fold(Room room) {
     noRoom_ = false;
     if (!urgent_ && fs_->steadyMicros() < foldsHeldUntil_) return false;  // it would fail as the last one did
     if (!stillOurs(true)) return false;
-    if (!folderLost_ && !folder_->stillThere()) folderLost();
+    // The path still names the folder held, and leads to the journal in it (where the folder
+    // cannot be held, the journal is all that tells a folder renamed away).
+    if (!folderLost_ && (!folder_->stillThere() || (journal_.isOpen() && journal_.isStillAt() == ENOENT))) folderLost();
     if (folderLost_ && !makeFolderAgain()) return false;
     const std::string text = store::serializeSnapshot(values_);
     if (text.size() > store::kMaxFileBytes) {

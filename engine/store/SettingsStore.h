@@ -16,17 +16,18 @@
 // builds left is read where it lies (OldLayouts.h).
 //
 // When saving goes wrong it keeps the values in memory, reports, and tries again at each commit:
-// after a sync that failed (whose pages the system may since call clean) or a data folder that
-// was deleted or replaced, every value goes to a fresh generation in a folder made again. A fold
-// reserves its journal's room before it writes the snapshot, so that a nearly full disk keeps
-// the run in the room it has (the journal it writes, or the last one it loaded) until a snapshot
-// and its room fit; a fold that would only fail the same way again (no room, a folder that
-// cannot be synced, values too many to be read back) is tried again at most once a sync delay,
-// and a generation whose names never reached the disk is removed once a newer one is written.
-// The store writes no file longer than it reads (SettingsFormat.h): a commit that would is
-// refused and reported. One game at a time holds a data folder; a second one is refused at open().
-// Where the folder cannot be locked, a game started on it later takes it over (SaveFolder.h): the
-// one before sees it at its next fold or within a sync delay, and saves nothing more there.
+// after a sync that failed (whose pages the system may since call clean) or a data folder that was
+// deleted, replaced or renamed away (seen before each record, sync and fold, so that no record goes
+// to a folder moved away), every value goes to a fresh generation in a folder made again at its
+// path. A fold reserves its journal's room before it writes the snapshot, so that a nearly full
+// disk keeps the run in the room it has (the journal it writes, or the last one it loaded) until a
+// snapshot and its room fit; a fold that would only fail the same way again (no room, a folder that
+// cannot be synced, values too many to be read back) is tried again at most once a sync delay, and
+// a generation whose names never reached the disk is removed once a newer one is written. The store
+// writes no file longer than it reads (SettingsFormat.h): a commit that would is refused and
+// reported. One game at a time holds a data folder; a second one is refused at open(). Where the
+// folder cannot be locked, a game started on it later takes it over (SaveFolder.h): the one before
+// sees it at its next fold or within a sync delay, and saves nothing more there.
 //
 // Not thread-safe: it belongs to the game loop.
 #pragma once
@@ -126,7 +127,7 @@ private:
     Blocked blocked_ = Blocked::No;
     bool failing_ = false;       // the last save failed
     bool held_ = false;          // holdSaves(true)
-    bool folderLost_ = false;    // deleted or replaced while the game ran: made again at the next fold
+    bool folderLost_ = false;    // deleted, replaced or renamed away while the game ran: made again at the next fold
     bool journalIntact_ = false; // the loaded generation's journal: a run on a full disk may go on in it
     bool madeGeneration_ = false;  // this run has made a generation of its own (or gone on in the last journal)
     uint64_t newestNumber_ = 0;  // highest generation number seen or made

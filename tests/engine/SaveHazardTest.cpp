@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -282,6 +283,7 @@ TEST_F(SaveHazardTest, AFolderDeletedOrReplacedIsMadeAgainAndHoldsEverythingAtTh
              d.names[kDir + "/torqal-7.settings"]->data = engine::store::serializeSnapshot({{"coins", 700}});
              d.names[kDir + "/torqal-7.journal"]->data = std::string(engine::store::kJournalHeader);
          }, true},
+        {"renamed away", [](SimFileSystem& d) { d.renameFolder(kDir, kDir + ".old"); }, true},
         {"its files deleted, the folder kept", [](SimFileSystem& d) {
              for (const std::string& name : namesIn(d)) d.names.erase(kDir + "/" + name);
          }, true},
@@ -312,6 +314,49 @@ TEST_F(SaveHazardTest, AFolderDeletedOrReplacedIsMadeAgainAndHoldsEverythingAtTh
         EXPECT_TRUE(disk.holdsLock());
         const int coins = loss.changeAfter ? 3 : 1;
         EXPECT_EQ(coinsAfterPowerCut(disk), coins) << "the whole state, durable: " << ::testing::PrintToString(namesIn(disk));
+        EXPECT_EQ(coinsAfterPowerCut(disk, "gems"), 2);
+    }
+}
+
+// A folder renamed away (a player tidying up, a backup tool) is seen at the next record, whether
+// or not the folder could be locked: from then on nothing goes to it, and the folder made again at
+// the path holds everything.
+TEST_F(SaveHazardTest, AFolderRenamedAwayGetsNoRecordAfterTheMove) {
+    for (const int lockError : {0, ENOLCK}) {
+        SCOPED_TRACE(lockError ? "the folder could not be locked" : "the folder is locked");
+        SimFileSystem disk;
+        disk.lockError = lockError;
+        SettingsStore store(disk);
+        store.open(kDir);
+        store.setInt("coins", 1);
+        store.setInt("gems", 2);
+        ASSERT_TRUE(store.commit());
+        store.setInt("coins", 2);
+        ASSERT_TRUE(store.commit());  // a record in the journal, not synced yet
+        engine::log::takeCaptured();
+
+        const std::string moved = "/moved";
+        disk.renameFolder(kDir, moved);
+        auto contents = [&] {  // each file's bytes, without the zeros of a journal's room
+            std::map<std::string, std::string> out;
+            for (const std::string& name : namesIn(disk, moved)) {
+                std::string data = disk.read(moved + "/" + name);
+                data.erase(data.find_last_not_of('\0') + 1);
+                out[name] = data;
+            }
+            return out;
+        };
+        const std::map<std::string, std::string> movedBefore = contents();
+        for (int coins = 3; coins <= 5; ++coins) {
+            store.setInt("coins", coins);
+            EXPECT_TRUE(store.commit()) << joined(engine::log::takeCaptured());
+            tick(disk);
+        }
+        EXPECT_TRUE(store.flush());
+        EXPECT_FALSE(store.savingFails());
+        EXPECT_EQ(contents(), movedBefore) << "nothing more reached the folder moved away";
+        EXPECT_EQ(countContaining(engine::log::takeCaptured(), "were deleted or replaced while the game ran"), 1);
+        EXPECT_EQ(coinsAfterPowerCut(disk), 5) << ::testing::PrintToString(namesIn(disk));
         EXPECT_EQ(coinsAfterPowerCut(disk, "gems"), 2);
     }
 }
