@@ -38,6 +38,7 @@ void SettingsStore::resetSession() {
     open_ = dirty_ = failing_ = folderLost_ = journalIntact_ = madeGeneration_ = false;
     blocked_ = Blocked::No;
     newestNumber_ = keepFrom_ = unconfirmed_ = 0;
+    topGenerations_.clear();
     foldsHeldUntil_ = markCheckedAt_ = 0;
     urgent_ = noRoom_ = false;
     trouble_ = Trouble::None;

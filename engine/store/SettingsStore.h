@@ -27,7 +27,9 @@
 // writes no file longer than it reads (SettingsFormat.h): a commit that would is refused and
 // reported. One game at a time holds a data folder; a second one is refused at open(). Where the
 // folder cannot be locked, a game started on it later takes it over (SaveFolder.h): the one before
-// sees it at its next fold or within a sync delay, and saves nothing more there.
+// sees it at its next fold or within a sync delay, and saves nothing more there. Where the
+// generation numbers are used up (a save copied in under the last one), the next generation takes
+// a number of the lower half, and those of the upper half are kept aside once it holds their state.
 //
 // Not thread-safe: it belongs to the game loop.
 #pragma once
@@ -37,6 +39,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/store/FileSystem.h"
 #include "engine/store/Journal.h"
@@ -101,6 +104,8 @@ private:
     bool writeGeneration(const std::string& snapshot, Room room, store::Journal::Prepared& journal, std::string& finished);
     int writeSnapshotFile(const std::string& unfinished, const std::string& finished, const std::string& text, std::string& step);
     bool makeFolderAgain();
+    bool numberAfresh();
+    bool setAsideTop(uint64_t number);
     bool stillOurs(bool now);
     bool goOnInLastJournal();
     bool appendRecord();
@@ -133,6 +138,7 @@ private:
     uint64_t newestNumber_ = 0;  // highest generation number seen or made
     uint64_t keepFrom_ = 0;      // generations below this one are removed after the next fold
     uint64_t unconfirmed_ = 0;   // a generation whose folder sync failed: removed once a newer one is written
+    std::vector<uint64_t> topGenerations_;  // numbers used up: set aside, lowest first, once a generation below holds the state
     int64_t foldsHeldUntil_ = 0; // a fold that would fail as the last one did waits until then (steadyMicros)
     bool urgent_ = false;        // in flush(): nothing waits
     int64_t markCheckedAt_ = 0;  // when the folder's lock file was last read (where locks do not work)
