@@ -43,8 +43,9 @@ public:
     virtual void unmap(char* data, std::size_t bytes) = 0;                                   // Release what map() gave
     // Copy data into a mapping, first byte first, so that a kill at any instant leaves a beginning
     // of it there: what the journal's reader takes for a record cut short (its end), not damage.
-    // memcpy promises no order (glibc stores the first 32 bytes of a copy over 256 bytes last,
-    // leaving a record without its length). A test may stop it part way.
+    // memcpy promises no order: glibc's writes the first bytes of a long copy after the rest, and
+    // under the sanitizers those of a short one too: a kill between could leave a record without
+    // its length. A test may stop it part way.
     virtual void writeMapped(char* into, std::string_view data) {
         volatile char* to = into;
         for (char c : data) *to++ = c;

@@ -41,7 +41,9 @@ bool SettingsStore::fold(Room room) {
     noRoom_ = false;
     if (!urgent_ && fs_->steadyMicros() < foldsHeldUntil_) return false;  // it would fail as the last one did
     if (!stillOurs(true)) return false;
-    if (!folderLost_ && !folder_->stillThere()) folderLost();
+    // The path still names the folder held, and leads to the journal in it (where the folder
+    // cannot be held, the journal is all that tells a folder renamed away).
+    if (!folderLost_ && (!folder_->stillThere() || (journal_.isOpen() && journal_.isStillAt() == ENOENT))) folderLost();
     if (folderLost_ && !makeFolderAgain()) return false;
     const std::string text = store::serializeSnapshot(values_);
     if (text.size() > store::kMaxFileBytes) {
@@ -76,6 +78,12 @@ bool SettingsStore::fold(Room room) {
         dirty_ = true;
         return false;
     }
+    // Numbers used up: the generations at the top go aside now that one below holds their state;
+    // the older ones stay until the next fold (the one set aside is the copy of the state before).
+    if (!topGenerations_.empty()) {
+        if (!setAsideTop(number)) return false;
+        keepFrom_ = 0;
+    }
     // The old generations go only once the new names are on the disk.
     folder_->retire(keepFrom_);
     keepFrom_ = number;
@@ -94,6 +102,7 @@ bool SettingsStore::fold(Room room) {
 // first number free for both.
 bool SettingsStore::writeGeneration(const std::string& text, Room room, store::Journal::Prepared& journal,
                                     std::string& finished) {
+    if (newestNumber_ >= store::kMaxGeneration && topGenerations_.empty() && !numberAfresh()) return false;
     uint64_t number = newestNumber_ + 1;
     for (int attempt = 0; attempt < 16 && number <= store::kMaxGeneration; ++attempt, ++number) {
         const StepError prepared = journal_.prepare(pathOf(FileKind::Journal, number), room == Room::Reserved, journal);
@@ -157,6 +166,49 @@ int SettingsStore::writeSnapshotFile(const std::string& unfinished, const std::s
     }
     if (error != 0) fs_->remove(unfinished);  // free the space a partial file takes
     return error;
+}
+
+// The generation numbers are used up (a save copied in under the last one, say): the next
+// generation takes the number after the highest one in the lower half, and those in the upper
+// half are set aside once it is on the disk. Until then the newest of them is still the save
+// read, so that a kill at any point leaves the player's state the newest intact one.
+bool SettingsStore::numberAfresh() {
+    const store::Listing listing = folder_->scan();
+    if (listing.error != 0) {
+        report({"list the folder " + folder_->path(), listing.error});
+        return false;
+    }
+    uint64_t below = 0;
+    for (const store::Generation& g : listing.generations) {
+        if (g.number <= store::kMaxGeneration / 2) below = std::max(below, g.number);
+        else topGenerations_.push_back(g.number);  // oldest first: the save read goes aside last
+    }
+    log::writef("settings: the generation numbers in %s are used up; saving goes on from number %llu, and the "
+                "files above it are kept aside", folder_->path().c_str(), static_cast<unsigned long long>(below + 1));
+    newestNumber_ = below;
+    return true;
+}
+
+// The generations at the top of the numbers, set aside (lowest first) once `number` holds their
+// state, and the folder synced: a power cut must not bring back a save numbered above it.
+bool SettingsStore::setAsideTop(uint64_t number) {
+    const std::string why = "is kept aside: its number leaves none after it, and " + pathOf(FileKind::Snapshot, number) +
+                            " holds its state";
+    StepError failed;
+    while (!topGenerations_.empty() && !(failed = folder_->setAside(topGenerations_.front(), why))) {
+        topGenerations_.erase(topGenerations_.begin());
+    }
+    if (!failed) failed = folder_->sync();
+    if (!failed) return true;
+    // One above the new generation may still be read in its place (or come back after a power
+    // cut): nothing is called saved until they are all aside and synced. The new one holds the
+    // state meanwhile, and goes once the next one is written, after a sync delay.
+    report(failed);
+    journal_.close(false);
+    unconfirmed_ = number;
+    holdFoldsBack();
+    dirty_ = true;
+    return false;
 }
 
 // After the folder was deleted or replaced: made again (and held again), and listed, so that the

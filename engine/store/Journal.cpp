@@ -189,6 +189,11 @@ Journal::Append Journal::append(const Values& changes, StepError& error) {
         close(false);  // what it held is gone: syncing it would save nothing
         return Append::CutShort;
     }
+    // One stat, where the copy costs none: the price of never writing into a folder moved away.
+    if (fs_.isAt(handle_, path_) == ENOENT) {
+        close(false);  // what it holds is no longer where the game reads it
+        return Append::NotThere;
+    }
     int failed = 0;
     if (map_) fs_.writeMapped(map_ + bytes_, record);
     else failed = fs_.append(handle_, record);

@@ -15,7 +15,9 @@
 // disk the run keeps the room it has rather than trading it for a snapshot with no room for its
 // records; until take(), the new file holds nothing but zeros. Before each copy into a mapping
 // the file's length is checked: a journal another program cut short is given up (a copy past
-// its end would kill the game), never written into.
+// its end would kill the game), never written into. Before each record its name is checked
+// too: a journal whose folder was renamed away (or deleted, or replaced) takes no more records,
+// so that nothing goes where the game will never look again.
 #pragma once
 
 #include <cstdint>
@@ -32,7 +34,7 @@ class Journal {
 public:
     static constexpr std::size_t kRoom = 64 * 1024;  // what a journal is made with (records are copied into its mapping)
 
-    enum class Append { Done, Full, CutShort, Failed };
+    enum class Append { Done, Full, CutShort, NotThere, Failed };
 
     // A journal made for the next generation, not yet written to.
     struct Prepared {
@@ -58,6 +60,7 @@ public:
 
     // One record of changes. Full: no room left for it (a mapped journal's room, or the longest
     // journal or record the store reads). CutShort: another program has truncated the file.
+    // NotThere: its name leads to it no more (its folder was renamed away, deleted or replaced).
     // Failed: a write failed (error says which), and part of the record may be in the file.
     // Whatever it is but Done, the journal is closed and takes no more.
     Append append(const Values& changes, StepError& error);

@@ -15,6 +15,15 @@ bool holdsNothing(const std::string& text) {
     return std::all_of(text.begin(), text.end(), [](char c) { return c == '\0'; });
 }
 
+// A kill while the generations at the top of the numbers were set aside (SettingsStore: the
+// numbers used up) leaves the journal of the last one without its snapshot, its state in a
+// generation of the lower half: a journal intact to its end, not damage. The next save sets it aside.
+bool leftBySettingAside(uint64_t number, uint64_t loaded, const std::string& text) {
+    if (loaded == 0 || loaded > kMaxGeneration / 2 || number <= kMaxGeneration / 2) return false;
+    Values ignored;
+    return text.starts_with(kJournalHeader) && !replayJournal(text, ignored).damaged;
+}
+
 // Only the journal of the loaded snapshot's generation: its records were made on that snapshot.
 // The journals of newer generations whose snapshots were damaged were made on states that are
 // gone; they are kept aside rather than mixed into an older state.
@@ -32,6 +41,10 @@ bool replayJournals(SaveFolder& folder, const Listing& listing, LoadedState& sta
             if (folder.readJournal(name, text) != Read::Loaded) continue;
             if (holdsNothing(text)) {
                 folder.removeNow(name);
+            } else if (leftBySettingAside(g.number, state.generation, text)) {
+                log::writef("settings: journal %s is what setting the files at the top of the generation numbers "
+                            "aside left (its state is in generation %llu); it goes aside at the next save",
+                            folder.pathOf(name).c_str(), static_cast<unsigned long long>(state.generation));
             } else {
                 folder.keepAside(name, "journal", "belongs to no intact snapshot");
                 keptAside = true;

@@ -355,6 +355,21 @@ void SaveFolder::removeGeneration(uint64_t number) {
     generations_.erase(std::remove(generations_.begin(), generations_.end(), number), generations_.end());
 }
 
+StepError SaveFolder::setAside(uint64_t number, const std::string& why) {
+    // The snapshot first: a journal without it is read as no save, a snapshot without its journal
+    // would be read as one that lost its records.
+    for (FileKind kind : {FileKind::Snapshot, FileKind::Journal}) {
+        const std::string name = generationName(number, kind);
+        std::string movedTo;
+        const int error = moveAside(name, movedTo);
+        if (error == ENOENT) continue;
+        if (error != 0) return {"move " + pathOf(name) + " aside", error};
+        log::writef("settings: %s %s; moved it to %s", pathOf(name).c_str(), why.c_str(), movedTo.c_str());
+    }
+    generations_.erase(std::remove(generations_.begin(), generations_.end(), number), generations_.end());
+    return {};
+}
+
 void SaveFolder::forget() {
     generations_.clear();
     retireNames_.clear();

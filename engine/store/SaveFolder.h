@@ -96,6 +96,10 @@ public:
     bool isKeptAside(const std::string& name) const;  // was damaged and could not be moved aside
     void retire(uint64_t keepFrom);
     void removeGeneration(uint64_t number);  // one generation made since retire(), now superseded: its files go
+    // A generation whose number leaves no room above it, once a newer state is on the disk under
+    // a lower number: its snapshot, then its journal, kept aside (never removed). An error when
+    // one of them could not be moved.
+    StepError setAside(uint64_t number, const std::string& why);
     void forget();  // the folder was lost: nothing in it is this game's to remove any more
 
 private:

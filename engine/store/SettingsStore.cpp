@@ -38,6 +38,7 @@ void SettingsStore::resetSession() {
     open_ = dirty_ = failing_ = folderLost_ = journalIntact_ = madeGeneration_ = false;
     blocked_ = Blocked::No;
     newestNumber_ = keepFrom_ = unconfirmed_ = 0;
+    topGenerations_.clear();
     foldsHeldUntil_ = markCheckedAt_ = 0;
     urgent_ = noRoom_ = false;
     trouble_ = Trouble::None;
@@ -239,6 +240,11 @@ bool SettingsStore::appendRecord() {
                         "in a new generation", journal_.path().c_str());
             dirty_ = true;
             return foldNow();
+        case store::Journal::Append::NotThere:
+            // Its folder was renamed away (or deleted, or replaced): everything goes to a fresh
+            // generation in the folder the path names, made again; nothing more to the one moved.
+            folderLost();
+            return foldNow();
         case store::Journal::Append::Failed: break;
     }
     // Part of the record may be in the file: the journal takes no more, and the next commit
@@ -254,9 +260,9 @@ bool SettingsStore::syncJournal(bool now) {
     if (StepError error = journal_.backgroundResult()) return journalLost(error);
     const int64_t since = journal_.unsyncedSince();
     if (!now && (since < 0 || fs_->steadyMicros() - since < kSyncDelayMicros)) return true;
-    // A journal its name no longer leads to sits in a folder deleted or replaced (or was itself
-    // deleted): syncing it would save nothing anyone can find.
-    if (journal_.isStillAt() == ENOENT) {
+    // A journal its name no longer leads to sits in a folder deleted, replaced or renamed away
+    // (or was itself deleted): syncing it would save nothing anyone can find.
+    if (journal_.isStillAt() == ENOENT || !folder_->stillThere()) {
         folderLost();
         return false;
     }

@@ -16,17 +16,20 @@
 // builds left is read where it lies (OldLayouts.h).
 //
 // When saving goes wrong it keeps the values in memory, reports, and tries again at each commit:
-// after a sync that failed (whose pages the system may since call clean) or a data folder that
-// was deleted or replaced, every value goes to a fresh generation in a folder made again. A fold
-// reserves its journal's room before it writes the snapshot, so that a nearly full disk keeps
-// the run in the room it has (the journal it writes, or the last one it loaded) until a snapshot
-// and its room fit; a fold that would only fail the same way again (no room, a folder that
-// cannot be synced, values too many to be read back) is tried again at most once a sync delay,
-// and a generation whose names never reached the disk is removed once a newer one is written.
-// The store writes no file longer than it reads (SettingsFormat.h): a commit that would is
-// refused and reported. One game at a time holds a data folder; a second one is refused at open().
-// Where the folder cannot be locked, a game started on it later takes it over (SaveFolder.h): the
-// one before sees it at its next fold or within a sync delay, and saves nothing more there.
+// after a sync that failed (whose pages the system may since call clean) or a data folder that was
+// deleted, replaced or renamed away (seen before each record, sync and fold, so that no record goes
+// to a folder moved away), every value goes to a fresh generation in a folder made again at its
+// path. A fold reserves its journal's room before it writes the snapshot, so that a nearly full
+// disk keeps the run in the room it has (the journal it writes, or the last one it loaded) until a
+// snapshot and its room fit; a fold that would only fail the same way again (no room, a folder that
+// cannot be synced, values too many to be read back) is tried again at most once a sync delay, and
+// a generation whose names never reached the disk is removed once a newer one is written. The store
+// writes no file longer than it reads (SettingsFormat.h): a commit that would is refused and
+// reported. One game at a time holds a data folder; a second one is refused at open(). Where the
+// folder cannot be locked, a game started on it later takes it over (SaveFolder.h): the one before
+// sees it at its next fold or within a sync delay, and saves nothing more there. Where the
+// generation numbers are used up (a save copied in under the last one), the next generation takes
+// a number of the lower half, and those of the upper half are kept aside once it holds their state.
 //
 // Not thread-safe: it belongs to the game loop.
 #pragma once
@@ -36,6 +39,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "engine/store/FileSystem.h"
 #include "engine/store/Journal.h"
@@ -100,6 +104,8 @@ private:
     bool writeGeneration(const std::string& snapshot, Room room, store::Journal::Prepared& journal, std::string& finished);
     int writeSnapshotFile(const std::string& unfinished, const std::string& finished, const std::string& text, std::string& step);
     bool makeFolderAgain();
+    bool numberAfresh();
+    bool setAsideTop(uint64_t number);
     bool stillOurs(bool now);
     bool goOnInLastJournal();
     bool appendRecord();
@@ -126,12 +132,13 @@ private:
     Blocked blocked_ = Blocked::No;
     bool failing_ = false;       // the last save failed
     bool held_ = false;          // holdSaves(true)
-    bool folderLost_ = false;    // deleted or replaced while the game ran: made again at the next fold
+    bool folderLost_ = false;    // deleted, replaced or renamed away while the game ran: made again at the next fold
     bool journalIntact_ = false; // the loaded generation's journal: a run on a full disk may go on in it
     bool madeGeneration_ = false;  // this run has made a generation of its own (or gone on in the last journal)
     uint64_t newestNumber_ = 0;  // highest generation number seen or made
     uint64_t keepFrom_ = 0;      // generations below this one are removed after the next fold
     uint64_t unconfirmed_ = 0;   // a generation whose folder sync failed: removed once a newer one is written
+    std::vector<uint64_t> topGenerations_;  // numbers used up: set aside, lowest first, once a generation below holds the state
     int64_t foldsHeldUntil_ = 0; // a fold that would fail as the last one did waits until then (steadyMicros)
     bool urgent_ = false;        // in flush(): nothing waits
     int64_t markCheckedAt_ = 0;  // when the folder's lock file was last read (where locks do not work)

@@ -620,6 +620,19 @@ const StartUp kStartUps[] = {
     // room of the last journal.
     {"NearlyFullDisk", kData, [] { return nearlyFull(2048, SIZE_MAX); }, false, "no room for a new snapshot"},
     {"OneFreeInode", kData, [] { return nearlyFull(SIZE_MAX, 1); }, false, "no room for a new snapshot"},
+    // A save copied in under the last generation number there is, above the game's own: read, and
+    // saving goes on under a number of the lower half, the files at the top kept aside once it holds them.
+    {"SaveAtTheLastNumber", kData, [] {
+         SimFileSystem fs = savedIn(kData.dir, 11);
+         const std::string top = "/data/" + engine::store::generationName(engine::store::kMaxGeneration, engine::store::FileKind::Snapshot);
+         const std::string journal = "/data/" + engine::store::generationName(engine::store::kMaxGeneration, engine::store::FileKind::Journal);
+         plant(fs, top, engine::store::serializeSnapshot({{"k1", 70}, {"k2", 71}}));
+         std::string records(engine::store::kJournalHeader);
+         engine::store::JournalWriter writer;
+         records += writer.record({{"k2", 72}, {"k3", 73}});
+         plant(fs, journal, records);
+         return fs;
+     }, false, "the generation numbers in /data are used up"},
     // A folder that cannot be locked (a network folder): the game marks it in a lock file.
     {"NoLocks", kData, [] {
          SimFileSystem fs = savedIn(kData.dir, 10);

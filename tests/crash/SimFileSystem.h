@@ -166,6 +166,25 @@ public:
         if (makeAnew) folders[folder] = ++nextFolder_;
     }
 
+    // Another program renames the folder, with everything in it: its files keep their identity
+    // (the game's handles still lead to them) under their new names.
+    void renameFolder(const std::string& from, const std::string& to) {
+        auto moveUnder = [&](auto& entries) {
+            std::remove_reference_t<decltype(entries)> moved;
+            for (auto it = entries.begin(); it != entries.end();) {
+                if (it->first != from && !it->first.starts_with(from + "/")) {
+                    ++it;
+                    continue;
+                }
+                moved[to + it->first.substr(from.size())] = it->second;
+                it = entries.erase(it);
+            }
+            entries.insert(moved.begin(), moved.end());
+        };
+        moveUnder(names);
+        moveUnder(folders);
+    }
+
     // Another program cuts a file short (truncate): its bytes past `bytes` are gone, also from
     // a mapping of it (the memory stays, so that a copy there is seen rather than undefined).
     void truncate(const std::string& path, std::size_t bytes) {

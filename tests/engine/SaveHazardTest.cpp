@@ -14,6 +14,7 @@
 #include <cerrno>
 #include <cstring>
 #include <functional>
+#include <map>
 #include <memory>
 #include <string>
 #include <vector>
@@ -110,21 +111,47 @@ TEST_F(SaveHazardTest, AStrayGenerationNameNeverHidesTheSavesThatFollow) {
     }
 }
 
-TEST_F(SaveHazardTest, NumbersThatRunOutAreReportedNotWrittenUnreadable) {
-    SimFileSystem disk;
-    runSetting(disk, 1);
-    // A save someone copied in under the highest number there is: it is read, and newest.
-    const std::string top = kDir + "/" + engine::store::generationName(engine::store::kMaxGeneration,
-                                                                       engine::store::FileKind::Snapshot);
-    disk.names[top] = std::make_shared<simfs::File>(simfs::File{engine::store::serializeSnapshot({{"coins", 9}}), "", 0});
-    SettingsStore store(disk);
-    store.open(kDir);
-    EXPECT_EQ(store.getInt("coins"), 9);
-    store.setInt("coins", 10);
-    EXPECT_FALSE(store.commit());
-    EXPECT_TRUE(store.savingFails()) << "the notice says it";
-    EXPECT_EQ(countContaining(engine::log::takeCaptured(), "generation numbers there are used up"), 1);
-    for (const std::string& name : namesIn(disk)) EXPECT_LE(name.size(), std::string("torqal-999999999999999999.settings").size()) << name;
+// A save copied in under the highest number there is: it is read, and saving goes on under the
+// number after the highest one of the lower half; the files at the top go aside (kept, not
+// removed) once that generation holds their state. Where they cannot be moved, nothing is called
+// saved (the one at the top would be read in its place) until they can.
+TEST_F(SaveHazardTest, NumbersUsedUpStartAgainBelowWithTheTopKeptAside) {
+    using engine::store::FileKind;
+    for (const bool stuck : {false, true}) {
+        SCOPED_TRACE(stuck ? "the top cannot be moved at first" : "the top moves aside");
+        SimFileSystem disk;
+        runSetting(disk, 1);
+        const std::string top = kDir + "/" + engine::store::generationName(engine::store::kMaxGeneration, FileKind::Snapshot);
+        const std::string topText = engine::store::serializeSnapshot({{"coins", 9}, {"gems", 4}});
+        disk.names[top] = std::make_shared<simfs::File>(simfs::File{topText, topText, 0});
+        if (stuck) disk.renameErrors[top] = EPERM;
+        engine::log::takeCaptured();
+        SettingsStore store(disk);
+        store.open(kDir);
+        EXPECT_EQ(store.getInt("coins"), 9);
+        store.setInt("coins", 10);
+        EXPECT_EQ(store.commit(), !stuck) << joined(engine::log::takeCaptured());
+        if (stuck) {
+            EXPECT_TRUE(store.savingFails()) << "the notice says it";
+            EXPECT_EQ(coinsAfterPowerCut(disk), 9) << "the top is still the save: the change is not called saved";
+            disk.renameErrors.clear();
+            tick(disk, SettingsStore::kSyncDelayMicros);
+            EXPECT_TRUE(store.commit()) << joined(engine::log::takeCaptured());
+        }
+        EXPECT_FALSE(store.savingFails());
+        store.setInt("coins", 11);
+        EXPECT_TRUE(store.flush());
+        EXPECT_EQ(coinsAfterPowerCut(disk), 11);
+        EXPECT_EQ(coinsAfterPowerCut(disk, "gems"), 4);
+        std::vector<std::string> names = namesIn(disk);
+        EXPECT_FALSE(disk.names.count(top)) << ::testing::PrintToString(names);
+        EXPECT_EQ(std::count_if(names.begin(), names.end(), [&](const std::string& name) {
+                      return name.starts_with("torqal.settings.damaged-") && disk.read(kDir + "/" + name) == topText;
+                  }), 1) << "kept aside: " << ::testing::PrintToString(names);
+        for (const std::string& name : names) EXPECT_LE(name.size(), std::string("torqal-999999999999999999.settings").size()) << name;
+        runSetting(disk, 12);  // and the runs after go on as ever
+        EXPECT_EQ(coinsAfterPowerCut(disk), 12);
+    }
 }
 
 // Junk under the numbers the store uses, above the save: moved aside at the start, each with one
@@ -282,6 +309,7 @@ TEST_F(SaveHazardTest, AFolderDeletedOrReplacedIsMadeAgainAndHoldsEverythingAtTh
              d.names[kDir + "/torqal-7.settings"]->data = engine::store::serializeSnapshot({{"coins", 700}});
              d.names[kDir + "/torqal-7.journal"]->data = std::string(engine::store::kJournalHeader);
          }, true},
+        {"renamed away", [](SimFileSystem& d) { d.renameFolder(kDir, kDir + ".old"); }, true},
         {"its files deleted, the folder kept", [](SimFileSystem& d) {
              for (const std::string& name : namesIn(d)) d.names.erase(kDir + "/" + name);
          }, true},
@@ -312,6 +340,49 @@ TEST_F(SaveHazardTest, AFolderDeletedOrReplacedIsMadeAgainAndHoldsEverythingAtTh
         EXPECT_TRUE(disk.holdsLock());
         const int coins = loss.changeAfter ? 3 : 1;
         EXPECT_EQ(coinsAfterPowerCut(disk), coins) << "the whole state, durable: " << ::testing::PrintToString(namesIn(disk));
+        EXPECT_EQ(coinsAfterPowerCut(disk, "gems"), 2);
+    }
+}
+
+// A folder renamed away (a player tidying up, a backup tool) is seen at the next record, whether
+// or not the folder could be locked: from then on nothing goes to it, and the folder made again at
+// the path holds everything.
+TEST_F(SaveHazardTest, AFolderRenamedAwayGetsNoRecordAfterTheMove) {
+    for (const int lockError : {0, ENOLCK}) {
+        SCOPED_TRACE(lockError ? "the folder could not be locked" : "the folder is locked");
+        SimFileSystem disk;
+        disk.lockError = lockError;
+        SettingsStore store(disk);
+        store.open(kDir);
+        store.setInt("coins", 1);
+        store.setInt("gems", 2);
+        ASSERT_TRUE(store.commit());
+        store.setInt("coins", 2);
+        ASSERT_TRUE(store.commit());  // a record in the journal, not synced yet
+        engine::log::takeCaptured();
+
+        const std::string moved = "/moved";
+        disk.renameFolder(kDir, moved);
+        auto contents = [&] {  // each file's bytes, without the zeros of a journal's room
+            std::map<std::string, std::string> out;
+            for (const std::string& name : namesIn(disk, moved)) {
+                std::string data = disk.read(moved + "/" + name);
+                data.erase(data.find_last_not_of('\0') + 1);
+                out[name] = data;
+            }
+            return out;
+        };
+        const std::map<std::string, std::string> movedBefore = contents();
+        for (int coins = 3; coins <= 5; ++coins) {
+            store.setInt("coins", coins);
+            EXPECT_TRUE(store.commit()) << joined(engine::log::takeCaptured());
+            tick(disk);
+        }
+        EXPECT_TRUE(store.flush());
+        EXPECT_FALSE(store.savingFails());
+        EXPECT_EQ(contents(), movedBefore) << "nothing more reached the folder moved away";
+        EXPECT_EQ(countContaining(engine::log::takeCaptured(), "were deleted or replaced while the game ran"), 1);
+        EXPECT_EQ(coinsAfterPowerCut(disk), 5) << ::testing::PrintToString(namesIn(disk));
         EXPECT_EQ(coinsAfterPowerCut(disk, "gems"), 2);
     }
 }

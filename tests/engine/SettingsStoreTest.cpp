@@ -707,6 +707,37 @@ TEST(JournalCopyTest, ACopyStoppedPartWayLeavesOnlyItsBeginning) {
     }
 }
 
+// On a real disk: the folder renamed away while the game runs gets no record after the move,
+// and the folder made again at the path holds everything.
+TEST_F(SettingsStoreTest, AFolderRenamedAwayGetsNoRecordAfterTheMove) {
+    const std::string moved = dir + ".moved";
+    SettingsStore store;
+    ASSERT_EQ(store.open(dir), SettingsStore::Opened::Ready);
+    store.setInt("alpha", 1);
+    store.setInt("beta", 2);
+    ASSERT_TRUE(store.commit());
+    store.setInt("alpha", 2);
+    ASSERT_TRUE(store.commit());  // a record, not synced yet
+    ASSERT_EQ(::rename(dir.c_str(), moved.c_str()), 0);
+    const std::string movedJournal = journalText(moved + "/torqal-1.journal");
+    store.setInt("alpha", 3);
+    EXPECT_TRUE(store.commit());
+    store.setInt("alpha", 4);
+    EXPECT_TRUE(store.commit());
+    EXPECT_TRUE(store.flush());
+    EXPECT_FALSE(store.savingFails());
+    EXPECT_EQ(journalText(moved + "/torqal-1.journal"), movedJournal) << "nothing more reached the folder moved away";
+    std::vector<std::string> lines = engine::log::takeCaptured();
+    EXPECT_EQ(countContaining(lines, "were deleted or replaced while the game ran"), 1) << joined(lines);
+    store.close();
+    SettingsStore reread;
+    reread.open(dir);
+    EXPECT_EQ(reread.getInt("alpha"), 4);
+    EXPECT_EQ(reread.getInt("beta"), 2);
+    std::error_code ignored;
+    fs::remove_all(moved, ignored);
+}
+
 // --- Failing writes -------------------------------------------------------------------------
 
 struct WriteFailure {
