@@ -216,8 +216,9 @@ export async function newPlayer(env, view = {}) {
 }
 
 export async function waitForReady(page) {
+  // (90 s: Firefox drawing on the processor of a machine whose every core runs tests took over 30)
   await waitFor('the game and all its pictures to load',
-                () => page.evaluate(() => document.documentElement.dataset.torqalReady === '1'), 30000);
+                () => page.evaluate(() => document.documentElement.dataset.torqalReady === '1'), 90000);
 }
 
 export async function waitForState(page, what, test) {
@@ -719,7 +720,11 @@ async function fullscreenAndSecondTab(env) {
       await second.page.close();
     }
   } finally {
-    await player.context.close();
+    // (On a loaded machine chromium has been seen to have let the context go already once its
+    // two tabs closed; that is no fault of the game's, and must not hide the test's own result.)
+    await player.context.close().catch((e) => {
+      if (!/Session with given id not found/.test(e.message)) throw e;
+    });
   }
   return 'button and F11 switch and save fullscreen; a second tab waits';
 }
