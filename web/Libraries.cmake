@@ -5,8 +5,6 @@
 if(NOT TORQAL_WEB_LIBS)
   message(FATAL_ERROR "The browser build is made by web/build, which builds its libraries first")
 endif()
-list(PREPEND CMAKE_PREFIX_PATH ${TORQAL_WEB_LIBS})
-list(PREPEND CMAKE_FIND_ROOT_PATH ${TORQAL_WEB_LIBS})
 
 # Exceptions: caught only by the driver (a script's errors) and where a thread cannot be had.
 # In the browser a function compiled for catching pays for it on every call it makes (each goes
@@ -19,27 +17,7 @@ list(APPEND TORQAL_WEB_CATCHING ${CMAKE_SOURCE_DIR}/engine/assets/TextureCache.c
 set_source_files_properties(${TORQAL_WEB_CATCHING} PROPERTIES COMPILE_OPTIONS -fexceptions
                             SKIP_PRECOMPILE_HEADERS ON)  # (the headers are precompiled without)
 
-set(ZLIB_ROOT ${TORQAL_WEB_LIBS})
-find_package(ZLIB REQUIRED)
-# SDL_image decodes PNG and JPEG with its own stb code here; its package file still asks for
-# the two libraries it would otherwise use.
-foreach(unused JPEG::JPEG PNG::PNG)
-  if(NOT TARGET ${unused})
-    add_library(${unused} INTERFACE IMPORTED)
-  endif()
-endforeach()
-find_package(SDL2 REQUIRED CONFIG)
-find_package(SDL2_image REQUIRED CONFIG)
-find_package(SDL2_mixer REQUIRED CONFIG)
-find_package(SDL2_ttf REQUIRED CONFIG)
-find_package(pugixml REQUIRED CONFIG)
-
-# The static builds export only their -static names.
-foreach(lib SDL2 SDL2_image SDL2_mixer SDL2_ttf)
-  if(NOT TARGET ${lib}::${lib})
-    add_library(${lib}::${lib} INTERFACE IMPORTED)
-    target_link_libraries(${lib}::${lib} INTERFACE ${lib}::${lib}-static)
-  endif()
-endforeach()
+include(${CMAKE_SOURCE_DIR}/web/LockedLibraries.cmake)
+torqal_find_locked_libraries(${TORQAL_WEB_LIBS})
 # No threads in the page (they would need special HTTP headers): the store syncs on the main thread.
 add_library(Threads::Threads INTERFACE IMPORTED)
