@@ -9,7 +9,6 @@
 #include <filesystem>
 #include <fstream>
 #include <iostream>
-#include <random>
 #include <sstream>
 #include <string>
 #include <system_error>
@@ -43,7 +42,7 @@ std::string gCommand = "torqal";
 std::string usage() {
     const std::string pad(gCommand.size(), ' ');
     return "usage: " + gCommand + " [--verbose] [--data-dir DIR] [--assets DIR] [--fullscreen] [--stats] [--record FILE]\n"
-           "       " + gCommand + " --headless --script FILE|- [--data-dir DIR | --user-data] [--assets DIR]\n"
+           "       " + gCommand + " --headless --script FILE|- [--data-dir DIR] [--assets DIR]\n"
            "       " + pad + " [--clock SECONDS] [--verbose]\n"
            "       " + gCommand + " --help | --version\n";
 }
@@ -68,9 +67,7 @@ void printHelp() {
               << "\nOptions:\n"
                  "  --headless         no window and no sound device; needs --script\n"
                  "  --script FILE      run the commands of FILE (- for standard input)\n"
-                 "  --data-dir DIR     where the settings file lives (default: the user's data folder;\n"
-                 "                     headless: a new empty folder, removed at the end)\n"
-                 "  --user-data        headless: play on the user's data folder, the player's own save\n"
+                 "  --data-dir DIR     where the settings file lives (default: the user's data folder)\n"
                  "  --assets DIR       asset root (default: the installed or source assets/)\n"
                  "  --clock SECONDS    start of the virtual wall clock, epoch seconds (headless)\n"
                  "  --fullscreen       open the window in fullscreen\n"
@@ -136,30 +133,6 @@ std::string commandName(const char* argv0) {
 #endif
 }
 
-// A new empty folder, the user's alone, in the system's folder for temporary files ($TMPDIR, or
-// /tmp; %TEMP% on Windows); empty and the error's words where none can be made.
-std::string makeThrowawayFolder(std::string& error) {
-    std::error_code failed;
-    const std::filesystem::path base = std::filesystem::temp_directory_path(failed);
-    if (failed) {
-        error = failed.message();
-        return {};
-    }
-    std::random_device random;
-    for (int attempt = 0; attempt < 100; ++attempt) {
-        char name[32];
-        std::snprintf(name, sizeof name, "torqal-%08x", static_cast<unsigned>(random()));
-        const std::filesystem::path folder = base / name;
-        if (std::filesystem::create_directory(folder, failed)) {
-            std::filesystem::permissions(folder, std::filesystem::perms::owner_all, failed);
-            return engine::paths::utf8Of(folder);
-        }
-        if (failed) break;  // (only a name that is taken is tried again)
-    }
-    error = (failed ? failed.message() : "every name tried is taken") + std::string(" (in ") + engine::paths::utf8Of(base) + ")";
-    return {};
-}
-
 // What a run prints must reach standard output: output that could not be written is a failure.
 int finishOutput(int status) {
     std::cout.flush();
@@ -171,7 +144,7 @@ int finishOutput(int status) {
 }
 
 // --- The command line: one row an option ---------------------------------------------------
-enum Opt { kHelp = 'h', kVersion = 256, kHeadless, kVerbose, kFullscreen, kStats, kScript, kDataDir, kUserData, kAssets, kClock, kRecord };
+enum Opt { kHelp = 'h', kVersion = 256, kHeadless, kVerbose, kFullscreen, kStats, kScript, kDataDir, kAssets, kClock, kRecord };
 
 struct OptionRow {
     option getopt;
@@ -187,7 +160,6 @@ const OptionRow kOptions[] = {
     {{"stats", no_argument, nullptr, kStats}, nullptr},
     {{"script", required_argument, nullptr, kScript}, "--script needs a file name"},
     {{"data-dir", required_argument, nullptr, kDataDir}, "--data-dir needs a folder"},
-    {{"user-data", no_argument, nullptr, kUserData}, nullptr},
     {{"assets", required_argument, nullptr, kAssets}, "--assets needs a folder"},
     {{"clock", required_argument, nullptr, kClock}, "--clock needs epoch seconds"},
     {{"record", required_argument, nullptr, kRecord}, "--record needs a file name"},
@@ -255,7 +227,6 @@ int main(int argc, char** argv) {
     std::string script;
     bool fullscreen = false;
     bool stats = false;
-    bool userData = false;
     gCommand = commandName(argv[0]);
 
     std::vector<option> table;
@@ -276,7 +247,6 @@ int main(int argc, char** argv) {
         case kStats: stats = true; break;
         case kScript: script = ::optarg; break;
         case kDataDir: options.dataDir = ::optarg; break;
-        case kUserData: userData = true; break;
         case kAssets: options.assetsDir = ::optarg; break;
         case kRecord: options.recordFile = ::optarg; break;
         case kClock:
@@ -294,7 +264,6 @@ int main(int argc, char** argv) {
         return usageError(options.headless ? "--headless needs --script FILE" : "--script needs --headless");
     if (options.headless && !options.recordFile.empty()) return usageError("--record plays in a window, not --headless");
     if (options.headless && stats) return usageError("--stats shows in the window title, not --headless");
-    if (userData && !options.dataDir.empty()) return usageError("--user-data and --data-dir name two folders: give one");
     if (!options.assetsDir.empty() && !isDirectory(options.assetsDir))
         return usageError("no such asset folder: " + options.assetsDir);
     if (options.assetsDir.empty()) {
@@ -318,28 +287,10 @@ int main(int argc, char** argv) {
     if (!options.headless && !engine::platform::hasDisplay()) {
         std::cerr << "torqal: no display to open a window on (DISPLAY and WAYLAND_DISPLAY are unset).\n"
                      "Play it on a desktop session, or run it headless with a script (on a new empty save), e.g.:\n"
-                     "  printf 'frames 60\\nstat\\n' | " << gCommand << " --headless --script -\n"
+                     "  printf 'frames 60\\nstat\\n' | " << gCommand << " --headless --script - --data-dir \"$(mktemp -d)\"\n"
                      "(see " << gCommand << " --help for the commands)\n";
         return 1;
     }
-    // A script run never touches the player's save unless asked to: it plays on a new empty
-    // folder, removed at the end.
-    std::string throwaway;
-    if (options.headless && options.dataDir.empty() && !userData) {
-        std::string error;
-        throwaway = options.dataDir = makeThrowawayFolder(error);
-        if (throwaway.empty()) {
-            std::cerr << "torqal: cannot make a data folder for the script: " << error << "; name one with --data-dir DIR\n";
-            return 1;
-        }
-    }
-    struct RemoveAtEnd {
-        const std::string& folder;
-        ~RemoveAtEnd() {
-            std::error_code ignored;
-            if (!folder.empty()) std::filesystem::remove_all(folder, ignored);
-        }
-    } removeThrowaway{throwaway};
 
     AppDelegate app;
     if (!engine::runtime::start(app, options)) {

@@ -28,7 +28,6 @@ check "version" 0 "torqal " stdout -- --version
 check "unknown option" 2 "unknown option: --fly" stderr -- --fly
 # (On Windows the usage names the program torqal: its typed path is not one a shell here would take.)
 check "usage on a mistake" 2 "usage: $([[ -n $wine_exe ]] && echo torqal || echo "$torqal") [--verbose]" stderr -- --fly
-check "two data folders" 2 "--user-data and --data-dir name two folders" stderr -- --headless --script - --user-data --data-dir x
 check "missing value" 2 "--script needs a file name" stderr -- --headless --script
 check "headless without a script" 2 "--headless needs --script" stderr -- --headless
 check "script without headless" 2 "--script needs --headless" stderr -- --script x.txt
@@ -49,7 +48,7 @@ check "frame statistics, then no display" 1 "no display" stderr -- --stats
 for started in "by its path|$torqal" "from the PATH|torqal" "by ./play|./play"; do
   IFS='|' read -r how name <<<"$started"
   err=$(env -u DISPLAY -u WAYLAND_DISPLAY bash -c 'exec -a "$0" "$1"' "$name" "$torqal" 2>&1 >/dev/null)
-  if ! grep -qxF -- "  printf 'frames 60\nstat\n' | $name --headless --script -" <<<"$err" ||
+  if ! grep -qxF -- "  printf 'frames 60\nstat\n' | $name --headless --script - --data-dir \"\$(mktemp -d)\"" <<<"$err" ||
      ! grep -qF -- "(see $name --help for the commands)" <<<"$err"; then
     echo "FAILED: no display, started $how: the advice does not name $name: $err"
     failures=$((failures + 1))
@@ -66,35 +65,27 @@ for name in ./play torqal "$torqal"; do
 done
 fi
 
-# A script run leaves the player's save alone: without --data-dir it plays on a new empty folder
-# (the one a run before it left is not read), removed at the end; --user-data plays on the save.
-# The advice without a display runs as printed, on such a folder. (Under wine the player's folder
-# is %APPDATA% and the temporary one %TEMP%: there two runs without --data-dir must each start
-# on an empty save.)
-if [[ -n $wine_exe ]]; then
-  for run in 1 2; do
-    out=$(printf 'get Meney\nset Meney 5\nframes 1\n' | env SDL_AUDIODRIVER=dummy "$torqal" --headless --script - 2>&1)
-    [[ $out == "Meney 1000" ]] || { echo "FAILED: script $run without --data-dir read: $out"; failures=$((failures + 1)); }
-  done
-else
+# Without --data-dir a script plays on the user's data folder, the player's own save (as the
+# driver's contract has it); the advice without a display runs as printed, on a new empty folder
+# of its own, and leaves the player's save alone.
+if [[ -z $wine_exe ]]; then
 home=$work/player && tmp=$work/tmp && mkdir -p "$home" "$tmp"
 headless() {  # headless ARGS... <SCRIPT: a run with the player's data folder and TMPDIR in $work
   env -u DISPLAY -u WAYLAND_DISPLAY HOME=$home XDG_DATA_HOME=$home/data TMPDIR=$tmp SDL_AUDIODRIVER=dummy \
     "$torqal" --headless --script - --clock 1767225600 "$@" 2>&1
 }
 printf 'set Meney 4321\n' | headless --data-dir "$home/data/torqal" >/dev/null  # the player's own save
-out=$(printf 'get Meney\nset Meney 5\nget Meney\n' | headless)
-[[ $out == $'Meney 1000\nMeney 5' ]] || { echo "FAILED: a script without --data-dir read: $out"; failures=$((failures + 1)); }
-out=$(printf 'get Meney\n' | headless --user-data)
-[[ $out == "Meney 4321" ]] || { echo "FAILED: the player's save after a script without --data-dir: $out"; failures=$((failures + 1)); }
-[[ -z $(ls -A "$tmp") ]] || { echo "FAILED: a script's data folder is left behind: $(ls -A "$tmp")"; failures=$((failures + 1)); }
+out=$(printf 'get Meney\n' | headless)
+[[ $out == "Meney 4321" ]] || { echo "FAILED: a script without --data-dir reads $out, not the player's save"; failures=$((failures + 1)); }
 advice=$(env -u DISPLAY -u WAYLAND_DISPLAY bash -c 'exec -a "$0" "$1"' "$torqal" "$torqal" 2>&1 | grep -F -- "--headless")
 out=$(env -u DISPLAY -u WAYLAND_DISPLAY HOME=$home XDG_DATA_HOME=$home/data TMPDIR=$tmp \
       SDL_AUDIODRIVER=dummy bash -c "$advice" 2>&1)
-if ! grep -qF '"scene":"StartLayer"' <<<"$out" || [[ -n $(ls -A "$tmp") ]]; then
-  echo "FAILED: the advice without a display, run as printed ($advice): $out"
+if ! grep -qF '"scene":"StartLayer"' <<<"$out" || [[ -z $(ls -A "$tmp") ]]; then
+  echo "FAILED: the advice without a display, run as printed ($advice), on a folder of its own: $out"
   failures=$((failures + 1))
 fi
+out=$(printf 'get Meney\n' | headless)
+[[ $out == "Meney 4321" ]] || { echo "FAILED: the player's save after the advice ran: $out"; failures=$((failures + 1)); }
 fi
 
 check "value after =" 2 "--clock is not a number: noon" stderr -- --headless --script=- --clock=noon

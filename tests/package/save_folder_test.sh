@@ -14,7 +14,6 @@ fail() { echo "FAILED: $*"; failures=$((failures + 1)); }
 run() {  # run DATA_HOME [--data-dir DIR] SCRIPT_TEXT: one headless run (without --data-dir on
   local home=$1 script=${*: -1}  # the user's data folder), its output
   local extra=("${@:2:$#-2}")
-  [[ ${#extra[@]} -gt 0 ]] || extra=(--user-data)
   (cd "$work" && HOME=$work/home XDG_DATA_HOME=$home TZ=UTC SDL_AUDIODRIVER=dummy \
     "$torqal" --headless --script - --clock 1767225600 "${extra[@]}" <<<"$script" 2>&1)
 }

@@ -42,13 +42,12 @@ for value in "DisplayName    REG_SZ    TORQAL" "DisplayVersion    REG_SZ    $ver
   grep -qF "$value" <<<"$entry" || fail "the Apps & features entry lacks $value: $entry"
 done
 
-# The installed game plays a script, and saves where a Windows game does (--user-data: a script
-# plays on a throwaway folder otherwise).
+# The installed game plays a script, and saves where a Windows game does.
 printf '#!/bin/sh\nexec wine "%s" "$@"\n' "$installed/torqal.exe" >"$work/installed"
 chmod +x "$work/installed"
 "$windows_source/tests/run_script.sh" "$work/installed" "$windows_source/tests/scripts/title.script" >"$work/title.log" 2>&1 ||
   fail "the installed game plays title.script otherwise: $(cat "$work/title.log")"
-printf 'set MaxLevel 4\nframes 1\n' | wine "$installed/torqal.exe" --headless --script - --user-data >/dev/null 2>&1
+printf 'set MaxLevel 4\nframes 1\n' | wine "$installed/torqal.exe" --headless --script - >/dev/null 2>&1
 [[ -f $saves/torqal-1.settings ]] || fail "no save in %APPDATA%\\torqal\\: $(ls -R "$home/AppData/Roaming" 2>&1 | head -20)"
 
 # Uninstalled: the game, the entry and the menu item go; the saves stay. (The uninstaller copies
@@ -58,7 +57,7 @@ for _ in $(seq 100); do [[ -e $installed/torqal.exe || -e $installed ]] || break
 [[ ! -e $installed ]] || fail "left after uninstalling: $(ls -R "$installed" | head)"
 [[ ! -e $menu ]] || fail "the Start-menu entry is left after uninstalling"
 wine reg query "$key" >/dev/null 2>&1 && fail "the Apps & features entry is left after uninstalling"
-out=$(printf 'get MaxLevel\n' | wine "$windows_source/build/windows/torqal.exe" --headless --script - --user-data 2>&1)
+out=$(printf 'get MaxLevel\n' | wine "$windows_source/build/windows/torqal.exe" --headless --script - 2>&1)
 [[ $out == "MaxLevel 4" ]] || fail "the saves after uninstalling read $out (wanted MaxLevel 4)"
 
 if [[ $failures -ne 0 ]]; then exit 1; fi
