@@ -221,11 +221,13 @@ export async function waitForReady(page) {
                 () => page.evaluate(() => document.documentElement.dataset.torqalReady === '1'), 90000);
 }
 
-export async function waitForState(page, what, test) {
+// (45 s by default: a browser drawing on the processor of a machine whose every core runs tests
+// has been seen to take over 20 s to show a press.)
+export async function waitForState(page, what, test, timeoutMs = 45000) {
   return waitFor(what, async () => {
     const state = await gameState(page);
     return test(state) ? state : null;
-  });
+  }, timeoutMs);
 }
 
 // A press where a design point is shown: the mouse, or a finger (touch events).
@@ -668,7 +670,7 @@ async function storageFails(env) {
     await new Promise((r) => setTimeout(r, 1500));
     const before = await savedKey(page, 'Meney');
     await press(page, kField);
-    await waitForState(page, 'the notice to say it is saved again', (st) => /saved again/.test(st.notice), 10000);
+    await waitForState(page, 'the notice to say it is saved again', (st) => /saved again/.test(st.notice));
     // (the shot is paid a few frames after the press, perhaps after the notice)
     const gold = await waitFor('the second shot to be paid', async () => {
       const g = await savedKey(page, 'Meney');

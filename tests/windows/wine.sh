@@ -14,6 +14,9 @@ for tool in x86_64-w64-mingw32-g++-posix wine wineserver makensis; do
     skip "$tool is not installed (tools/setup-debian.sh --tests, or windows/build, installs the Windows tool chain)"
 done
 export WINEPREFIX=$windows_tree/wine-prefix WINEDEBUG=-all
+# Wine turns the host's arguments and file names into Windows' UTF-16 by the host's locale: on a
+# machine without one (a fresh root, a CI runner: plain C) "dätä" would arrive as "d??t??".
+export LC_ALL=C.UTF-8
 export WINEDLLOVERRIDES="mscoree,mshtml="  # no .NET or HTML engine offered when the prefix is made
 exe=$windows_source/build/windows/torqal.exe
 # The prefix's wineserver kept running, and its services started, with no output of their own:
