@@ -37,12 +37,18 @@ constexpr int kTagExit = 0;
 using namespace settings_layout;
 constexpr float kPageX = kDesignWidth / 2.0f;
 constexpr float kExitInsetX = 22, kExitInsetY = 15;  // the close button on the panel's top right corner
-constexpr float kCaptionX = 312;
-constexpr float kCaptionSize = 27;                   // the caption font, as the help and about pages are set
-const Color3B kCaptionColour{236, 232, 255};
-constexpr float kValueX = 440;
-constexpr float kValueScale = 1.25f;  // the number font is the display's small one
 constexpr float kMinusX = 500, kPlusX = 800, kCheckX = 800;
+constexpr float kStepButtonHalf = 24;  // SetMinus.png and SetPlus.png are 48 across
+// A row: its caption from x 312 in the body font (read, not glanced at, as the help and about
+// pages' lines; the title and the buttons keep the script font), then a volume's figure,
+// right-aligned 8 units short of the minus button, so that "0" and "100" end in one place and
+// the widest figure leaves the widest caption ("Effects", about 82 units) a clear gap. These
+// are fixed numbers, never measured: a caption's width differs a pixel between builds.
+constexpr float kCaptionX = 312;
+constexpr const char* kCaptionFont = "fonts/Quicksand-Bold.ttf";
+constexpr float kCaptionSize = 24;
+const Color3B kCaptionColour{236, 232, 255};
+constexpr float kValueRight = kMinusX - kStepButtonHalf - 8;  // the figure at its own size: the display's small digits, 30 tall
 constexpr float kTrackLeft = 540;
 constexpr float kTrackReach = 20;     // a touch this far beyond either end (on the knob there) still takes the end
 constexpr float kTrackHalfHeight = 24;
@@ -123,7 +129,7 @@ void SettingsLayer::InitUI() {
         const float y = RowY(static_cast<int>(i));
         Control& c = controls[i];
         c.tag = nextTag;
-        c.caption = TTFLabel::create(kRows[i].caption, "fonts/Marker Felt.ttf", kCaptionSize);
+        c.caption = TTFLabel::create(kRows[i].caption, kCaptionFont, kCaptionSize);
         c.caption->setAnchorPoint({0, 0.5f});
         c.caption->setPosition(kCaptionX, y);
         c.caption->setTextColor(kCaptionColour);
@@ -142,8 +148,8 @@ void SettingsLayer::InitUI() {
         c.knob = AddPicture("SetSliderKnob.png", kTrackLeft, y);
         AddButton("SetPlus.png", kPlusX, y, nextTag++);
         c.value = CharMapLabel::create("100", "GYShuzi.png", 17, 30, '0');
-        c.value->setPosition(kValueX, y);
-        c.value->setScale(kValueScale);
+        c.value->setAnchorPoint({1, 0.5f});
+        c.value->setPosition(kValueRight, y);
         addChild(c.value);
     }
     Refresh();

@@ -164,8 +164,9 @@ TEST_F(SettingsTest, KeysMoveTheFocusAndPressTheSameControlsAsTouches) {
 }
 
 // Each row of the table is one caption and one control on the same line, top to bottom at one
-// pitch, and the panel's picture is as tall as its rows ask (tools/artgen/settings.py draws it
-// from the same layout numbers: a row added without drawing the panel again fails here).
+// pitch, the caption clear of a volume's figure and the figure clear of the minus button; the
+// panel's picture is as tall as its rows ask (tools/artgen/settings.py draws it from the same
+// layout numbers: a row added without drawing the panel again fails here).
 TEST_F(SettingsTest, EveryRowIsACaptionBesideItsControlOnAPanelSizedByTheRows) {
     StartLayer* title = runTitle();
     ASSERT_TRUE(title);
@@ -174,21 +175,40 @@ TEST_F(SettingsTest, EveryRowIsACaptionBesideItsControlOnAPanelSizedByTheRows) {
     ASSERT_TRUE(overlay);
     const auto& rows = SettingsLayer::rows();
     ASSERT_EQ(overlay->controls.size(), rows.size());
+    constexpr float kClearGap = 12;  // between a caption and what follows it, a pixel to spare for the browser's widths
+    float widestFigureEnd = 0;
     for (size_t i = 0; i < rows.size(); ++i) {
         SCOPED_TRACE(rows[i].caption);
         const SettingsLayer::Control& c = overlay->controls[i];
         ASSERT_TRUE(c.caption);
         EXPECT_EQ(c.caption->getString(), rows[i].caption);
-        EXPECT_GT(c.caption->getContentSize().width, 0) << "drawn in the caption font";
+        EXPECT_GT(c.caption->getContentSize().width, 0) << "drawn in the body font";
         const bool volume = rows[i].kind == SettingsLayer::Row::Kind::Volume;
         Node* control = volume ? overlay->btnList.find(c.tag) : c.check.get();
         ASSERT_TRUE(control);
         EXPECT_FLOAT_EQ(control->getPositionY(), c.caption->getPositionY());
         EXPECT_FLOAT_EQ(c.caption->getPositionY(),
                         settings_layout::kPanelTop - settings_layout::kHeaderHeight - settings_layout::kRowPitch * i);
-        EXPECT_LT(c.caption->getPositionX() + c.caption->getContentSize().width, volume ? 420 : 770)
-            << "the caption ends before its control";
+        // Clear of what follows it: a volume's figure at its widest ("100", both volumes are
+        // full on a fresh install), which keeps clear of the minus button; a switch's box.
+        const float captionEnd = c.caption->getPositionX() + c.caption->getContentSize().width;
+        if (!volume) {
+            EXPECT_LE(captionEnd + kClearGap, c.check->getBoundingBox().minX()) << "the caption crowds its box";
+            continue;
+        }
+        ASSERT_TRUE(c.value);
+        ASSERT_EQ(c.value->getString(), "100");
+        const Rect figure = c.value->getBoundingBox();
+        EXPECT_LE(captionEnd + kClearGap, figure.minX()) << "the figure crowds the caption";
+        EXPECT_LE(figure.maxX() + kClearGap / 2, control->getBoundingBox().minX()) << "the figure runs into minus";
+        widestFigureEnd = figure.maxX();
     }
+    // The figures are right-aligned: "0" ends where "100" ends.
+    options::SetMusicVolume(0);
+    overlay->Refresh();
+    const SettingsLayer::Control& music = overlay->controls[static_cast<size_t>(SettingsLayer::RowIndex("Music"))];
+    EXPECT_EQ(music.value->getString(), "0");
+    EXPECT_FLOAT_EQ(music.value->getBoundingBox().maxX(), widestFigureEnd);
     Sprite* panel = nullptr;
     for (const auto& child : overlay->getChildren())
         if (auto* sprite = dynamic_cast<Sprite*>(child.get()); sprite && sprite->pictureName() == "SettingsBg.png") panel = sprite;

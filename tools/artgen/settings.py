@@ -4,8 +4,9 @@ slider parts, the small minus/plus buttons, the check boxes and the focus marks.
 The panel is drawn for the rows of the overlay's table (screens/SettingsLayer.cpp) by the layout
 numbers the overlay places them by (screens/SettingsLayout.h), both read through tables.py: as
 wide as kPanelWidth, a band a row kRowPitch apart from kHeaderHeight below the top. The game
-draws each row's caption (in the caption font) and its controls on the band: from x 312 the
-caption, from x 500 (minus, check boxes) over the track (540 .. 760) to x 800 (plus).
+draws each row's caption (in the body font) and its controls on the band: from x 312 the
+caption, a volume's figure ending at x 468, the minus button at x 500 over the track
+(540 .. 760) to x 800 (plus, check boxes).
 """
 import math
 
