@@ -4,7 +4,8 @@ generator and its checks; nothing here is a second copy.
 - The levels and the monster kinds: a file of rows each that the C++ code includes,
   app/model/Levels.def and app/model/MonsterKinds.def. Each row is a macro call whose arguments
   are plain numbers and strings, which Python reads as a tuple.
-- The design screen's size: engine/base/DesignSize.h (DESIGN_W, DESIGN_H).
+- The design screen's size: engine/base/DesignSize.h (DESIGN_W, DESIGN_H, and its middle
+  DESIGN_CX, DESIGN_CY).
 - The settings panel: its layout numbers (screens/SettingsLayout.h, SETTINGS) and the number of
   rows of the overlay's table (screens/SettingsLayer.cpp, SETTINGS_ROWS).
 
@@ -87,6 +88,7 @@ def settings_captions():
 
 _design = constants("engine/base/DesignSize.h")
 DESIGN_W, DESIGN_H = _design["kDesignWidth"], _design["kDesignHeight"]
+DESIGN_CX, DESIGN_CY = DESIGN_W // 2, DESIGN_H // 2  # the middle of the screen (kDesignCentreX, kDesignCentreY)
 
 SETTINGS = constants("screens/SettingsLayout.h")  # the panel's layout numbers, kPanelWidth, ...
 SETTINGS_ROWS = len(settings_captions())
