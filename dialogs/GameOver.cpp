@@ -11,6 +11,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/base/DesignSize.h"
 #include "engine/base/Log.h"
+#include "widgets/DigitLabel.h"
 
 using namespace engine;
 
@@ -38,7 +39,7 @@ void GameOver::InitUI() {
     AddBackdrop();
     AddPicture("shengli.png", kDesignCentreX, kDesignCentreY);
     AddPicture("LevelStr.png", kDesignCentreX, 448);
-    levelLabel = CharMapLabel::create(std::to_string(d->currentLevel + 1), "HeiNum.png", 48, 67, '0');
+    levelLabel = DigitLabel(std::to_string(d->currentLevel + 1), digitFont("HeiNum.png"));
     levelLabel->setPosition(kDesignCentreX, 448);
     levelLabel->setScale(0.7f);
     addChild(levelLabel, 5);

@@ -9,6 +9,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/base/DesignSize.h"
 #include "engine/base/Log.h"
+#include "widgets/DigitLabel.h"
 
 using namespace engine;
 
@@ -34,8 +35,7 @@ void ShiBai::InitUI() {
     AddPicture("LoseBg.png", kDesignCentreX, kDesignCentreY);
     KeepStill(*AddPicture("bianfu.png", 795.2f, kDesignHeight, Vec2{0.5f, 1}));  // hangs from the top edge
     AddPicture("LevelStr.png", kDesignCentreX, 448);
-    levelLabel =
-        CharMapLabel::create(std::to_string(danli::getInter()->currentLevel + 1), "HeiNum.png", 48, 67, '0');
+    levelLabel = DigitLabel(std::to_string(danli::getInter()->currentLevel + 1), digitFont("HeiNum.png"));
     levelLabel->setAnchorPoint({0.5f, 0.7f});
     levelLabel->setPosition(kDesignCentreX, 454.4f);
     levelLabel->setScale(0.8f);

@@ -8,6 +8,7 @@
 #include "engine/base/DesignSize.h"
 #include "engine/base/Geometry.h"
 #include "engine/scene/Director.h"
+#include "widgets/DigitLabel.h"
 
 using namespace engine;
 
@@ -90,7 +91,7 @@ void GameUI::InitUI() {
     addChild(expBar);
 
     add("LevelDi.png", 45.44f, 576);
-    levelLabel = CharMapLabel::create("0", "HeiNum.png", 48, 67, '0');
+    levelLabel = DigitLabel("0", digitFont("HeiNum.png"));
     levelLabel->setAnchorPoint({0, 0.5f});
     levelLabel->setScale(0.45f);
     levelLabel->setPosition(34.08f, 576);

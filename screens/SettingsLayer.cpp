@@ -8,9 +8,10 @@
 #include "app/model/PlayerOptions.h"
 #include "app/model/UiSound.h"
 #include "app/model/danli.h"
-#include "engine/input/Touch.h"
 #include "engine/base/DesignSize.h"
+#include "engine/input/Touch.h"
 #include "screens/SettingsLayout.h"
+#include "widgets/DigitLabel.h"
 
 using namespace engine;
 using Kind = SettingsLayer::Row::Kind;
@@ -141,7 +142,7 @@ void SettingsLayer::InitUI() {
         addChild(c.fill);
         c.knob = AddPicture("SetSliderKnob.png", kTrackLeft, y);
         AddButton("SetPlus.png", kPlusX, y, nextTag++);
-        c.value = CharMapLabel::create("100", "GYShuzi.png", 17, 30, '0');
+        c.value = DigitLabel("100", digitFont("GYShuzi.png"));
         c.value->setPosition(kValueX, y);
         c.value->setScale(kValueScale);
         addChild(c.value);

@@ -32,7 +32,8 @@ def put(screen, img, x, y, scale=1.0, anchor=(0.5, 0.5)):
     screen.alpha_composite(img, (max(0, px), max(0, py)), (max(0, -px), max(0, -py)))
 
 
-def charmap(screen, font, gw, gh, first, text, x, y, scale=1.0):
+def charmap(screen, font, text, x, y, scale=1.0):
+    _, gw, gh, first = tables.digit_font(font)
     pic = load(font)
     glyphs = [pic.crop((i * gw, 0, (i + 1) * gw, gh)) for i in range(pic.width // gw)]
     total = gw * len(text)
@@ -65,7 +66,7 @@ def level_map(max_level=3, stars=(3, 2, 1, 0, 0, 0, 0, 0)):
         put(s, load("GKItem.png"), x, y, 0.7)
         for k, dx in enumerate((-55, 0, 55)):
             put(s, load("xing1.png" if k < stars[i] else "xing2.png"), x + dx, y + 80)
-        charmap(s, "HeiNum.png", 48, 67, "0", str(i + 1), x + 45, y)
+        charmap(s, "HeiNum.png", str(i + 1), x + 45, y)
         if i > max_level:
             put(s, load("suo.png"), x, y)
     return s
@@ -106,20 +107,20 @@ def battle_screen(level=0):
     bar = load("Game_UI_Bar_Level.png")
     put(s, bar.crop((0, 0, int(bar.width * 0.6), bar.height)), 181.76 - bar.width * 0.2, 576)
     put(s, load("LevelDi.png"), 45.44, 576)
-    charmap(s, "HeiNum.png", 48, 67, "0", "7", 34.08 + 11, 576, 0.45)
+    charmap(s, "HeiNum.png", "7", 34.08 + 11, 576, 0.45)
     for i, icon in enumerate(("CCSkill.png", "SDSkill.png", "JRSkill.png")):
         put(s, load("skillDi.png"), 886.08 + 90.88 * i, 140.8)
         put(s, load(icon), 886.08 + 90.88 * i, 140.8)
-        charmap(s, "shuziziti.png", 36, 54, "0", "3", 908.8 + 90.88 * i, 102.4, 0.3)
+        charmap(s, "shuziziti.png", "3", 908.8 + 90.88 * i, 102.4, 0.3)
     put(s, load("BtnBuySkill.png"), 56.8, 268.8)
     put(s, load("lv.png"), 22.72, 576)
-    charmap(s, "GYShuzi.png", 17, 30, "0", "123450", 79.52 + 51, 32)
-    charmap(s, "shuziziti.png", 36, 54, "0", "5", tables.DESIGN_CX, 25.6, 0.4)
-    charmap(s, "HeiNum.png", 48, 67, "0", "02", 391.92, 38.4, 0.5)
-    charmap(s, "timenumm.png", 25, 33, "/", "04/37", tables.DESIGN_CX, 608)
-    charmap(s, "shuzuziti1.png", 36, 54, "/", "03/12", 56.8, 460.8, 0.35)
+    charmap(s, "GYShuzi.png", "123450", 79.52 + 51, 32)
+    charmap(s, "shuziziti.png", "5", tables.DESIGN_CX, 25.6, 0.4)
+    charmap(s, "HeiNum.png", "02", 391.92, 38.4, 0.5)
+    charmap(s, "timenumm.png", "04/37", tables.DESIGN_CX, 608)
+    charmap(s, "shuzuziti1.png", "03/12", 56.8, 460.8, 0.35)
     for i in range(5):
-        charmap(s, "shuziziti.png", 36, 54, "0", "150", 80 * i + 795.68 - 24, 25.6, 0.3)
+        charmap(s, "shuziziti.png", "150", 80 * i + 795.68 - 24, 25.6, 0.3)
     for k, kind in enumerate((1, 2, 3)):
         put(s, load("icon%d.png" % kind), 738.4 + 113.6 * k, 544)
     cannon = load("gun2.png").rotate(-20, resample=Image.BICUBIC, expand=True)
@@ -157,7 +158,7 @@ def dialogs_screens(base):
         dim(s)
         put(s, load(panel), tables.DESIGN_CX, tables.DESIGN_CY)
         put(s, load("LevelStr.png"), tables.DESIGN_CX, 448)
-        charmap(s, "HeiNum.png", 48, 67, "0", "3", tables.DESIGN_CX, 448, 0.7)
+        charmap(s, "HeiNum.png", "3", tables.DESIGN_CX, 448, 0.7)
         put(s, load("bianfu.png"), 795.2, tables.DESIGN_H, anchor=(0.5, 1))
         put(s, load(btn), 624.8, 192)
         put(s, load("chonglai.png"), 511.2, 192)
