@@ -5,13 +5,14 @@
 
 #include "battle/PlusSign.h"
 #include "hud/LevelUpMeney.h"
+#include "widgets/DigitLabel.h"
 
 using namespace engine;
 
 Ptr<AddNum> AddNum::CreateAddNum(int amount) { return createNode<AddNum>(amount); }
 
 bool AddNum::init(int amount) {
-    numLabel = CharMapLabel::create(std::to_string(amount), "shuziziti.png", 36, 54, '0');
+    numLabel = DigitLabel(std::to_string(amount), digitFont("shuziziti.png"));
     numLabel->setScale(kScale);
     numLabel->setPosition(70, 70);
     AddPlusSign(*numLabel);

@@ -26,6 +26,7 @@
 #include "hud/GameUI.h"
 #include "hud/GiftPill.h"
 #include "hud/RenWu.h"
+#include "widgets/DigitLabel.h"
 
 using namespace engine;
 
@@ -34,9 +35,8 @@ namespace {
 constexpr float kMidX = kDesignWidth / 2.0f, kMidY = kDesignHeight / 2.0f;  // the middle of the screen
 constexpr int kSpecialWaveSeconds = 600;  // the special monster comes this long after the last one left
 
-Ptr<CharMapLabel> addLabel(Node* parent, const std::string& text, const char* font, int w, int h, char first,
-                           float x, float y, int z) {
-    auto label = CharMapLabel::create(text, font, w, h, first);
+Ptr<CharMapLabel> addLabel(Node* parent, const std::string& text, const DigitFont& font, float x, float y, int z) {
+    auto label = DigitLabel(text, font);
     label->setPosition(x, y);
     parent->addChild(label, z);
     return label;
@@ -88,28 +88,28 @@ void GameLayer::InitUI() {
     gameUI->btnList.onButton = [this](int tag) { ButtonAction(tag); };
     addChild(gameUI, 5);
 
-    goldLabel = addLabel(this, std::to_string(gold), "GYShuzi.png", 17, 30, '0', 79.52f, 32, 5);
+    goldLabel = addLabel(this, std::to_string(gold), digitFont("GYShuzi.png"), 79.52f, 32, 5);
     goldLabel->setAnchorPoint({0, 0.5f});
     goldLabel->setCountUp(GameUI::kGoldCountTicks);  // the figure counts up to each arrival
-    costLabel = addLabel(this, std::to_string(ShotCost()), "shuziziti.png", 36, 54, '0', kMidX, 25.6f, 5);
+    costLabel = addLabel(this, std::to_string(ShotCost()), digitFont("shuziziti.png"), kMidX, 25.6f, 5);
     costLabel->setScale(0.4f);
 
     levelNowTime = getTime();
     levelEndTime = levelNowTime + levelRow(d->currentLevel).seconds;
-    levelTimeLabel = addLabel(this, d->GetTimeString(levelNowTime, levelEndTime), "timenumm.png", 25, 33, '/',
+    levelTimeLabel = addLabel(this, d->GetTimeString(levelNowTime, levelEndTime), digitFont("timenumm.png"),
                               kMidX, 608, 6);
 
     int saved = progress::giftTime.get();
     giftReadyTime = saved == 0 ? getTime() : saved;
     nowTime = getTime();
     specialWaveTime = nowTime + kSpecialWaveSeconds;
-    giftTimeLabel = addLabel(this, d->GetTimeString(nowTime, giftReadyTime), "shuzuziti1.png", 36, 54, '/', 56.8f,
+    giftTimeLabel = addLabel(this, d->GetTimeString(nowTime, giftReadyTime), digitFont("shuzuziti1.png"), 56.8f,
                              460.8f, 5);
     giftTimeLabel->setScale(kSmallDigitScale);
     giftTimeLabel->setVisible(giftReadyTime >= nowTime);
     AddGiftPill(*giftTimeLabel);
 
-    beiShuLabel = addLabel(this, formatInt("0%d", BeiShu), "HeiNum.png", 48, 67, '0', 391.92f, 38.4f, 5);
+    beiShuLabel = addLabel(this, formatInt("0%d", BeiShu), digitFont("HeiNum.png"), 391.92f, 38.4f, 5);
     beiShuLabel->setScale(0.5f);
 
     npcLayer = Layer::create();
@@ -138,11 +138,11 @@ void GameLayer::InitUI() {
         addChild(bar, 5);
         skillTimers.push_back(bar);
         skillCount[static_cast<size_t>(i)] = progress::skillCharges(i + 1).get();
-        auto count = addLabel(this, std::to_string(skillCount[static_cast<size_t>(i)]), "shuziziti.png", 36, 54,
-                              '0', skillX(0.8, i), 102.4f, 5);
+        auto count = addLabel(this, std::to_string(skillCount[static_cast<size_t>(i)]), digitFont("shuziziti.png"),
+                              skillX(0.8, i), 102.4f, 5);
         count->setScale(kSmallDigitScale);
         skillCountLabels.push_back(count);
-        auto seconds = addLabel(this, "10", "HuangNum.png", 17, 30, '0', skillX(0.78, i), 140.8f, 5);
+        auto seconds = addLabel(this, "10", digitFont("HuangNum.png"), skillX(0.78, i), 140.8f, 5);
         seconds->setVisible(false);
         skillCdLabels.push_back(seconds);
         skillCd[static_cast<size_t>(i)] = 0;
@@ -164,7 +164,7 @@ void GameLayer::InitButtlesData() {
         auto sign = Sprite::create("wuxian.png");
         sign->setPosition(80.0f * i + 738.88f, 60.8f);
         addChild(sign, 6);
-        auto label = addLabel(this, "", "shuziziti.png", 36, 54, '0', 80.0f * i + 795.68f, 25.6f, 6);
+        auto label = addLabel(this, "", digitFont("shuziziti.png"), 80.0f * i + 795.68f, 25.6f, 6);
         label->setScale(kSmallDigitScale);
         label->setAnchorPoint({1, 0.5f});
         bool unlimited = ammo[static_cast<size_t>(i)] == -1;

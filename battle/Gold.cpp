@@ -4,6 +4,7 @@
 
 #include "battle/PlusSign.h"
 #include "engine/actions/Action.h"
+#include "widgets/DigitLabel.h"
 
 using namespace engine;
 
@@ -23,7 +24,7 @@ bool Gold::init(float x, float y, int value) {
     setPosition(x - 20, y);
     waitFrames = 0;
 
-    amountLabel = CharMapLabel::create(std::to_string(amount), "shuziziti.png", 36, 54, '0');
+    amountLabel = DigitLabel(std::to_string(amount), digitFont("shuziziti.png"));
     amountLabel->setAnchorPoint({0, 0.5f});
     amountLabel->setScale(0.5f);
     Size s = getContentSize();

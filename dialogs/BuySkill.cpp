@@ -4,6 +4,7 @@
 #include <string>
 
 #include "dialogs/BattleAnswers.h"
+#include "engine/base/DesignSize.h"
 
 using namespace engine;
 
@@ -29,19 +30,19 @@ bool BuySkill::init() {
 
 void BuySkill::InitUI() {
     ScaleIn();
-    KeepStill(*AddPicture("Pausedi.png", 284, 320));  // the dim, in two halves
-    KeepStill(*AddPicture("Pausedi.png", 852, 320));
+    KeepStill(*AddPicture("Pausedi.png", kDesignWidth / 4.0f, kDesignCentreY));  // the dim, in two halves
+    KeepStill(*AddPicture("Pausedi.png", kDesignWidth * 3 / 4.0f, kDesignCentreY));
     // the shops' decoration: the nets hanging from the top edge (the close button stands where
     // the other shops hang their spider)
-    KeepStill(*AddPicture("wang.png", 568, 640, Vec2{0.5f, 1}));
-    KeepStill(*AddPicture("wang2.png", 0, 640, Vec2{0, 1}));
-    AddPicture("GoldBg.png", 568, 320);
-    AddPicture("SkillBT.png", 568, 499.2f);
+    KeepStill(*AddPicture("wang.png", kDesignCentreX, kDesignHeight, Vec2{0.5f, 1}));
+    KeepStill(*AddPicture("wang2.png", 0, kDesignHeight, Vec2{0, 1}));
+    AddPicture("GoldBg.png", kDesignCentreX, kDesignCentreY);
+    AddPicture("SkillBT.png", kDesignCentreX, 499.2f);
     AddPicture("SkillItem0.png", 397.6f, 288);
-    AddPicture("SkillItem1.png", 568, 291.2f);
+    AddPicture("SkillItem1.png", kDesignCentreX, 291.2f);
     AddPicture("SkillItem2.png", 738.4f, 288);
     AddButton("BtnBuy.png", 374.88f, 140.8f, 0);
-    AddButton("BtnBuy.png", 568, 140.8f, 1);
+    AddButton("BtnBuy.png", kDesignCentreX, 140.8f, 1);
     AddButton("BtnBuy.png", 761.12f, 140.8f, 2);
     AddButton("BtnClose.png", 840.64f, 454.4f, kTagClose);
 

@@ -9,7 +9,9 @@
 #include "dialogs/BattleAnswers.h"
 #include "dialogs/ResultSummary.h"
 #include "engine/audio/Audio.h"
+#include "engine/base/DesignSize.h"
 #include "engine/base/Log.h"
+#include "widgets/DigitLabel.h"
 
 using namespace engine;
 
@@ -35,13 +37,13 @@ void GameOver::InitUI() {
     danli* d = danli::getInter();
     ScaleIn();
     AddBackdrop();
-    AddPicture("shengli.png", 568, 320);
-    AddPicture("LevelStr.png", 568, 448);
-    levelLabel = CharMapLabel::create(std::to_string(d->currentLevel + 1), "HeiNum.png", 48, 67, '0');
-    levelLabel->setPosition(568, 448);
+    AddPicture("shengli.png", kDesignCentreX, kDesignCentreY);
+    AddPicture("LevelStr.png", kDesignCentreX, 448);
+    levelLabel = DigitLabel(std::to_string(d->currentLevel + 1), digitFont("HeiNum.png"));
+    levelLabel->setPosition(kDesignCentreX, 448);
     levelLabel->setScale(0.7f);
     addChild(levelLabel, 5);
-    KeepStill(*AddPicture("bianfu.png", 795.2f, 640, Vec2{0.5f, 1}));  // hangs from the top edge
+    KeepStill(*AddPicture("bianfu.png", 795.2f, kDesignHeight, Vec2{0.5f, 1}));  // hangs from the top edge
     AddButton("queding.png", 624.8f, 192, kTagConfirm);
     AddButton("chonglai.png", 511.2f, 192, kTagRetry);
     btnList.bindKey(Command::Back, kTagConfirm);
@@ -63,7 +65,7 @@ void GameOver::onEnter() {
     DialogLayer::onEnter();
     if (summaryShown_) return;
     summaryShown_ = true;
-    addChild(EarningsPlate(BattleUnder(*this).Earned(), 568, kPlateY), 5);
+    addChild(EarningsPlate(BattleUnder(*this).Earned(), kDesignCentreX, kPlateY), 5);
 }
 
 void GameOver::ShowStars() {

@@ -1,6 +1,7 @@
 #include "dialogs/PauseLayer.h"
 
 #include "dialogs/BattleAnswers.h"
+#include "engine/base/DesignSize.h"
 
 using namespace engine;
 
@@ -22,14 +23,14 @@ bool PauseLayer::init() {
 }
 
 void PauseLayer::InitUI() {
-    ScaleIn({568, 640});  // the board hangs from the top edge: it grows from there
-    KeepStill(*AddPicture("Pausedi.png", 284, 320));  // the dim, in two halves
-    KeepStill(*AddPicture("Pausedi.png", 852, 320));
-    AddPicture("Pause_Bj.png", 568, 640, Vec2{0.5f, 1});
+    ScaleIn({kDesignCentreX, kDesignHeight});  // the board hangs from the top edge: it grows from there
+    KeepStill(*AddPicture("Pausedi.png", kDesignWidth / 4.0f, kDesignCentreY));  // the dim, in two halves
+    KeepStill(*AddPicture("Pausedi.png", kDesignWidth * 3 / 4.0f, kDesignCentreY));
+    AddPicture("Pause_Bj.png", kDesignCentreX, kDesignHeight, Vec2{0.5f, 1});
     AddPicture("Pause_Bianfu.png", 363.52f, 448);
-    AddPicture("Pause_BiaoTi.png", 568, 416);
+    AddPicture("Pause_BiaoTi.png", kDesignCentreX, 416);
     AddCaptionedButton("Btn_Pause_1.png", "ChongFu.png", 397.6f, 288, kTagRestart);
-    AddCaptionedButton("Btn_Pause_2.png", "JiXu.png", 568, 288, kTagContinue);
+    AddCaptionedButton("Btn_Pause_2.png", "JiXu.png", kDesignCentreX, 288, kTagContinue);
     AddCaptionedButton("Btn_Pause_3.png", "Menu.png", 738.4f, 288, kTagBack);
     btnList.bindKey(Command::Back, kTagContinue);
     btnList.bindKey(Command::Pause, kTagContinue);

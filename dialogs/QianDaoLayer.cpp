@@ -9,6 +9,7 @@
 #include "dialogs/BattleAnswers.h"
 #include "engine/actions/Action.h"
 #include "engine/base/Clock.h"
+#include "engine/base/DesignSize.h"
 #include "engine/base/Log.h"
 
 using namespace engine;
@@ -65,8 +66,8 @@ bool QianDaoLayer::init() {
 
 void QianDaoLayer::InitUI() {
     AddBackdrop();
-    AddPicture("wang.png", 568, 640, Vec2{0.5f, 1});
-    AddPicture("wang2.png", 0, 640, Vec2{0, 1});
+    AddPicture("wang.png", kDesignCentreX, kDesignHeight, Vec2{0.5f, 1});
+    AddPicture("wang2.png", 0, kDesignHeight, Vec2{0, 1});
     AddPicture("qianyue.png", 136.32f, 544);
     AddPicture("qiandaodi.png", 397.6f, 288);
     AddPicture("QiandaoBiaoTi.png", 397.6f, 416);
@@ -93,7 +94,7 @@ void QianDaoLayer::InitUI() {
     caption->setPosition(size.width / 2, size.height / 2);
     qianDaoBtn->addChild(caption);
 
-    AddPicture("xianshu.png", 908.8f, 640, Vec2{0.5f, 1});
+    AddPicture("xianshu.png", 908.8f, kDesignHeight, Vec2{0.5f, 1});
     AddPicture("zhizhu.png", 869.04f, 384);
 
     ShowAdvert();

@@ -5,6 +5,7 @@
 #include "app/model/UiSound.h"
 #include "dialogs/BattleAnswers.h"
 #include "engine/actions/Action.h"
+#include "engine/base/DesignSize.h"
 
 using namespace engine;
 
@@ -22,7 +23,7 @@ bool ShengJijiangli::init() {
 }
 
 void ShengJijiangli::InitUI() {
-    banner = AddPicture("Levelup.png", 568, 320);
+    banner = AddPicture("Levelup.png", kDesignCentreX, kDesignCentreY);
     banner->setScale(kStartScale);
     banner->runAction(Sequence::create({Spawn::create({ScaleTo::create(kGrowSeconds, 1.0f), FadeIn::create(kGrowSeconds)}),
                                         FadeOut::create(kFadeSeconds), CallFunc::create([this] { Finish(); })}));

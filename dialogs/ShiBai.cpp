@@ -7,7 +7,9 @@
 #include "dialogs/BattleAnswers.h"
 #include "dialogs/ResultSummary.h"
 #include "engine/audio/Audio.h"
+#include "engine/base/DesignSize.h"
 #include "engine/base/Log.h"
+#include "widgets/DigitLabel.h"
 
 using namespace engine;
 
@@ -30,13 +32,12 @@ bool ShiBai::init() {
 void ShiBai::InitUI() {
     ScaleIn();
     AddBackdrop();
-    AddPicture("LoseBg.png", 568, 320);
-    KeepStill(*AddPicture("bianfu.png", 795.2f, 640, Vec2{0.5f, 1}));  // hangs from the top edge
-    AddPicture("LevelStr.png", 568, 448);
-    levelLabel =
-        CharMapLabel::create(std::to_string(danli::getInter()->currentLevel + 1), "HeiNum.png", 48, 67, '0');
+    AddPicture("LoseBg.png", kDesignCentreX, kDesignCentreY);
+    KeepStill(*AddPicture("bianfu.png", 795.2f, kDesignHeight, Vec2{0.5f, 1}));  // hangs from the top edge
+    AddPicture("LevelStr.png", kDesignCentreX, 448);
+    levelLabel = DigitLabel(std::to_string(danli::getInter()->currentLevel + 1), digitFont("HeiNum.png"));
     levelLabel->setAnchorPoint({0.5f, 0.7f});
-    levelLabel->setPosition(568, 454.4f);
+    levelLabel->setPosition(kDesignCentreX, 454.4f);
     levelLabel->setScale(0.8f);
     addChild(levelLabel);
     AddButton("btnback.png", 624.8f, 192, kTagBack);
@@ -53,8 +54,8 @@ void ShiBai::onEnter() {
     if (summaryShown_) return;
     summaryShown_ = true;
     // the tasks in the band above the level's ribbon, what the battle earned under the panel
-    addChild(TaskRow(danli::getInter()->currentLevel, 568, kTaskRowY));
-    addChild(EarningsPlate(BattleUnder(*this).Earned(), 568, kPlateY));
+    addChild(TaskRow(danli::getInter()->currentLevel, kDesignCentreX, kTaskRowY));
+    addChild(EarningsPlate(BattleUnder(*this).Earned(), kDesignCentreX, kPlateY));
 }
 
 void ShiBai::OnButton(int tag) {

@@ -4,6 +4,7 @@
 
 #include <vector>
 
+#include "engine/base/DesignSize.h"
 #include "engine/scene/Sprite.h"
 
 class GameJuRen : public engine::Sprite {
@@ -14,7 +15,7 @@ public:
     void MoveUpdate();  // One frame of walking: 2.7 units to the left, always at y 320
 
     static constexpr float kStep = 2.7f;
-    static constexpr float kWalkY = 320.0f;
+    static constexpr float kWalkY = engine::kDesignCentreY;  // across the middle of the screen
     static constexpr float kFrameSeconds = 0.1f;
     static constexpr int kFrameCount = 5;
 

@@ -5,8 +5,10 @@
 
 #include "app/model/Format.h"
 #include "engine/actions/Action.h"
+#include "engine/base/DesignSize.h"
 #include "engine/base/Geometry.h"
 #include "engine/scene/Director.h"
+#include "widgets/DigitLabel.h"
 
 using namespace engine;
 
@@ -54,8 +56,8 @@ void GameUI::InitUI() {
         base->addChild(badge);
     };
 
-    add("uidi.png", 568, 320);
-    add("TopBg.png", 568, 640)->setAnchorPoint({0.5f, 1});
+    add("uidi.png", kDesignCentreX, kDesignCentreY);
+    add("TopBg.png", kDesignCentreX, kDesignHeight)->setAnchorPoint({0.5f, 1});
     selectedGun = 0;
     goldBox = add("Game_UI_Box_Gold.png", 113.6f, 38.4f);
     add("addGold.png", 249.92f, 38.4f, kTagGoldShop);
@@ -65,8 +67,8 @@ void GameUI::InitUI() {
     for (int i = 0; i < 6; ++i) add(formatInt("littlegun%d.png", i + 1), slotX(i), 44.8f);
     gunFrame = add("Game_UI_Box_Weapon_Selected.png", slotX(0), 44.8f);
     gunFrame->runAction(RepeatForever::create(RotateBy::create(0.5f, 90)));
-    add("Game_UI_Box_WpnCost.png", 568, 0)->setAnchorPoint({0.5f, 0});
-    add("ui_gun_beishu.png", 568, 25.6f);
+    add("Game_UI_Box_WpnCost.png", kDesignCentreX, 0)->setAnchorPoint({0.5f, 0});
+    add("ui_gun_beishu.png", kDesignCentreX, 25.6f);
     auto chest = add("Game_UI_Btn_TakeGold.png", 56.8f, 384, kTagGift);
     giftGlow = Sprite::create("TakeGoldGlow.png");
     Size chestSize = chest->getContentSize();
@@ -89,7 +91,7 @@ void GameUI::InitUI() {
     addChild(expBar);
 
     add("LevelDi.png", 45.44f, 576);
-    levelLabel = CharMapLabel::create("0", "HeiNum.png", 48, 67, '0');
+    levelLabel = DigitLabel("0", digitFont("HeiNum.png"));
     levelLabel->setAnchorPoint({0, 0.5f});
     levelLabel->setScale(0.45f);
     levelLabel->setPosition(34.08f, 576);

@@ -3,6 +3,7 @@
 #include <cstdio>
 
 #include "engine/actions/Action.h"
+#include "widgets/DigitLabel.h"
 
 using namespace engine;
 
@@ -13,7 +14,7 @@ bool LevelUpMeney::init(int amount) {
     setDrawOrder(kDrawOrder);
     char text[16];
     std::snprintf(text, sizeof text, "%d", amount);
-    amountLabel = CharMapLabel::create(text, "shuziziti.png", 36, 54, '0');
+    amountLabel = DigitLabel(text, digitFont("shuziziti.png"));
     amountLabel->setAnchorPoint({0, 0.5f});
     amountLabel->setPosition(120, 10);  // in the caption's own coordinates: right of the words
     amountLabel->setScale(0.4f);

@@ -14,6 +14,7 @@
 #include "engine/text/Labels.h"
 #include "host/JieKou.h"
 #include "hud/XingJi.h"
+#include "widgets/DigitLabel.h"
 
 using namespace engine;
 
@@ -93,7 +94,7 @@ void ChooseLevelScene::InitUI() {
             addChild(stars);
         }
 
-        auto number = CharMapLabel::create(std::to_string(i + 1), "HeiNum.png", 48, 67, '0');
+        auto number = DigitLabel(std::to_string(i + 1), digitFont("HeiNum.png"));
         number->setPosition(x + 45, y);
         number->setScale(1.0f);
         addChild(number, 5);
@@ -131,12 +132,12 @@ void ChooseLevelScene::AddStarsHeader(int stars) {
     auto plate = Sprite::create("MapStars.png");
     plate->setPosition(kHeaderX, kHeaderY);
     addChild(plate);
-    starsLabel = CharMapLabel::create(std::to_string(stars), "HeiNum.png", 48, 67, '0');
+    starsLabel = DigitLabel(std::to_string(stars), digitFont("HeiNum.png"));
     starsLabel->setAnchorPoint({1, 0.5f});
     starsLabel->setScale(kHeaderDigitScale);
     starsLabel->setPosition(kHeaderX + kCountDX, kHeaderY);
     addChild(starsLabel);
-    auto total = CharMapLabel::create(std::to_string(kLevels * kStarsPerLevel), "HeiNum.png", 48, 67, '0');
+    auto total = DigitLabel(std::to_string(kLevels * kStarsPerLevel), digitFont("HeiNum.png"));
     total->setAnchorPoint({0, 0.5f});
     total->setScale(kHeaderDigitScale);
     total->setPosition(kHeaderX + kTotalDX, kHeaderY);

@@ -1,3 +1,4 @@
+#include "engine/base/DesignSize.h"
 #include "screens/InfoLayer.h"
 
 using namespace engine;
@@ -6,8 +7,8 @@ namespace {
 constexpr float kPulseSeconds = 0.1f;
 constexpr int kTagExit = 0;
 
-constexpr InfoLayer::Page kHelp{"Helpbg.png", {568, 288}, {795.2f, 454.4f}};
-constexpr InfoLayer::Page kAbout{"mzsm.png", {568, 320}, {795.2f, 486.4f}};
+constexpr InfoLayer::Page kHelp{"Helpbg.png", {kDesignCentreX, 288}, {795.2f, 454.4f}};
+constexpr InfoLayer::Page kAbout{"mzsm.png", {kDesignCentreX, kDesignCentreY}, {795.2f, 486.4f}};
 }  // namespace
 
 InfoLayer::InfoLayer(const Page& page) : DialogLayer(kPulseSeconds), page_(page) {}

@@ -8,9 +8,10 @@
 #include "app/model/PlayerOptions.h"
 #include "app/model/UiSound.h"
 #include "app/model/danli.h"
-#include "engine/input/Touch.h"
 #include "engine/base/DesignSize.h"
+#include "engine/input/Touch.h"
 #include "screens/SettingsLayout.h"
+#include "widgets/DigitLabel.h"
 
 using namespace engine;
 using Kind = SettingsLayer::Row::Kind;
@@ -147,7 +148,7 @@ void SettingsLayer::InitUI() {
         addChild(c.fill);
         c.knob = AddPicture("SetSliderKnob.png", kTrackLeft, y);
         AddButton("SetPlus.png", kPlusX, y, nextTag++);
-        c.value = CharMapLabel::create("100", "GYShuzi.png", 17, 30, '0');
+        c.value = DigitLabel("100", digitFont("GYShuzi.png"));
         c.value->setAnchorPoint({1, 0.5f});
         c.value->setPosition(kValueRight, y);
         addChild(c.value);

@@ -11,6 +11,7 @@
 #include "engine/actions/Action.h"
 #include "engine/assets/SpriteFrameCache.h"
 #include "engine/audio/Audio.h"
+#include "engine/base/DesignSize.h"
 #include "engine/base/Log.h"
 #include "engine/input/Touch.h"
 #include "host/JieKou.h"
@@ -79,10 +80,10 @@ void StartLayer::InitUI() {
         addChild(sprite);
         return sprite;
     };
-    add("map0.png", 568, 320);
-    add("yueliang.png", 568, 384);
-    add("logo.png", 568, 384);
-    startBtn = add("StartBtn.png", 568, 96);
+    add("map0.png", kDesignCentreX, kDesignCentreY);
+    add("yueliang.png", kDesignCentreX, 384);
+    add("logo.png", kDesignCentreX, 384);
+    startBtn = add("StartBtn.png", kDesignCentreX, 96);
     btnList.add(startBtn, kTagStart, startStyle());
     btnList.onButton = [this](int tag) { OnButton(tag); };
 

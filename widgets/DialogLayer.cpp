@@ -150,10 +150,10 @@ void DialogLayer::PopIn(Node& picture, int delayTicks, float finalScale) {
 void DialogLayer::AddShopFrame(int closeTag) {
     ScaleIn();
     AddBackdrop();
-    KeepStill(*AddPicture("wang.png", 568, 640, Vec2{0.5f, 1}));  // the nets hang from the top edge
-    KeepStill(*AddPicture("wang2.png", 0, 640, Vec2{0, 1}));
-    AddPicture("GoldBg.png", 454.4f, 320);
+    KeepStill(*AddPicture("wang.png", kDesignCentreX, kDesignHeight, Vec2{0.5f, 1}));  // the nets hang from the top edge
+    KeepStill(*AddPicture("wang2.png", 0, kDesignHeight, Vec2{0, 1}));
+    AddPicture("GoldBg.png", 454.4f, kDesignCentreY);
     AddButton("BtnClose.png", 738.4f, 448, closeTag);
-    KeepStill(*AddPicture("xianshu.png", 908.8f, 640, Vec2{0.5f, 1}));  // the spider on its thread
+    KeepStill(*AddPicture("xianshu.png", 908.8f, kDesignHeight, Vec2{0.5f, 1}));  // the spider on its thread
     KeepStill(*AddPicture("zhizhu.png", 869.04f, 352));
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <string>
 
+#include "engine/base/DesignSize.h"
 #include "engine/input/Keys.h"
 #include "engine/scene/Scene.h"
 #include "engine/scene/Sprite.h"
@@ -73,7 +74,7 @@ protected:
     // still (the backdrop, a dim of its own) stay as they are. Drawn only: every node's scale,
     // box and hit test is the final one from the first tick, so a tap lands as it always did.
     // pivot: the point it grows from (a board hanging from the top edge grows from there).
-    void ScaleIn(engine::Vec2 pivot = {568, 320});
+    void ScaleIn(engine::Vec2 pivot = {engine::kDesignCentreX, engine::kDesignCentreY});
     void KeepStill(engine::Node& part);
     // A picture that pops in, one after another: hidden until delayTicks after the entrance
     // began, then grown from nothing past finalScale and back in kPopTicks; drawn at finalScale
@@ -100,7 +101,7 @@ private:
 
     float pulseSeconds_;
     bool scaleIn_ = false;
-    engine::Vec2 pivot_{568, 320};
+    engine::Vec2 pivot_{engine::kDesignCentreX, engine::kDesignCentreY};
     int64_t enteredAt_ = -1;  // the frame count when the dialog entered the scene
     engine::Ptr<engine::KeyListener> keyListener_;
 };

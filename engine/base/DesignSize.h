@@ -9,4 +9,8 @@ namespace engine {
 inline constexpr int kDesignWidth = 1136;
 inline constexpr int kDesignHeight = 640;
 
+// The middle of the design screen, where full-screen pictures and centred panels stand.
+inline constexpr float kDesignCentreX = kDesignWidth / 2.0f;
+inline constexpr float kDesignCentreY = kDesignHeight / 2.0f;
+
 }  // namespace engine

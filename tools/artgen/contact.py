@@ -4,6 +4,7 @@ Monsters get one row per kind with all twelve frames; full-screen pictures are
 shown reduced; everything else is shown at up to 150 x 150 on a checker so
 transparency is visible.
 """
+import tables
 import os
 
 from PIL import Image, ImageDraw, ImageFont
@@ -84,7 +85,7 @@ def build():
     sheet = Sheet()
     shown = set()
     sheet.heading("TORQAL - every picture")
-    full = [(k, v) for k, v in sorted(pics.items()) if v.size == (1136, 640) and not k.startswith("npc")]
+    full = [(k, v) for k, v in sorted(pics.items()) if v.size == (tables.DESIGN_W, tables.DESIGN_H) and not k.startswith("npc")]
     sheet.heading("Full-screen pictures")
     sheet.flow(full, 470, 265)
     shown.update(k for k, _ in full)

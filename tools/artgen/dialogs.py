@@ -10,6 +10,7 @@ import math
 from PIL import ImageDraw
 
 import gfx
+import tables
 import hud
 import widgets
 from gfx import PAL, rgba, lighten, darken
@@ -29,7 +30,7 @@ def caption_pic(text, w, h, top=TXT_TOP, bot=TXT_BOT):
 def backdrop_half():
     """Pausedi.png: one half of the dimmed backdrop, 568 x 640: the same 63 % black as the
     backdrop of every other modal (DialogLayer::kDimOpacity)."""
-    img = gfx.Image.new("RGBA", (568, 640), (0, 0, 0, 160))
+    img = gfx.Image.new("RGBA", (tables.DESIGN_W // 2, tables.DESIGN_H), (0, 0, 0, 160))
     return img
 
 
@@ -106,7 +107,7 @@ def result_row(y):
 
 
 def result_col(x):
-    return (x - (568 - RESULT_W / 2)) * SS
+    return (x - (tables.DESIGN_CX - RESULT_W / 2)) * SS
 
 
 def result_panel(win=True):

@@ -10,6 +10,7 @@ import shutil
 from PIL import ImageDraw
 
 import gfx
+import tables
 from gfx import PAL
 
 DEBIAN_FONT = "/usr/share/fonts/truetype/leckerli-one/LeckerliOne-Regular.ttf"
@@ -17,15 +18,19 @@ DEBIAN_FONT_LICENCE = "/usr/share/doc/fonts-leckerli-one/copyright"
 DIGIT_FONT = "/usr/share/fonts/truetype/dejavu/DejaVuSans-Bold.ttf"
 BODY_FONT_LICENCE = "/usr/share/doc/fonts-quicksand/copyright"
 
+# The colours of each digit font: top, bottom, outline. Its cells (glyph w, glyph h, first
+# character) are its row of the game's table, app/model/DigitFonts.def.
+COLOURS = {
+    "GYShuzi.png": ((255, 255, 255), (200, 230, 255), PAL["ink"]),
+    "shuziziti.png": ((255, 250, 200), (255, 170, 30), PAL["ink"]),
+    "timenumm.png": ((210, 255, 250), (90, 220, 255), PAL["ink"]),
+    "shuzuziti1.png": ((255, 240, 240), (255, 110, 90), PAL["ink"]),
+    "HeiNum.png": ((255, 255, 255), (255, 226, 150), (48, 26, 60)),
+    "HuangNum.png": ((255, 246, 160), (255, 176, 20), (90, 40, 10)),
+}
+
 # name, glyph w, glyph h, first char, colour top, colour bottom, outline
-CHARMAPS = [
-    ("GYShuzi.png", 17, 30, "0", (255, 255, 255), (200, 230, 255), PAL["ink"]),
-    ("shuziziti.png", 36, 54, "0", (255, 250, 200), (255, 170, 30), PAL["ink"]),
-    ("timenumm.png", 25, 33, "/", (210, 255, 250), (90, 220, 255), PAL["ink"]),
-    ("shuzuziti1.png", 36, 54, "/", (255, 240, 240), (255, 110, 90), PAL["ink"]),
-    ("HeiNum.png", 48, 67, "0", (255, 255, 255), (255, 226, 150), (48, 26, 60)),
-    ("HuangNum.png", 17, 30, "0", (255, 246, 160), (255, 176, 20), (90, 40, 10)),
-]
+CHARMAPS = [(f.picture, f.w, f.h, f.first) + COLOURS[f.picture] for f in tables.DIGIT_FONTS]
 
 
 # One digit style for every read-out: heavy digits with a dark outline, each filling nearly its

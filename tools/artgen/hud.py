@@ -10,6 +10,7 @@ from PIL import ImageDraw
 
 import gfx
 import monsters
+import tables
 import widgets
 from gfx import PAL, rgba, lighten, darken
 from title import sparkle
@@ -29,13 +30,13 @@ def _ink(img, m, w=2):
 # that flies to (70, 70), its rising number and the level-up notice at (113.6, 89.6), all drawn
 # under the display, stay in sight above it.
 CONSOLE_H = 58
-NOTCH_RX, NOTCH_RY = 112, 74      # the notch: an ellipse centred at (568, CONSOLE_H + 16)
+NOTCH_RX, NOTCH_RY = 112, 74      # the notch: an ellipse centred at (the screen's middle, CONSOLE_H + 16)
 DOME_W, DOME_H = 152, 44
 
 
 def base_overlay():
     """uidi.png: full-screen, transparent except the console along the bottom."""
-    W, H = 1136, 640
+    W, H = tables.DESIGN_W, tables.DESIGN_H
     img = gfx.canvas(W, H, 2)
     s = 2
     sw, sh = img.size
@@ -43,7 +44,7 @@ def base_overlay():
     d = ImageDraw.Draw(strip)
     d.rounded_rectangle((-40 * s, sh - CONSOLE_H * s, sw + 40 * s, sh + 40 * s), radius=22 * s, fill=255)
     ncy = sh - (CONSOLE_H + 16) * s
-    notch = gfx.ellipse_mask(img.size, (568 * s - NOTCH_RX * s, ncy - NOTCH_RY * s, 568 * s + NOTCH_RX * s, ncy + NOTCH_RY * s))
+    notch = gfx.ellipse_mask(img.size, (tables.DESIGN_CX * s - NOTCH_RX * s, ncy - NOTCH_RY * s, tables.DESIGN_CX * s + NOTCH_RX * s, ncy + NOTCH_RY * s))
     strip = gfx.subtract(strip, gfx.grow(notch, 2 * s))
     gfx.paint(img, gfx.blur(gfx.shift(strip, 0, -6 * s), 8 * s), (0, 0, 0, 255), 0.5)
     gfx.paint(img, gfx.grow(strip, 3 * s), rgba(INK))
@@ -53,8 +54,8 @@ def base_overlay():
     # rivets along the strip, none in the notch; a rivet that the gold shop's round + button
     # (54 wide at x 249.92) would half cover moves clear of it rather than peek out behind it
     plus_left, plus_right = 249.92 - 27, 249.92 + 27
-    for x in range(30, 1136, 120):
-        if abs(x - 568) < NOTCH_RX + 12:
+    for x in range(30, tables.DESIGN_W, 120):
+        if abs(x - tables.DESIGN_CX) < NOTCH_RX + 12:
             continue
         if plus_left - 8 < x < plus_right + 8:
             x = plus_right + 14

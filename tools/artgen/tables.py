@@ -4,7 +4,10 @@ generator and its checks; nothing here is a second copy.
 - The levels and the monster kinds: a file of rows each that the C++ code includes,
   app/model/Levels.def and app/model/MonsterKinds.def. Each row is a macro call whose arguments
   are plain numbers and strings, which Python reads as a tuple.
-- The design screen's size: engine/base/DesignSize.h (DESIGN_W, DESIGN_H).
+- The digit fonts: app/model/DigitFonts.def, a row each (DIGIT_FONTS: picture, glyph w, glyph h,
+  first character).
+- The design screen's size: engine/base/DesignSize.h (DESIGN_W, DESIGN_H, and its middle
+  DESIGN_CX, DESIGN_CY).
 - The settings panel: its layout numbers (screens/SettingsLayout.h, SETTINGS) and the number of
   rows of the overlay's table (screens/SettingsLayer.cpp, SETTINGS_ROWS).
 
@@ -56,12 +59,22 @@ class Kind(namedtuple("Kind", "index stem walk capture gold odds experience")):
         return "icon%d.png" % (self.index + 1)
 
 
+class DigitFont(namedtuple("DigitFont", "picture w h first")):
+    """A row of DigitFonts.def: glyph cells of w x h pixels from the character first."""
+
+
 LEVELS = [Level(i, bg, (x, y), spawn, seconds, special, [(k1, c1), (k2, c2), (k3, c3)])
           for i, (bg, x, y, spawn, seconds, special, k1, c1, k2, c2, k3, c3)
           in enumerate(rows("app/model/Levels.def", "LEVEL"))]
 KINDS = [Kind(i, stem, (ww, wh), (cw, ch), gold, odds, xp)
          for i, (stem, ww, wh, cw, ch, gold, odds, xp) in enumerate(rows("app/model/MonsterKinds.def", "KIND"))]
 STOPS = [level.stop for level in LEVELS]
+DIGIT_FONTS = [DigitFont(*row) for row in rows("app/model/DigitFonts.def", "DIGIT_FONT")]
+
+
+def digit_font(picture):
+    """The row of DIGIT_FONTS that draws picture."""
+    return next(f for f in DIGIT_FONTS if f.picture == picture)
 
 
 def constants(relpath):
@@ -87,6 +100,7 @@ def settings_captions():
 
 _design = constants("engine/base/DesignSize.h")
 DESIGN_W, DESIGN_H = _design["kDesignWidth"], _design["kDesignHeight"]
+DESIGN_CX, DESIGN_CY = DESIGN_W // 2, DESIGN_H // 2  # the middle of the screen (kDesignCentreX, kDesignCentreY)
 
 SETTINGS = constants("screens/SettingsLayout.h")  # the panel's layout numbers, kPanelWidth, ...
 SETTINGS_ROWS = len(settings_captions())

@@ -28,11 +28,8 @@ COMMENTS = re.compile(r"//[^\n]*|/\*.*?\*/", re.S)
 # kind stem, walking w x h, capture w x h: the game's own kind table (app/model/MonsterKinds.def)
 MONSTER_FRAMES = [(k.stem, k.walk[0], k.walk[1], k.capture[0], k.capture[1]) for k in tables.KINDS]
 
-# picture, glyph w, glyph h, first character
-CHARMAPS = [
-    ("GYShuzi.png", 17, 30, "0"), ("shuziziti.png", 36, 54, "0"), ("timenumm.png", 25, 33, "/"),
-    ("shuzuziti1.png", 36, 54, "/"), ("HeiNum.png", 48, 67, "0"), ("HuangNum.png", 17, 30, "0"),
-]
+# picture, glyph w, glyph h, first character: the game's own font table (app/model/DigitFonts.def)
+CHARMAPS = [tuple(f) for f in tables.DIGIT_FONTS]
 
 SHEET_FRAMES = {
     "drop_gold.plist": ["drop_gold_%d.png" % i for i in range(1, 5)],

@@ -13,9 +13,11 @@ import unittest
 
 from PIL import Image, ImageChops, ImageDraw, ImageFont
 
+import tables
+
 HERE = os.path.dirname(os.path.abspath(__file__))
 ASSETS = os.path.normpath(os.path.join(HERE, "..", "..", "assets"))
-SCREEN = (1136, 640)
+SCREEN = (tables.DESIGN_W, tables.DESIGN_H)
 SOLID = 128  # an alpha at or above this is part of what a player sees
 
 
@@ -58,26 +60,26 @@ def overlap(a, b):
 #   the close button that must sit on its top-right corner or None).
 TOP = (0.5, 1.0)
 PANELS = [
-    ("level won", ("shengli.png", 568, 320, None),
+    ("level won", ("shengli.png", tables.DESIGN_CX, tables.DESIGN_CY, None),
      [("xing1.png", 516.88, 502.4), ("xing2.png", 575.952, 540.8), ("xing1.png", 633.888, 502.4),
-      ("LevelStr.png", 568, 448), ("queding.png", 624.8, 192), ("chonglai.png", 511.2, 192)],
-     [("bianfu.png", 795.2, 640, TOP)], None),
-    ("level lost", ("LoseBg.png", 568, 320, None),
-     [("LevelStr.png", 568, 448), ("btnback.png", 624.8, 192), ("chonglai.png", 511.2, 192)],
-     [("bianfu.png", 795.2, 640, TOP)], None),
-    ("gold shop", ("GoldBg.png", 454.4, 320, None),
+      ("LevelStr.png", tables.DESIGN_CX, 448), ("queding.png", 624.8, 192), ("chonglai.png", 511.2, 192)],
+     [("bianfu.png", 795.2, tables.DESIGN_H, TOP)], None),
+    ("level lost", ("LoseBg.png", tables.DESIGN_CX, tables.DESIGN_CY, None),
+     [("LevelStr.png", tables.DESIGN_CX, 448), ("btnback.png", 624.8, 192), ("chonglai.png", 511.2, 192)],
+     [("bianfu.png", 795.2, tables.DESIGN_H, TOP)], None),
+    ("gold shop", ("GoldBg.png", 454.4, tables.DESIGN_CY, None),
      [("BtnBuy.png", 318.08, 128), ("BtnBuy.png", 568, 128), ("Gold1.png", 318.08, 275.2),
       ("Gold2.png", 590.72, 275.2)],
      [("zhizhu.png", 869.04, 352, None)], ("BtnClose.png", 738.4, 448)),
-    ("ammunition shop", ("GoldBg.png", 454.4, 320, None),
+    ("ammunition shop", ("GoldBg.png", 454.4, tables.DESIGN_CY, None),
      [("BtnBuy.png", 284, 265.6), ("BtnBuy.png", 454.4, 265.6), ("BtnBuy.png", 624.8, 265.6),
       ("BtnBuy.png", 340.8, 92.8), ("BtnBuy.png", 568, 92.8), ("zidan.png", 454.4, 256)],
      [("zhizhu.png", 869.04, 352, None)], ("BtnClose.png", 738.4, 448)),
-    ("skill shop", ("GoldBg.png", 568, 320, None),
-     [("BtnBuy.png", 374.88, 140.8), ("BtnBuy.png", 568, 140.8), ("BtnBuy.png", 761.12, 140.8),
-      ("SkillItem0.png", 397.6, 288), ("SkillItem1.png", 568, 291.2), ("SkillItem2.png", 738.4, 288)],
+    ("skill shop", ("GoldBg.png", tables.DESIGN_CX, tables.DESIGN_CY, None),
+     [("BtnBuy.png", 374.88, 140.8), ("BtnBuy.png", tables.DESIGN_CX, 140.8), ("BtnBuy.png", 761.12, 140.8),
+      ("SkillItem0.png", 397.6, 288), ("SkillItem1.png", tables.DESIGN_CX, 291.2), ("SkillItem2.png", 738.4, 288)],
      [], ("BtnClose.png", 840.64, 454.4)),
-    ("gift pack", ("GoldBg.png", 454.4, 320, None),
+    ("gift pack", ("GoldBg.png", 454.4, tables.DESIGN_CY, None),
      [("18btnbuy.png", 454.4, 96), ("czlbnr.png", 454.4, 256)],
      [("zhizhu.png", 869.04, 352, None)], ("BtnClose.png", 738.4, 448)),
     ("sign-in", ("qiandaodi.png", 397.6, 288, None),
@@ -86,11 +88,11 @@ PANELS = [
          [(181.76, 332.8), (329.44, 332.8), (477.12, 332.8), (624.8, 332.8),
           (255.6, 204.8), (403.28, 204.8), (550.96, 204.8)])],
      [("zhizhu.png", 869.04, 384, None), ("qianyue.png", 136.32, 544, None)], None),
-    ("pause", ("Pause_Bj.png", 568, 640, TOP),
-     [("Btn_Pause_1.png", 397.6, 288), ("Btn_Pause_2.png", 568, 288), ("Btn_Pause_3.png", 738.4, 288),
-      ("Pause_Bianfu.png", 363.52, 448), ("Pause_BiaoTi.png", 568, 416)], [], None),
-    ("help", ("Helpbg.png", 568, 288, None), [], [], ("exit.png", 795.2, 454.4)),
-    ("about", ("mzsm.png", 568, 320, None), [], [], ("exit.png", 795.2, 486.4)),
+    ("pause", ("Pause_Bj.png", tables.DESIGN_CX, tables.DESIGN_H, TOP),
+     [("Btn_Pause_1.png", 397.6, 288), ("Btn_Pause_2.png", tables.DESIGN_CX, 288), ("Btn_Pause_3.png", 738.4, 288),
+      ("Pause_Bianfu.png", 363.52, 448), ("Pause_BiaoTi.png", tables.DESIGN_CX, 416)], [], None),
+    ("help", ("Helpbg.png", tables.DESIGN_CX, 288, None), [], [], ("exit.png", 795.2, 454.4)),
+    ("about", ("mzsm.png", tables.DESIGN_CX, tables.DESIGN_CY, None), [], [], ("exit.png", 795.2, 486.4)),
 ]
 
 BORDER = 6  # a picture inside a panel keeps this far from its outer edge
@@ -167,9 +169,9 @@ class SkillShop(unittest.TestCase):
     def test_the_three_cards_line_up(self):
         # the middle card is placed 3.2 higher; its picture makes up for it
         tops = [solid_box(name, x, y)[3] for name, x, y in
-                [("SkillItem0.png", 397.6, 288), ("SkillItem1.png", 568, 291.2), ("SkillItem2.png", 738.4, 288)]]
+                [("SkillItem0.png", 397.6, 288), ("SkillItem1.png", tables.DESIGN_CX, 291.2), ("SkillItem2.png", 738.4, 288)]]
         bottoms = [solid_box(name, x, y)[1] for name, x, y in
-                   [("SkillItem0.png", 397.6, 288), ("SkillItem1.png", 568, 291.2), ("SkillItem2.png", 738.4, 288)]]
+                   [("SkillItem0.png", 397.6, 288), ("SkillItem1.png", tables.DESIGN_CX, 291.2), ("SkillItem2.png", 738.4, 288)]]
         self.assertLessEqual(max(tops) - min(tops), 1, "the cards' tops differ")
         self.assertLessEqual(max(bottoms) - min(bottoms), 1, "the cards' bottoms differ")
 
@@ -183,14 +185,14 @@ class Battle(unittest.TestCase):
     def test_every_bullet_is_big_enough_to_follow(self):
         for name in self.BULLETS:
             with self.subTest(bullet=name):
-                x0, _, x1, _ = solid_box(name, 568, 320, scale=self.BULLET_SCALE)
+                x0, _, x1, _ = solid_box(name, tables.DESIGN_CX, tables.DESIGN_CY, scale=self.BULLET_SCALE)
                 self.assertGreaterEqual(x1 - x0, self.MIN_BULLET)
 
     def test_the_cannon_shows_above_the_display(self):
         # The cannon turns at (568, 51.2) under the whole display; with the barrel straight up,
         # every gun must show most of its solid pixels.
-        display = [("uidi.png", 568, 320, None), ("Game_UI_Box_WpnCost.png", 568, 0, (0.5, 0.0)),
-                   ("ui_gun_beishu.png", 568, 25.6, None)]
+        display = [("uidi.png", tables.DESIGN_CX, tables.DESIGN_CY, None), ("Game_UI_Box_WpnCost.png", tables.DESIGN_CX, 0, (0.5, 0.0)),
+                   ("ui_gun_beishu.png", tables.DESIGN_CX, 25.6, None)]
         cover = Image.new("L", SCREEN, 0)
         for name, x, y, anchor in display:
             cover = ImageChops.lighter(cover, placed_mask(name, x, y, anchor or (0.5, 0.5)))
@@ -198,7 +200,7 @@ class Battle(unittest.TestCase):
         ImageDraw.Draw(above).rectangle((0, 0, SCREEN[0], SCREEN[1] - 52), fill=255)
         for i in range(1, 7):
             with self.subTest(gun=i):
-                gun = placed_mask("gun%d.png" % i, 568, 51.2)
+                gun = placed_mask("gun%d.png" % i, tables.DESIGN_CX, 51.2)
                 seen = ImageChops.subtract(gun, cover)
                 barrel = ImageChops.multiply(gun, above)
                 barrel_seen = ImageChops.multiply(seen, above)
@@ -210,7 +212,7 @@ class Battle(unittest.TestCase):
     def test_rewards_arrive_in_sight(self):
         # Drawn under the display: the coin flies to (70, 70) and its number rises from there;
         # the level-up notice stands at (113.6, 89.6). The display leaves their centres clear.
-        display = ImageChops.lighter(placed_mask("uidi.png", 568, 320),
+        display = ImageChops.lighter(placed_mask("uidi.png", tables.DESIGN_CX, tables.DESIGN_CY),
                                      placed_mask("Game_UI_Box_Gold.png", 113.6, 38.4))
         for what, x, y in (("coin and number", 70, 70), ("level-up notice", 113.6, 89.6),
                            ("notice's left end", 60, 89.6), ("notice's amount", 180, 89.6)):
@@ -226,8 +228,8 @@ class Battle(unittest.TestCase):
             name = "icon%d.png" % k
             with self.subTest(icon=name):
                 width = picture(name).width
-                x0, _, x1, _ = solid_box(name, 0 + 568, 320)
-                badge_left, badge_right = x0 - 568, x1 - 568
+                x0, _, x1, _ = solid_box(name, 0 + tables.DESIGN_CX, tables.DESIGN_CY)
+                badge_left, badge_right = x0 - tables.DESIGN_CX, x1 - tables.DESIGN_CX
                 count_left = 0.6 * width - widest / 2
                 count_right = 0.6 * width + widest / 2
                 self.assertLessEqual(badge_right, count_left + 12, "the count runs into its own badge")
@@ -237,12 +239,12 @@ class Battle(unittest.TestCase):
 class LevelMap(unittest.TestCase):
     # A stop at scale 0.7, its lock over its centre, its number (HeiNum, 48 wide) 45 to the right.
     def test_a_lock_leaves_the_number_clear_and_darkens_the_stop(self):
-        lock = placed_mask("suo.png", 568, 320, solid=200)
+        lock = placed_mask("suo.png", tables.DESIGN_CX, tables.DESIGN_CY, solid=200)
         number = Image.new("L", SCREEN, 0)
-        ImageDraw.Draw(number).rectangle((568 + 45 - 24, 320 - 33, 568 + 45 + 24, 320 + 33), fill=255)
+        ImageDraw.Draw(number).rectangle((tables.DESIGN_CX + 45 - 24, tables.DESIGN_CY - 33, tables.DESIGN_CX + 45 + 24, tables.DESIGN_CY + 33), fill=255)
         self.assertFalse(overlap(lock, number), "the padlock covers the level number")
-        stop = placed_mask("GKItem.png", 568, 320, scale=0.7)
-        veil = placed_mask("suo.png", 568, 320, solid=60)
+        stop = placed_mask("GKItem.png", tables.DESIGN_CX, tables.DESIGN_CY, scale=0.7)
+        veil = placed_mask("suo.png", tables.DESIGN_CX, tables.DESIGN_CY, solid=60)
         covered = ImageChops.multiply(stop, veil).histogram()[255]
         self.assertGreaterEqual(covered, 0.9 * stop.histogram()[255], "part of a locked stop is left bright")
 
