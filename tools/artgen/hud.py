@@ -316,6 +316,24 @@ def trail_geometry(i):
     return tw, int(round(th + room)), tw / 2, oy + room, r, length
 
 
+# The game draws a bullet's trail at the battle's 0.3 scale, sampling it bilinearly: a line
+# thinner than about three of its pixels, or an edge sharper than that, comes out as a sawtooth.
+# Every detail of a trail is at least this many pixels wide and its edges are blurred about as far.
+TRAIL_FEATURE = 4
+
+
+def soft_spark(img, cx, cy, r, col):
+    """A spark of a trail: a round glint with four short, thick rays, soft at every edge, so it
+    reads as a spark at a third of its size rather than as a jagged cross."""
+    r = max(r, TRAIL_FEATURE * SS * 0.9)
+    dot = gfx.ellipse_mask(img.size, (cx - r * 0.55, cy - r * 0.55, cx + r * 0.55, cy + r * 0.55))
+    gfx.paint(img, gfx.blur(dot, r * 0.45), col, 0.55)
+    rays = gfx.poly_mask(img.size, gfx.star_points(cx, cy, r, r * 0.42, n=4, rot=0))
+    gfx.paint(img, gfx.blur(rays, max(SS * 0.9, r * 0.14)), col, 0.9)
+    core = gfx.ellipse_mask(img.size, (cx - r * 0.28, cy - r * 0.28, cx + r * 0.28, cy + r * 0.28))
+    gfx.paint(img, gfx.blur(core, r * 0.1), (255, 255, 245, 255), 0.8)
+
+
 def bullet_trail(i):
     """What a player sees of gun i's bullet: its shell, larger for a stronger gun, and the streak
     it leaves behind, longer and wider for a stronger gun; the three strongest shells also wear
@@ -336,15 +354,19 @@ def bullet_trail(i):
     for k in range(sparks):
         t = 0.3 + 0.55 * (k + 0.5) / sparks
         sx = cx + width * 0.5 * (1 - t) * (1 if k % 2 else -1)
-        sparkle(img, sx, cy + (tip - cy) * t, width * (0.4 - 0.22 * t), rgba(lighten(body, 0.6)))
+        soft_spark(img, sx, cy + (tip - cy) * t, width * (0.4 - 0.22 * t), rgba(lighten(body, 0.6)))
     glow = gfx.ellipse_mask(img.size, (cx - r * 1.25, cy - r * 1.25, cx + r * 1.25, cy + r * 1.25))
     gfx.paint(img, gfx.blur(glow, r * 0.15), rgba(lighten(body, 0.3)), 0.5)
     if i >= 3:
+        # at least TRAIL_FEATURE wide and blurred across its edges, so that it stays one smooth
+        # ring (not a string of dots) when the game draws the trail at a third of its size
         ring_r = r * 1.42
+        band_w = max(r * 0.1, TRAIL_FEATURE * SS)
         ring = gfx.ellipse_mask(img.size, (cx - ring_r, cy - ring_r, cx + ring_r, cy + ring_r))
-        band = gfx.subtract(ring, gfx.shrink(ring, max(2, int(r * 0.1))))
-        gfx.paint(img, gfx.grow(band, SS), rgba(INK), 0.7)
-        gfx.paint(img, band, rgba(lighten(acc, 0.55)))
+        band = gfx.subtract(ring, gfx.ellipse_mask(img.size, (cx - ring_r + band_w, cy - ring_r + band_w,
+                                                            cx + ring_r - band_w, cy + ring_r - band_w)))
+        gfx.paint(img, gfx.blur(gfx.grow(band, SS), SS), rgba(INK), 0.6)
+        gfx.paint(img, gfx.blur(band, SS * 0.9), rgba(lighten(acc, 0.55)))
     shell(img, i, cx, cy, r)
     return gfx.finish_clean(img, tw, th)
 
