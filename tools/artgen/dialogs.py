@@ -610,7 +610,7 @@ def level_up_banner():
     widgets.star(img, cx + 110 * s, 92 * s, 32 * s)
     for (x, y) in ((90, 60), (550, 70), (120, 270), (520, 265)):
         sparkle(img, x * s, y * s, 14 * s)
-    return gfx.finish(img, w, h)
+    return gfx.finish_clean(img, w, h)
 
 
 def level_up_caption():

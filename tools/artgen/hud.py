@@ -233,7 +233,7 @@ def gun(i, w=110, h=180):
     for side in (-1, 1):
         hm = gfx.rrect_mask(img.size, (cx + side * r - 9 * SS, cy + 4 * SS, cx + side * r + 9 * SS, cy + 30 * SS), 6 * SS)
         gfx.shape(img, hm, rgba(acc), INK, 2 * SS, shade=0.2, hilite=0.2)
-    return gfx.finish(img, w, h)
+    return gfx.finish_clean(img, w, h)
 
 
 def little_gun(i, d=58):
@@ -244,7 +244,7 @@ def little_gun(i, d=58):
     k = min(d / icon.width, d / icon.height)
     icon = icon.resize((max(1, int(icon.width * k)), max(1, int(icon.height * k))), gfx.Image.LANCZOS)
     out.alpha_composite(icon, ((d - icon.width) // 2, (d - icon.height) // 2))
-    return out
+    return gfx.cut_haze(out)  # the resampling's faint ringing, a pale box on the slot
 
 
 BULLETS = ["wdp_bullet.png", "jgp_bullet.png", "xrzc_bullet.png", "dmg_bullet.png", "xgts_bullet.png", "cgp_bullet.png"]
@@ -670,7 +670,7 @@ def skill_icon(kind, d=60):
             gfx.paint(img, e, (255, 255, 255, 255))
             p = gfx.ellipse_mask(img.size, (c + side * s * 0.1 - s * 0.025, c - s * 0.07, c + side * s * 0.1 + s * 0.025, c - s * 0.02))
             gfx.paint(img, p, rgba(INK))
-    return gfx.finish(img, d, d)
+    return gfx.finish_clean(img, d, d)
 
 
 def cooldown_overlay():

@@ -86,7 +86,7 @@ def fill():
     gfx.paint(img, body, gfx.hgrad(img.size, [(0, (255, 170, 40)), (1, PAL["gold_hi"])], 4 * s, (TRACK_W - 4) * s))
     gloss = gfx.rrect_mask(img.size, (8 * s, 6 * s, (TRACK_W - 8) * s, 11 * s), 3 * s)
     gfx.paint(img, gloss, (255, 255, 255, 255), 0.45)
-    return gfx.finish(img, TRACK_W, TRACK_H)
+    return gfx.finish_clean(img, TRACK_W, TRACK_H)
 
 
 def knob(d=40):

@@ -95,7 +95,7 @@ def logo(w=640, h=230, word="TORQAL"):
     # sparkles
     for (sx, sy, sr) in ((0.09, 0.18, 0.07), (0.93, 0.25, 0.055), (0.82, 0.86, 0.045), (0.16, 0.84, 0.04)):
         sparkle(img, W * sx, H * sy, H * sr)
-    return gfx.finish(img, w, h)
+    return gfx.finish_clean(img, w, h)
 
 
 def sparkle(img, cx, cy, r, col=(255, 255, 230, 255)):
