@@ -218,7 +218,7 @@ def map_complete():
     out = gfx.canvas(400, 110)
     big = img.resize((img.width * SS, img.height * SS), gfx.Image.LANCZOS)
     out.alpha_composite(big, (20 * SS, 24 * SS))
-    for x, y, r in ((26, 22, 12), (372, 30, 10), (200, 12, 9)):
+    for x, y, r in ((26, 24, 11), (372, 30, 10), (200, 17, 8)):  # glows included, clear of the top edge
         sparkle(out, x * SS, y * SS, r * SS)
     return gfx.finish_clean(out, 400, 110)
 
