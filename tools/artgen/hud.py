@@ -643,8 +643,9 @@ def skill_icon(kind, d=60):
                                 gfx.ellipse_mask(img.size, (c - s * 0.09 + (k - 1) * s * 0.22, c - s * 0.12, c + s * 0.09 + (k - 1) * s * 0.22, c + s * 0.12)))
             _ink(img, ring, 1.2)
             gfx.paint(img, ring, (140, 230, 255, 255))
-        shaft = gfx.thick_line_mask(img.size, [(s * 0.1, c), (s * 0.78, c)], s * 0.08)
-        head = gfx.poly_mask(img.size, [(s * 0.72, c - s * 0.15), (s * 0.95, c), (s * 0.72, c + s * 0.15)])
+        # the arrow's tip, with its ink, stays clear of the icon's edge
+        shaft = gfx.thick_line_mask(img.size, [(s * 0.1, c), (s * 0.75, c)], s * 0.08)
+        head = gfx.poly_mask(img.size, [(s * 0.69, c - s * 0.15), (s * 0.91, c), (s * 0.69, c + s * 0.15)])
         a = gfx.union(shaft, head)
         _ink(img, a, 1.5)
         gfx.paint(img, a, gfx.hgrad(img.size, [(0, (255, 255, 255)), (1, (255, 200, 60))]))
@@ -659,8 +660,9 @@ def skill_icon(kind, d=60):
             gfx.paint(img, orb, gfx.rgrad(img.size, (x - s * 0.03, y - s * 0.05), s * 0.14, [(0, (255, 255, 255)), (1, (255, 120, 60))]))
     else:  # giant: bull head
         head = gfx.ellipse_mask(img.size, (c - s * 0.26, c - s * 0.22, c + s * 0.26, c + s * 0.3))
-        horns = gfx.union(gfx.poly_mask(img.size, [(c - s * 0.2, c - s * 0.12), (c - s * 0.46, c - s * 0.38), (c - s * 0.1, c - s * 0.2)]),
-                          gfx.poly_mask(img.size, [(c + s * 0.2, c - s * 0.12), (c + s * 0.46, c - s * 0.38), (c + s * 0.1, c - s * 0.2)]))
+        horns = gfx.union(  # their tips, with their ink, clear of the icon's edge
+            gfx.poly_mask(img.size, [(c - s * 0.2, c - s * 0.12), (c - s * 0.42, c - s * 0.38), (c - s * 0.1, c - s * 0.2)]),
+            gfx.poly_mask(img.size, [(c + s * 0.2, c - s * 0.12), (c + s * 0.42, c - s * 0.38), (c + s * 0.1, c - s * 0.2)]))
         gfx.shape(img, horns, (255, 240, 200), INK, 1.5 * SS, shade=0.1, hilite=0.3)
         gfx.shape(img, head, (140, 100, 220), INK, 1.5 * SS, shade=0.2, hilite=0.3)
         snout = gfx.ellipse_mask(img.size, (c - s * 0.17, c + s * 0.06, c + s * 0.17, c + s * 0.3))
