@@ -3,6 +3,8 @@
 // notice is readable from the title's first picture on. A tab that could not take the save's
 // lock reads the progress but never writes it.
 import fs from 'node:fs';
+
+import {decodePng} from './png.mjs';
 import {check, enterBattle, gameState, kField, openPage, press, savedKey, shotFile, waitFor, waitForReady, waitForState}
   from './page.mjs';
 
@@ -118,28 +120,28 @@ async function noticeReadableBeforeTheRest(env) {
     const state = await waitForState(page, 'the notice', (s) => s.notice !== '');
     check(await page.evaluate(() => document.documentElement.dataset.torqalReady !== '1'), 'the rest came before the notice');
     await new Promise((r) => setTimeout(r, 300));
-    const png = await page.screenshot({encoding: 'base64'});
+    const png = await page.screenshot();
     const file = shotFile(env, 'notice_before_the_rest');
-    if (file) fs.writeFileSync(file, Buffer.from(png, 'base64'));
-    const letters = await page.evaluate(async (data, [x, y, w, h]) => {
-      const image = new Image();
-      image.src = 'data:image/png;base64,' + data;
-      await image.decode();
-      const c = document.createElement('canvas');
-      c.width = image.width;
-      c.height = image.height;
-      const g = c.getContext('2d');
-      g.drawImage(image, 0, 0);
-      const b = document.getElementById('canvas').getBoundingClientRect();
-      const k = b.width / 1136;
-      const inset = 4;  // inside the border
-      const left = Math.round(b.left + (x + inset) * k);
-      const top = Math.round(b.top + (640 - y - h + inset) * k);
-      const px = g.getImageData(left, top, Math.round((w - 2 * inset) * k), Math.round((h - 2 * inset) * k)).data;
-      let count = 0;
-      for (let i = 0; i < px.length; i += 4) if (px[i] > 200 && px[i + 1] > 150 && px[i + 2] < 160) ++count;
-      return count;
-    }, png, state.noticeArea);
+    if (file) fs.writeFileSync(file, png);
+    // Its letters: the notice's yellow, counted inside its border, in the screenshot's pixels.
+    const shot = decodePng(png);
+    const b = await page.evaluate(() => {
+      const r = document.getElementById('canvas').getBoundingClientRect();
+      return {left: r.left, top: r.top, width: r.width, innerWidth: window.innerWidth};
+    });
+    const [x, y, w, h] = state.noticeArea;
+    const scale = shot.width / b.innerWidth;  // screenshot pixels a CSS pixel
+    const k = (b.width / 1136) * scale;
+    const inset = 4;  // inside the border
+    const left = Math.round(b.left * scale + (x + inset) * k);
+    const top = Math.round(b.top * scale + (640 - y - h + inset) * k);
+    let letters = 0;
+    for (let row = top; row < top + Math.round((h - 2 * inset) * k); ++row) {
+      for (let col = left; col < left + Math.round((w - 2 * inset) * k); ++col) {
+        const i = (row * shot.width + col) * 4;
+        if (shot.rgba[i] > 200 && shot.rgba[i + 1] > 150 && shot.rgba[i + 2] < 160) ++letters;
+      }
+    }
     check(letters > 300, `the notice shows ${letters} pixels of its letters: not readable`);
     release();
     await waitForReady(page);
