@@ -7,6 +7,7 @@ outlines, rim highlights and soft shadows.
 """
 import math
 import os
+import statistics
 
 import numpy as np
 from PIL import Image, ImageDraw, ImageFilter, ImageFont, ImageChops
@@ -100,6 +101,16 @@ def cut_haze(img):
 
 
 EDGE_RING = 2  # the outermost pixels a sprite leaves clear (tools/artgen/test_frame_edges.py)
+
+
+def blur_reach(r, opacity=1.0):
+    """How far past a shape's straight edge a copy of it blurred by r (the Gaussian's radius)
+    and painted at `opacity` still shows once the haze is cut: where opacity x the normal
+    tail falls under HAZE / 255. A glow or a shadow needs that much room inside its picture."""
+    level = HAZE / 255.0 / opacity
+    if level >= 0.5 or r <= 0:
+        return 0.0
+    return r * statistics.NormalDist().inv_cdf(1 - level)
 
 
 def finish_soft(img, w, h, fade=4, keep=()):

@@ -24,15 +24,63 @@ BUTTON_COLOURS = {
 }
 
 
-def raised(img, box, radius, colour, lip=None, ow=None, gloss=0.55):
-    """A raised rounded face inside box (supersampled pixels)."""
+# A raised piece's drop shadow: moved SHADOW_DY down and blurred by SHADOW_BLUR (supersampled
+# pixels). Short and tight, so that the whole of it fits inside the piece's picture with the
+# clear ring every picture keeps at its edge (tools/artgen/test_frame_edges.py).
+SHADOW_DY, SHADOW_BLUR = 2 * SS, SS
+SHADOW_OPACITY = 0.45
+
+
+def shadow_reach(dy=SHADOW_DY, blur=SHADOW_BLUR, opacity=SHADOW_OPACITY):
+    """(sides, top, bottom): how far past its shape's edge a drop shadow moved dy down and blurred
+    by blur still shows once the haze is cut (supersampled pixels)."""
+    spread = gfx.blur_reach(blur, opacity)
+    return spread, max(0.0, spread - dy), dy + spread
+
+
+def margins(dy=SHADOW_DY, blur=SHADOW_BLUR, ring=None):
+    """(sides, top, bottom), in supersampled pixels, between a picture's edge and the outline of a
+    raised piece with that drop shadow: the clear ring, the half pixel that the reduction from
+    the supersampled canvas smears an edge by, and the shadow's reach."""
+    ring = gfx.EDGE_RING if ring is None else ring
+    base = (ring + 0.5) * SS
+    return tuple(int(math.ceil(base + r)) for r in shadow_reach(dy, blur))
+
+
+def inside(w, h, dy=SHADOW_DY, blur=SHADOW_BLUR):
+    """The box (supersampled) a raised piece's outline fills in a w x h picture."""
+    side, top, bottom = margins(dy, blur)
+    return side, top, w * SS - side, h * SS - bottom
+
+
+def inked_box(w, h, ink, dy=SHADOW_DY, blur=SHADOW_BLUR):
+    """The box (supersampled) of a shape in a w x h picture that is drawn with ink `ink` wide
+    around it and a drop shadow (dy, blur) under the inked shape: all of it inside the margins."""
+    side, top, bottom = margins(dy, blur)
+    return side + ink, top + ink, w * SS - side - ink, h * SS - bottom - ink
+
+
+def disc_box(d):
+    """The box (supersampled) of the largest raised disc with the standard drop shadow in a d x d
+    picture: centred across, standing on the bottom margin (its shadow falls below it)."""
+    s = d * SS
+    side, top, bottom = margins()
+    dia = min(s - 2 * side, s - top - bottom)
+    x0 = (s - dia) / 2
+    y0 = max(top, (s - bottom - top - dia) / 2 + top)
+    return x0, y0, x0 + dia, y0 + dia
+
+
+def raised(img, box, radius, colour, lip=None, ow=None, gloss=0.55, shadow=(SHADOW_DY, SHADOW_BLUR)):
+    """A raised rounded face whose ink outline fills box (supersampled pixels), with a drop shadow
+    shadow = (dy, blur) under it: inside(...) or margins(...) give a box that holds the shadow."""
     x0, y0, x1, y1 = box
     h = y1 - y0
     ow = ow if ow is not None else max(SS * 2, int(h * 0.06))
     lip = lip if lip is not None else int(h * 0.10)
     top, bot = BUTTON_COLOURS[colour] if isinstance(colour, str) else colour
     outer = gfx.rrect_mask(img.size, (x0, y0, x1, y1), radius)
-    gfx.drop_shadow(img, outer, 0, lip * 0.6, h * 0.05, opacity=0.45)
+    gfx.drop_shadow(img, outer, 0, shadow[0], shadow[1], opacity=SHADOW_OPACITY)
     gfx.paint(img, outer, rgba(PAL["ink"]))
     inner_box = (x0 + ow, y0 + ow, x1 - ow, y1 - ow)
     r2 = max(1, radius - ow)
@@ -57,9 +105,9 @@ def raised(img, box, radius, colour, lip=None, ow=None, gloss=0.55):
 
 def button(w, h, colour="green", label=None, px=None, icon=None, radius=None, label_col=None):
     img = gfx.canvas(w, h)
-    m = SS * 3
-    radius = radius if radius is not None else int(min(w, h) * SS * 0.42)
-    fb = raised(img, (m, m, w * SS - m, h * SS - m), radius, colour)
+    box = inside(w, h)
+    radius = radius if radius is not None else int(min(box[2] - box[0], box[3] - box[1]) * 0.42)
+    fb = raised(img, box, radius, colour)
     if icon:
         icon(img, fb)
     if label:
@@ -67,23 +115,23 @@ def button(w, h, colour="green", label=None, px=None, icon=None, radius=None, la
         top, bot = label_col or ((255, 255, 255), (255, 236, 190))
         gfx.caption(img, label, (fb[0] + fb[2]) / 2, (fb[1] + fb[3]) / 2 - SS, px, top, bot,
                     max_w=(fb[2] - fb[0]) * 0.86, max_h=(fb[3] - fb[1]) * 0.9)
-    return gfx.finish(img, w, h)
+    return gfx.finish_clean(img, w, h)
 
 
 def round_button(d, colour, icon=None):
     """Circular raised button d x d with an icon drawn by icon(img, cx, cy, r)."""
     img = gfx.canvas(d, d)
     s = d * SS
-    m = SS * 3
     lip = int(s * 0.07)
     ow = max(SS * 2, int(s * 0.05))
     top, bot = BUTTON_COLOURS[colour] if isinstance(colour, str) else colour
-    outer = gfx.ellipse_mask(img.size, (m, m, s - m, s - m))
-    gfx.drop_shadow(img, outer, 0, lip * 0.5, s * 0.03, opacity=0.4)
+    x0, y0, x1, y1 = disc_box(d)
+    outer = gfx.ellipse_mask(img.size, (x0, y0, x1, y1))
+    gfx.drop_shadow(img, outer, 0, SHADOW_DY, SHADOW_BLUR, opacity=SHADOW_OPACITY)
     gfx.paint(img, outer, rgba(PAL["ink"]))
-    body = gfx.ellipse_mask(img.size, (m + ow, m + ow, s - m - ow, s - m - ow))
+    body = gfx.ellipse_mask(img.size, (x0 + ow, y0 + ow, x1 - ow, y1 - ow))
     gfx.paint(img, body, darken(bot, 0.35))
-    fbox = (m + ow, m + ow, s - m - ow, s - m - ow - lip)
+    fbox = (x0 + ow, y0 + ow, x1 - ow, y1 - ow - lip)
     face = gfx.ellipse_mask(img.size, fbox)
     gfx.paint(img, face, gfx.rgrad(img.size, ((fbox[0] + fbox[2]) * 0.45, (fbox[1] + fbox[3]) * 0.38),
                                    (fbox[2] - fbox[0]) * 0.65,
@@ -93,7 +141,7 @@ def round_button(d, colour, icon=None):
                                  fbox[1], fbox[1] + s * 0.4), 0.5)
     if icon:
         icon(img, (fbox[0] + fbox[2]) / 2, (fbox[1] + fbox[3]) / 2, (fbox[2] - fbox[0]) / 2)
-    return gfx.finish(img, d, d)
+    return gfx.finish_clean(img, d, d)
 
 
 def panel(w, h, title_h=0, colour=None, radius=None, inner=True):
@@ -144,15 +192,18 @@ def ribbon(w, h, text, colour=((255, 110, 110), (170, 30, 60)), px=None):
     top, bot = colour
     tail = W * 0.12
     body_box = (tail * 0.7, H * 0.12, W - tail * 0.7, H * 0.82)
+    ink = s * 3
+    edge = margins(0, 0)[0] + ink  # the folded tails' ends, with their ink, clear of the edge
+    low = min(H * 0.95, H - edge)
     for side in (0, 1):
         if side == 0:
-            pts = [(s * 3, H * 0.28), (tail * 1.3, H * 0.28), (tail * 1.3, H * 0.95), (s * 3, H * 0.95),
+            pts = [(edge, H * 0.28), (tail * 1.3, H * 0.28), (tail * 1.3, low), (edge, low),
                    (tail * 0.55, H * 0.62)]
         else:
-            pts = [(W - s * 3, H * 0.28), (W - tail * 1.3, H * 0.28), (W - tail * 1.3, H * 0.95),
-                   (W - s * 3, H * 0.95), (W - tail * 0.55, H * 0.62)]
+            pts = [(W - edge, H * 0.28), (W - tail * 1.3, H * 0.28), (W - tail * 1.3, low),
+                   (W - edge, low), (W - tail * 0.55, H * 0.62)]
         m = gfx.poly_mask(img.size, pts)
-        gfx.paint(img, gfx.grow(m, s * 3), rgba(PAL["ink"]))
+        gfx.paint(img, gfx.grow(m, ink), rgba(PAL["ink"]))
         gfx.paint(img, m, darken(bot, 0.25))
     m = gfx.rrect_mask(img.size, body_box, int(H * 0.12))
     gfx.drop_shadow(img, m, 0, s * 4, s * 4)
@@ -161,7 +212,7 @@ def ribbon(w, h, text, colour=((255, 110, 110), (170, 30, 60)), px=None):
     gfx.caption(img, text, W / 2, (body_box[1] + body_box[3]) / 2 - s, px or int(H * 0.45),
                 (255, 255, 255), (255, 230, 170), max_w=(body_box[2] - body_box[0]) * 0.85,
                 max_h=(body_box[3] - body_box[1]) * 0.85)
-    return gfx.finish(img, w, h)
+    return gfx.finish_clean(img, w, h)
 
 
 def star(img, cx, cy, r, lit=True, ow=None):
