@@ -69,13 +69,14 @@ def track():
     """The slider's groove: a dark inset with a light lower rim."""
     img = gfx.canvas(TRACK_W, TRACK_H)
     s = SS
-    outer = gfx.rrect_mask(img.size, (s, s, (TRACK_W - 1) * s, (TRACK_H - 1) * s), (TRACK_H // 2 - 1) * s)
+    e = widgets.margins(0, 0)[0]  # the ink's edge just inside the clear ring
+    outer = gfx.rrect_mask(img.size, (e, e, TRACK_W * s - e, TRACK_H * s - e), TRACK_H * s // 2 - e)
     gfx.paint(img, outer, rgba(INK))
     inner = gfx.rrect_mask(img.size, (4 * s, 4 * s, (TRACK_W - 4) * s, (TRACK_H - 4) * s), (TRACK_H // 2 - 4) * s)
     gfx.paint(img, inner, gfx.vgrad(img.size, [(0, (20, 14, 44)), (1, (60, 46, 110))], 4 * s, (TRACK_H - 4) * s))
     rim = gfx.subtract(inner, gfx.shift(inner, 0, -2 * s))
     gfx.paint(img, rim, (255, 255, 255, 255), 0.25)
-    return gfx.finish(img, TRACK_W, TRACK_H)
+    return gfx.finish_clean(img, TRACK_W, TRACK_H)
 
 
 def fill():
@@ -92,17 +93,17 @@ def fill():
 def knob(d=40):
     img = gfx.canvas(d, d)
     s = d * SS
-    m = SS * 2
-    outer = gfx.ellipse_mask(img.size, (m, m, s - m, s - m))
-    gfx.drop_shadow(img, outer, 0, SS * 2, SS * 2, opacity=0.5)
+    x0, y0, x1, y1 = widgets.disc_box(d)
+    outer = gfx.ellipse_mask(img.size, (x0, y0, x1, y1))
+    gfx.drop_shadow(img, outer, 0, widgets.SHADOW_DY, widgets.SHADOW_BLUR, opacity=widgets.SHADOW_OPACITY)
     gfx.paint(img, outer, rgba(INK))
     ow = SS * 3
-    face = gfx.ellipse_mask(img.size, (m + ow, m + ow, s - m - ow, s - m - ow))
+    face = gfx.ellipse_mask(img.size, (x0 + ow, y0 + ow, x1 - ow, y1 - ow))
     gfx.paint(img, face, gfx.rgrad(img.size, (s * 0.4, s * 0.35), s * 0.55,
                                    [(0, (255, 255, 250)), (0.6, (235, 225, 255)), (1, (160, 140, 210))]))
     dot = gfx.ellipse_mask(img.size, (s * 0.4, s * 0.4, s * 0.6, s * 0.6))
     gfx.paint(img, dot, rgba(PAL["gold"]))
-    return gfx.finish(img, d, d)
+    return gfx.finish_clean(img, d, d)
 
 
 def step_button(plus):
@@ -113,7 +114,7 @@ def check_box(on, d=48):
     """A raised square with a tick when on, an empty dark well when off."""
     img = gfx.canvas(d, d)
     s = SS
-    box = (3 * s, 3 * s, (d - 3) * s, (d - 3) * s)
+    box = widgets.inside(d, d)
     colour = "green" if on else ((120, 110, 150), (70, 60, 100))
     face = widgets.raised(img, box, 10 * s, colour)
     cx, cy = (face[0] + face[2]) / 2, (face[1] + face[3]) / 2
@@ -126,28 +127,42 @@ def check_box(on, d=48):
     else:
         well = gfx.rrect_mask(img.size, (cx - r * 0.55, cy - r * 0.5, cx + r * 0.55, cy + r * 0.6), r * 0.2)
         gfx.paint(img, well, darken((70, 60, 100), 0.4), 0.8)
-    return gfx.finish(img, d, d)
+    return gfx.finish_clean(img, d, d)
+
+
+# The focus marks glow inward (blurred by GLOW_IN) and only a little outward (GLOW_OUT), so that
+# the outward glow fits between the gold line and the picture's clear ring.
+GLOW_IN, GLOW_OUT, GLOW_OPACITY = 3 * SS, SS, 0.7
+
+
+def focus_edge():
+    """How far the gold line's outer edge stands inside the picture (supersampled pixels)."""
+    return widgets.margins(0, 0)[0] + int(math.ceil(gfx.blur_reach(GLOW_OUT, GLOW_OPACITY)))
+
+
+def glowing_line(img, outer):
+    """A gold line along the inside of the shape outer, glowing."""
+    ring = gfx.subtract(outer, gfx.shrink(outer, 4 * SS))
+    colour = lighten(PAL["gold"], 0.3)
+    gfx.paint(img, gfx.intersect(gfx.blur(ring, GLOW_IN), outer), colour, GLOW_OPACITY)
+    gfx.paint(img, gfx.subtract(gfx.blur(ring, GLOW_OUT), outer), colour, GLOW_OPACITY)
+    gfx.paint(img, ring, rgba(PAL["gold_hi"]))
 
 
 def focus_frame(w=548, h=62):
     """Marks the row that the keyboard or a controller would change: a glowing gold outline."""
     img = gfx.canvas(w, h)
-    s = SS
-    outer = gfx.rrect_mask(img.size, (3 * s, 3 * s, (w - 3) * s, (h - 3) * s), 18 * s)
-    ring = gfx.subtract(outer, gfx.shrink(outer, 4 * s))
-    gfx.paint(img, gfx.blur(ring, 3 * s), lighten(PAL["gold"], 0.3), 0.7)
-    gfx.paint(img, ring, rgba(PAL["gold_hi"]))
-    return gfx.finish(img, w, h)
+    e = focus_edge()
+    glowing_line(img, gfx.rrect_mask(img.size, (e, e, w * SS - e, h * SS - e), 18 * SS))
+    return gfx.finish_clean(img, w, h)
 
 
 def focus_ring(d=84):
     img = gfx.canvas(d, d)
     s = d * SS
-    outer = gfx.ellipse_mask(img.size, (SS * 2, SS * 2, s - SS * 2, s - SS * 2))
-    ring = gfx.subtract(outer, gfx.shrink(outer, 4 * SS))
-    gfx.paint(img, gfx.blur(ring, 3 * SS), lighten(PAL["gold"], 0.3), 0.7)
-    gfx.paint(img, ring, rgba(PAL["gold_hi"]))
-    return gfx.finish(img, d, d)
+    e = focus_edge()
+    glowing_line(img, gfx.ellipse_mask(img.size, (e, e, s - e, s - e)))
+    return gfx.finish_clean(img, d, d)
 
 
 def build(out):

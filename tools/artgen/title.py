@@ -148,13 +148,14 @@ def level_stop(w=200, h=124):
     # number plate (right), centred at +64 px (= +45 units at scale 0.7); tall enough for a digit
     # of the number font, which fills 93 % of its 67-unit cell
     px0 = cx - W * 0.05
-    plate = (px0, cy - H * 0.46, W - s * 6, cy + H * 0.46)
+    side, top, bottom = widgets.margins()
+    plate = (px0, cy - H * 0.46, W - max(side, s * 6), min(cy + H * 0.46, H - bottom))
     widgets.raised(img, plate, int(H * 0.34), ((120, 90, 200), (60, 40, 130)), lip=int(H * 0.06), gloss=0.35)
-    # emblem (left): glowing crystal orb on a stone ring
+    # emblem (left): glowing crystal orb on a stone ring, its shadow as tight as the plate's
     er = H * 0.44
     ex = s * 6 + er
     ring = gfx.ellipse_mask(img.size, (ex - er, cy - er, ex + er, cy + er))
-    gfx.drop_shadow(img, ring, 0, s * 4, s * 4)
+    gfx.drop_shadow(img, ring, 0, widgets.SHADOW_DY, widgets.SHADOW_BLUR)
     gfx.paint(img, ring, rgba(PAL["ink"]))
     r2 = er - s * 5
     stone = gfx.ellipse_mask(img.size, (ex - r2, cy - r2, ex + r2, cy + r2))
@@ -168,7 +169,7 @@ def level_stop(w=200, h=124):
     sparkle(img, ex - r3 * 0.1, cy - r3 * 0.1, r3 * 0.55)
     hi = gfx.ellipse_mask(img.size, (ex - r3 * 0.7, cy - r3 * 0.8, ex + r3 * 0.1, cy - r3 * 0.3))
     gfx.paint(img, gfx.blur(hi, r3 * 0.1), (255, 255, 255, 255), 0.55)
-    return gfx.finish(img, w, h)
+    return gfx.finish_clean(img, w, h)
 
 
 # Map stars (xing1.png, the sides of the won dialog too) are 44 units: level 7's row, 80 above its
@@ -202,14 +203,15 @@ def stars_header():
     w, h = STARS_HEADER
     img = gfx.canvas(w, h)
     s = SS
-    plate = (4 * s, 6 * s, (w - 4) * s, (h - 4) * s)
-    widgets.raised(img, plate, int((h - 10) * s / 2), ((96, 70, 180), (44, 28, 100)), lip=3 * s, gloss=0.3)
+    side, top, bottom = widgets.margins()
+    plate = (max(side, 4 * s), max(top, 6 * s), w * s - max(side, 4 * s), h * s - max(bottom, 4 * s))
+    widgets.raised(img, plate, int((plate[3] - plate[1]) / 2), ((96, 70, 180), (44, 28, 100)), lip=3 * s, gloss=0.3)
     widgets.star(img, 38 * s, h * s / 2, 22 * s, True)
     sx = (w / 2 + (STARS_COUNT_X + STARS_TOTAL_X) / 2) * s
     slash = gfx.thick_line_mask(img.size, [(sx + 5 * s, 16 * s), (sx - 5 * s, (h - 14) * s)], 5 * s)
     gfx.paint(img, gfx.grow(slash, 2.5 * s), rgba(PAL["ink"]))
     gfx.paint(img, slash, (255, 240, 200, 255))
-    return gfx.finish(img, w, h)
+    return gfx.finish_clean(img, w, h)
 
 
 def map_complete():
