@@ -21,29 +21,6 @@ INK = PAL["ink"]
 TXT_TOP, TXT_BOT = (255, 255, 255), (255, 232, 180)
 
 
-def caption_pic(text, w, h, top=TXT_TOP, bot=TXT_BOT):
-    """A caption alone in a w x h picture, as large as fits with its outline and drop shadow
-    clear of the picture's edge, and the drawing (descenders and shadow included) centred in it:
-    the font's box for the letters is smaller than what the outline and the shadow cover, so
-    the fit is checked on the drawing itself."""
-    ring = gfx.EDGE_RING
-
-    def draw(px, dy):
-        img = gfx.canvas(w, h)
-        gfx.caption(img, text, w * SS / 2, h * SS / 2 + dy * SS, px, top, bot, max_w=w * SS * 0.94, max_h=h * SS * 0.95)
-        out = gfx.finish_clean(img, w, h)
-        return out, out.getchannel("A").getbbox()
-
-    px = int(h * SS * 0.78)
-    while True:
-        out, (x0, y0, x1, y1) = draw(px, 0)
-        if x1 - x0 <= w - 2 * ring and y1 - y0 <= h - 2 * ring:
-            out, (x0, y0, x1, y1) = draw(px, (h - y1 - y0) / 2)
-            if x0 >= ring and y0 >= ring and x1 <= w - ring and y1 <= h - ring:
-                return out
-        px = gfx.fit_text_px(text, w * SS * 0.94, h * SS * 0.95, px) - max(1, px // 40)
-
-
 def backdrop_half():
     """Pausedi.png: one half of the dimmed backdrop, 568 x 640: the same 63 % black as the
     backdrop of every other modal (DialogLayer::kDimOpacity)."""
@@ -102,11 +79,10 @@ def bat(w=110, h=70, hang=False):
 def big_button(w, h, colour, icon):
     """Pause dialog buttons: an icon in the upper part; the caption sits at the centre as a child."""
     img = gfx.canvas(w, h)
-    m = 3 * SS
-    fb = widgets.raised(img, (m, m, w * SS - m, h * SS - m), int(h * SS * 0.25), colour)
+    fb = widgets.raised(img, widgets.inside(w, h), int(h * SS * 0.25), colour)
     cx = (fb[0] + fb[2]) / 2
     icon(img, cx, fb[1] + (fb[3] - fb[1]) * 0.24, (fb[3] - fb[1]) * 0.2)
-    return gfx.finish(img, w, h)
+    return gfx.finish_clean(img, w, h)
 
 
 # The result dialogs (level won, level lost) share one frame. The picture is centred at
@@ -240,16 +216,16 @@ def level_caption():
     rib = widgets.ribbon(w, 58, " ", colour=((255, 130, 110), (180, 40, 60)))
     img.alpha_composite(rib.resize((w * SS, 58 * SS), gfx.Image.LANCZOS), (0, 12 * SS))
     cx, cy = w * SS / 2, h * SS / 2
-    r = 34 * SS
+    r = 32 * SS  # with its ink (3) and a short shadow (1 down), clear of the picture's edge
     m = gfx.ellipse_mask(img.size, (cx - r, cy - r, cx + r, cy + r))
-    gfx.drop_shadow(img, m, 0, 3 * SS, 3 * SS)
+    gfx.drop_shadow(img, gfx.grow(m, 3 * SS), 0, SS, SS)
     gfx.shape(img, m, gfx.rgrad(img.size, (cx - r * 0.3, cy - r * 0.3), r * 1.4, [(0, PAL["gold_hi"]), (0.5, PAL["gold"]), (1, PAL["gold_lo"])]),
               INK, 3 * SS, shade=0.2, hilite=0.4)
     inner = gfx.ellipse_mask(img.size, (cx - r * 0.8, cy - r * 0.8, cx + r * 0.8, cy + r * 0.8))
     gfx.paint(img, inner, gfx.vgrad(img.size, [(0, (70, 40, 110)), (1, (40, 20, 70))]))
     # The caption on the left only: nothing beside the number that could read as a star or a dot.
     gfx.caption(img, "Level", cx - 84 * SS, cy - SS, 24 * SS, TXT_TOP, TXT_BOT, max_w=70 * SS)
-    return gfx.finish(img, w, h)
+    return gfx.finish_clean(img, w, h)
 
 
 def round_icon_button(colour, icon, d=100):
@@ -445,13 +421,16 @@ def spider(d=96, coin=False):
 def offer_card(w, h, draw, label, colour=((90, 70, 160), (50, 36, 100))):
     img = gfx.canvas(w, h)
     s = SS
-    widgets.raised(img, (3 * s, 3 * s, (w - 3) * s, (h - 3) * s), 18 * s, colour, lip=4 * s, gloss=0.25)
+    box = widgets.inside(w, h)
+    widgets.raised(img, box, 18 * s, colour, lip=4 * s, gloss=0.25)
+    # the warm light behind the reward stays on the card: on a short card its blur reached past it
     glowm = gfx.ellipse_mask(img.size, (w * s * 0.15, h * s * 0.1, w * s * 0.85, h * s * 0.7))
-    gfx.paint(img, gfx.blur(glowm, 12 * s), (255, 230, 150, 255), 0.35)
+    gfx.paint(img, gfx.intersect(gfx.blur(glowm, 12 * s), gfx.rrect_mask(img.size, box, 18 * s)),
+              (255, 230, 150, 255), 0.35)
     draw(img, w * s / 2, h * s * 0.42, min(w, h) * s * 0.3)
     if label:
         gfx.caption(img, label, w * s / 2, h * s * 0.82, int(h * s * 0.16), TXT_TOP, (255, 220, 120), max_w=w * s * 0.85)
-    return gfx.finish(img, w, h)
+    return gfx.finish_clean(img, w, h)
 
 
 def coin_pile(img, cx, cy, r, n=6):
@@ -484,7 +463,7 @@ def signin_day(i):
     gfx.paint(img, gfx.grow(tag, 2 * SS), rgba(INK))
     gfx.paint(img, tag, (255, 90, 110, 255))
     gfx.caption(img, "Day %d" % (i + 1), 34 * SS, 17 * SS, 17 * SS, TXT_TOP, TXT_BOT, max_w=52 * SS, shadow=False)
-    return gfx.finish(img, w, h)
+    return gfx.finish_clean(img, w, h)
 
 
 # xueshou.png stands on a day card at 0.33 of its width and 0.6 of its height (43 and 67 units
@@ -633,16 +612,24 @@ def level_up_banner():
 def level_up_caption():
     """shengjiwz.png: the level-up notice; the gold amount stands at x 120 on its right, its
     digits centred 10 above the picture's bottom edge. The coin, the word and the plus are
-    centred on the same line (11 above the bottom, as low as the coin's clear edge allows), the
-    plus well apart from the word."""
+    centred on the same line (about 12 above the bottom, as low as the coin's edge allows with
+    its ink clear of the picture's edge), the plus well apart from the word. The word's drawing
+    (outline and shadow included, which reach lower than its letters) is centred on the line and
+    raised if its shadow would reach into the clear ring."""
     w, h = 118, 34
     img = gfx.canvas(w, h)
     s = SS
-    line = (h - 11) * s
-    widgets.coin(img, 13 * s, line, 9 * s)
-    gfx.caption(img, "Bonus", 55 * s, line, 22 * s, (255, 255, 255), (255, 220, 120), max_w=56 * s)
+    floor = h * s - widgets.margins(0, 0)[0]  # nothing drawn below this
+    r = 9 * s
+    line = floor - r - max(2, int(r * 0.12))  # the coin's ink on the floor
+    widgets.coin(img, 13 * s, line, r)
+    word = gfx.canvas(w, h)
+    gfx.caption(word, "Bonus", 55 * s, line, 22 * s, (255, 255, 255), (255, 220, 120), max_w=56 * s)
+    _, y0, _, y1 = word.getchannel("A").getbbox()
+    dy = min(line - (y0 + y1) / 2, floor - y1)
+    img.alpha_composite(word.transform(word.size, gfx.Image.AFFINE, (1, 0, 0, 0, 1, -dy), gfx.Image.BICUBIC))
     widgets.icon_plus(img, 101 * s, line, 10 * s)
-    return gfx.finish(img, w, h)
+    return gfx.finish_clean(img, w, h)
 
 
 # The skill shop stands its middle card 3.2 higher than the two beside it (291.2 against 288):
@@ -662,7 +649,7 @@ def skill_card(kind, count, drop=0):
     img.alpha_composite(card.resize((150 * SS, ch * SS), gfx.Image.LANCZOS), (0, (4 + drop) * SS))
     gfx.caption(img, names[kind], 75 * SS, (33 + drop) * SS, 26 * SS, (255, 255, 255), (200, 240, 255),
                 max_w=120 * SS)
-    return gfx.finish(img, 150, 230)
+    return gfx.finish_clean(img, 150, 230)
 
 
 def ammo_offers():
@@ -690,14 +677,14 @@ def owned_plate(w=126, h=56):
     plate with a check and "Owned", so the tile offers no buy."""
     img = gfx.canvas(w, h)
     s = SS
-    m = 3 * s
-    face = widgets.raised(img, (m, m, w * s - m, h * s - m), int((h * s - 2 * m) * 0.42),
+    box = widgets.inside(w, h)
+    face = widgets.raised(img, box, int((box[3] - box[1]) * 0.42),
                           ((120, 128, 150), (70, 74, 96)), lip=2 * s, gloss=0.15)
     fx0, fy0, fx1, fy1 = face
     icon_check(img, fx0 + 22 * s, (fy0 + fy1) / 2, 13 * s)
     gfx.caption(img, "Owned", (fx0 + fx1) / 2 + 14 * s, (fy0 + fy1) / 2 - s, int((fy1 - fy0) * 0.56),
                 (255, 255, 255), (220, 230, 240), max_w=(fx1 - fx0) * 0.62)
-    return gfx.finish(img, w, h)
+    return gfx.finish_clean(img, w, h)
 
 
 # The offer's "x150" stands 30 right of and 49.4 above its buy button's centre.
@@ -707,15 +694,21 @@ OWNED_COVER_OFFSET = (30, 49.4)
 def unlimited_cover(w=72, h=34):
     """AmmoUnlimited.png: over a tile's "x150", just large enough to hide it, in the tile's own
     colours at that height (the tile runs from (90, 70, 160) at its top to (50, 36, 100) 120 lower;
-    the cover spans 13 to 47 below the middle of it), with the infinity sign."""
-    img = gfx.canvas(w, h)
-    s = SS
+    the cover spans 13 to 47 below the middle of it), with the infinity sign. The "x150" with its
+    outline is 68 x 30, all the picture holds inside its clear ring: the cover fills that, drawn
+    pixel by pixel with a sharp, square edge (in the tile's colours an edge does not show, while a
+    reduced edge rings into a light line)."""
     top, bottom = (90, 70, 160), (50, 36, 100)
     t0, t1 = (62 + 30 - h / 2) / 120, (62 + 30 + h / 2) / 120
-    m = gfx.rrect_mask(img.size, (2 * s, 2 * s, (w - 2) * s, (h - 2) * s), 10 * s)
-    gfx.paint(img, gfx.blur(m, s), gfx.vgrad(img.size, [(0, gfx.mix(top, bottom, t0)), (1, gfx.mix(top, bottom, t1))]))
-    hud.infinity_mark(img, w * s / 2, h * s / 2, 48, 26)
-    return gfx.finish(img, w, h)
+    e = gfx.EDGE_RING
+    out = gfx.Image.new("RGBA", (w, h), (0, 0, 0, 0))
+    for y in range(e, h - e):
+        colour = gfx.mix(top, bottom, t0 + (t1 - t0) * (y + 0.5) / h)
+        out.paste(colour, (e, y, w - e, y + 1))
+    sign = gfx.canvas(w, h)
+    hud.infinity_mark(sign, w * SS / 2, h * SS / 2, 48, 26)
+    out.alpha_composite(gfx.finish_clean(sign, w, h))
+    return out
 
 
 # The sign-in marks today's card: a glow behind it (a child drawn under the card, centred, and
@@ -737,12 +730,13 @@ def day_glow(w=130, h=112, pad=22):
 def today_tag(w=50, h=26):
     img = gfx.canvas(w, h)
     s = SS
-    tag = gfx.rrect_mask(img.size, (2 * s, 2 * s, (w - 2) * s, (h - 2) * s), 10 * s)
-    gfx.paint(img, gfx.grow(tag, 2 * s), rgba(INK))
-    gfx.paint(img, tag, gfx.vgrad(img.size, [(0, (255, 236, 120)), (1, (255, 170, 30))]))
+    e = widgets.margins(0, 0)[0] + int(1.5 * s)  # the tag's edge, its ink clear of the picture's edge
+    tag = gfx.rrect_mask(img.size, (e, e, w * s - e, h * s - e), 8 * s)
+    gfx.paint(img, gfx.grow(tag, 1.5 * s), rgba(INK))
+    gfx.paint(img, tag, gfx.vgrad(img.size, [(0, (255, 236, 120)), (1, (255, 170, 30))], e, h * s - e))
     gfx.caption(img, "Today", w * s / 2, h * s / 2, 16 * s, (255, 255, 255), (255, 246, 220), outline=INK,
-                max_w=(w - 8) * s, shadow=False)
-    return gfx.finish(img, w, h)
+                max_w=w * s - 2 * e - 2 * s, max_h=h * s - 2 * e, shadow=False)
+    return gfx.finish_clean(img, w, h)
 
 
 def gold_offer(amount, coins, shift=0):
@@ -786,9 +780,9 @@ def build(out):
     out["Btn_Pause_1.png"] = big_button(150, 118, "orange", widgets.icon_retry)
     out["Btn_Pause_2.png"] = big_button(150, 118, "green", widgets.icon_play)
     out["Btn_Pause_3.png"] = big_button(150, 118, "blue", widgets.icon_home)
-    out["ChongFu.png"] = caption_pic("Restart", 126, 40)
-    out["JiXu.png"] = caption_pic("Resume", 126, 40)
-    out["Menu.png"] = caption_pic("Map", 126, 40)
+    out["ChongFu.png"] = widgets.caption_pic("Restart", 126, 40)
+    out["JiXu.png"] = widgets.caption_pic("Resume", 126, 40)
+    out["Menu.png"] = widgets.caption_pic("Map", 126, 40)
     out["shengli.png"] = result_panel(True)
     out["LoseBg.png"] = result_panel(False)
     out["LevelStr.png"] = level_caption()
@@ -830,7 +824,7 @@ def build(out):
     out["qiandaodi.png"] = signin_panel()
     out["qianyue.png"] = moon_sign()
     out["BtnQianDao.png"] = widgets.button(210, 72, "green")
-    out["QianDaoWZ.png"] = caption_pic("Sign in", 150, 46)
+    out["QianDaoWZ.png"] = widgets.caption_pic("Sign in", 150, 46)
     # the exit picture stands 227 right and 166 above each page's centre: at its top-right corner
     out["Helpbg.png"] = info_page(INFO_W, INFO_H, "How to play", HELP_LINES)
     out["mzsm.png"] = info_page(INFO_W, INFO_H, "About", ABOUT_LINES)

@@ -82,13 +82,9 @@ HANGS = {"wang.png": ("top",), "wang2.png": ("top", "left"), "xianshu.png": ("to
 # of the picture (buttons, plates, cards, small icons). Each must still fail the check; once one
 # passes it leaves this list. The settings overlay's pictures are drawn by settings.py.
 TO_MEND = set("""
-AmmoOwned.png AmmoUnlimited.png Btn_Pause_1.png Btn_Pause_2.png Btn_Pause_3.png CDSprite.png
-Game_UI_Bar_Level.png Game_UI_Box_Gold.png Game_UI_Box_Level.png Game_UI_Box_Level22.png
+CDSprite.png Game_UI_Bar_Level.png Game_UI_Box_Gold.png Game_UI_Box_Level.png Game_UI_Box_Level22.png
 Game_UI_Box_Weapon_Selected.png Game_UI_Box_Weapon_Unselect.png Game_UI_Btn_Double.png GiftTimePill.png
-Gold1.png Gold2.png gun1.png gun2.png gun5.png gun6.png LevelDi.png LevelStr.png NumPlus.png QiandaoItem0.png
-QiandaoItem1.png QiandaoItem2.png QiandaoItem3.png QiandaoItem4.png QiandaoItem5.png QiandaoItem6.png
-QiandaoToday.png SkillItem0.png SkillItem1.png SkillItem2.png lv.png shengjiwz.png skillBadge.png
-ui_gun_beishu.png
+gun1.png gun2.png gun5.png gun6.png LevelDi.png NumPlus.png lv.png skillBadge.png ui_gun_beishu.png
 """.split()) | {"icon%d.png" % k for k in range(1, 18)}
 
 

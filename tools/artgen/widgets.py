@@ -215,6 +215,29 @@ def ribbon(w, h, text, colour=((255, 110, 110), (170, 30, 60)), px=None):
     return gfx.finish_clean(img, w, h)
 
 
+def caption_pic(text, w, h, top=(255, 255, 255), bot=(255, 232, 180)):
+    """A caption alone in a w x h picture, as large as fits with its outline and drop shadow
+    clear of the picture's edge, and the drawing (descenders and shadow included) centred in it:
+    the font's box for the letters is smaller than what the outline and the shadow cover, so
+    the fit is checked on the drawing itself."""
+    ring = gfx.EDGE_RING
+
+    def draw(px, dy):
+        img = gfx.canvas(w, h)
+        gfx.caption(img, text, w * SS / 2, h * SS / 2 + dy * SS, px, top, bot, max_w=w * SS * 0.94, max_h=h * SS * 0.95)
+        out = gfx.finish_clean(img, w, h)
+        return out, out.getchannel("A").getbbox()
+
+    px = int(h * SS * 0.78)
+    while True:
+        out, (x0, y0, x1, y1) = draw(px, 0)
+        if x1 - x0 <= w - 2 * ring and y1 - y0 <= h - 2 * ring:
+            out, (x0, y0, x1, y1) = draw(px, (h - y1 - y0) / 2)
+            if x0 >= ring and y0 >= ring and x1 <= w - ring and y1 <= h - ring:
+                return out
+        px = gfx.fit_text_px(text, w * SS * 0.94, h * SS * 0.95, px) - max(1, px // 40)
+
+
 def star(img, cx, cy, r, lit=True, ow=None):
     ow = ow or max(SS * 2, int(r * 0.14))
     pts = gfx.star_points(cx, cy, r, r * 0.48)
