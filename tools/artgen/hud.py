@@ -94,12 +94,11 @@ def top_bar():
 def gold_box():
     w, h = 196, 52
     img = gfx.canvas(w, h)
-    widgets.raised(img, (3 * SS, 3 * SS, (w - 3) * SS, (h - 3) * SS), 22 * SS, ((70, 50, 120), (40, 26, 80)),
-                   lip=3 * SS, gloss=0.25)
+    widgets.raised(img, widgets.inside(w, h), 22 * SS, ((70, 50, 120), (40, 26, 80)), lip=3 * SS, gloss=0.25)
     slot = gfx.rrect_mask(img.size, (60 * SS, 10 * SS, (w - 10) * SS, (h - 12) * SS), 12 * SS)
     gfx.paint(img, slot, (18, 12, 36, 255), 0.85)
     widgets.coin(img, 30 * SS, 25 * SS, 19 * SS)
-    return gfx.finish(img, w, h)
+    return gfx.finish_clean(img, w, h)
 
 
 def plus_button(colour="green", d=54):
@@ -114,14 +113,15 @@ def double_button():
     """Multiplier button: the number ('0%d') sits in the left window, an 'x' bet arrow at the right."""
     w, h = 150, 60
     img = gfx.canvas(w, h)
-    fb = widgets.raised(img, (3 * SS, 3 * SS, (w - 3) * SS, (h - 3) * SS), 24 * SS, "orange", lip=5 * SS)
+    fb = widgets.raised(img, widgets.inside(w, h), 24 * SS, "orange", lip=5 * SS)
     win = gfx.rrect_mask(img.size, (16 * SS, 10 * SS, 90 * SS, 46 * SS), 12 * SS)
     gfx.paint(img, win, (60, 24, 10, 255), 0.7)
     gfx.caption(img, gfx.TIMES, 104 * SS, 26 * SS, 30 * SS, (255, 255, 255), (255, 230, 180))
-    arrow = gfx.poly_mask(img.size, [(124 * SS, 34 * SS), (134 * SS, 14 * SS), (144 * SS, 34 * SS)])
+    # the arrow with its ink inside the face's outline
+    arrow = gfx.poly_mask(img.size, [(123 * SS, 34 * SS), (132.5 * SS, 15 * SS), (142 * SS, 34 * SS)])
     _ink(img, arrow)
     gfx.paint(img, arrow, (120, 240, 90, 255))
-    return gfx.finish(img, w, h)
+    return gfx.finish_clean(img, w, h)
 
 
 def weapon_slot(selected=False):
@@ -130,26 +130,31 @@ def weapon_slot(selected=False):
         img = gfx.canvas(d, d)
         s = d * SS
         c = s / 2
-        ring = gfx.subtract(gfx.ellipse_mask(img.size, (4 * SS, 4 * SS, s - 4 * SS, s - 4 * SS)),
-                            gfx.ellipse_mask(img.size, (10 * SS, 10 * SS, s - 10 * SS, s - 10 * SS)))
-        gfx.paint(img, gfx.blur(gfx.grow(ring, 2 * SS), 4 * SS), (255, 220, 80, 255), 0.8)
+        outer = gfx.ellipse_mask(img.size, (4 * SS, 4 * SS, s - 4 * SS, s - 4 * SS))
+        ring = gfx.subtract(outer, gfx.ellipse_mask(img.size, (10 * SS, 10 * SS, s - 10 * SS, s - 10 * SS)))
+        # the glow spreads inward over the slot; outward only as far as the ring's ink, which
+        # stays clear of the picture's edge
+        glow = (255, 220, 80, 255)
+        gfx.paint(img, gfx.intersect(gfx.blur(gfx.grow(ring, 2 * SS), 4 * SS), outer), glow, 0.8)
+        gfx.paint(img, gfx.subtract(gfx.blur(ring, SS), outer), glow, 0.8)
         _ink(img, ring, 1.5)
         gfx.paint(img, ring, gfx.rgrad(img.size, (c, c), c, [(0, PAL["gold_hi"]), (0.8, PAL["gold"]), (1, PAL["gold_lo"])]))
         # four sparkles: the ring turns by quarter turns, so it looks the same in every step
         for k in range(4):
             a = math.radians(45 + k * 90)
             sparkle(img, c + math.cos(a) * (s / 2 - 8 * SS), c + math.sin(a) * (s / 2 - 8 * SS), 7 * SS)
-        return gfx.finish(img, d, d)
+        return gfx.finish_clean(img, d, d)
     d = 74
     img = gfx.canvas(d, d)
     s = d * SS
-    m = gfx.rrect_mask(img.size, (4 * SS, 4 * SS, s - 4 * SS, s - 4 * SS), 18 * SS)
+    e = widgets.margins(0, 0)[0] + 2 * SS  # the frame's edge, its ink clear of the picture's edge
+    m = gfx.rrect_mask(img.size, (e, e, s - e, s - e), 18 * SS)
     gfx.paint(img, gfx.grow(m, 2 * SS), rgba(INK))
     gfx.paint(img, m, gfx.vgrad(img.size, [(0, (70, 56, 130)), (1, (34, 24, 70))]))
     inner = gfx.rrect_mask(img.size, (9 * SS, 9 * SS, s - 9 * SS, s - 9 * SS), 14 * SS)
     gfx.paint(img, inner, gfx.rgrad(img.size, (s / 2, s * 0.4), s * 0.5, [(0, (60, 60, 130)), (1, (22, 16, 50))]))
     gfx.paint(img, gfx.subtract(m, gfx.shift(m, 0, 3 * SS)), (190, 170, 255, 255), 0.5)
-    return gfx.finish(img, d, d)
+    return gfx.finish_clean(img, d, d)
 
 
 def cost_base():
@@ -174,11 +179,12 @@ def cost_base():
 def cost_plate():
     w, h = 84, 30
     img = gfx.canvas(w, h)
-    m = gfx.rrect_mask(img.size, (2 * SS, 2 * SS, (w - 2) * SS, (h - 2) * SS), 13 * SS)
+    e = widgets.margins(0, 0)[0] + 2 * SS  # the plate's edge, its ink clear of the picture's edge
+    m = gfx.rrect_mask(img.size, (e, e, w * SS - e, h * SS - e), min(13 * SS, h * SS // 2 - e))
     gfx.paint(img, gfx.grow(m, 2 * SS), rgba(INK))
     gfx.paint(img, m, gfx.vgrad(img.size, [(0, (30, 20, 60)), (1, (60, 40, 110))]))
     widgets.coin(img, 14 * SS, 15 * SS, 9 * SS)
-    return gfx.finish(img, w, h)
+    return gfx.finish_clean(img, w, h)
 
 
 # ----------------------------------------------------------------- guns
@@ -201,7 +207,8 @@ def gun(i, w=110, h=180):
     # barrels
     spread = 16 * SS
     bwid = (18 + i * 2) * SS * bw
-    top = 6 * SS
+    # the muzzle stands 2 above its barrel's top and its ink 2.5 more: all of it clear of the edge
+    top = widgets.margins(0, 0)[0] + 4.5 * SS
     xs = [cx] if barrels == 1 else ([cx - spread, cx + spread] if barrels == 2 else [cx - spread * 1.4, cx, cx + spread * 1.4])
     for k, x in enumerate(xs):
         t = top + (0 if x == cx else 14 * SS)
@@ -471,58 +478,61 @@ def buy_skill_button():
 def level_box():
     w, h = 230, 34
     img = gfx.canvas(w, h)
-    m = gfx.rrect_mask(img.size, (2 * SS, 2 * SS, (w - 2) * SS, (h - 2) * SS), 15 * SS)
-    gfx.drop_shadow(img, m, 0, 3 * SS, 3 * SS)
-    gfx.paint(img, gfx.grow(m, 2 * SS), rgba(INK))
+    # the plate's edge with its ink (2) and a short shadow (1 down) clear of the picture's edge
+    ink, dy, blur = 2 * SS, SS, SS
+    box = widgets.inked_box(w, h, ink, dy, blur)
+    m = gfx.rrect_mask(img.size, box, min(15 * SS, (box[3] - box[1]) // 2))
+    gfx.drop_shadow(img, gfx.grow(m, ink), 0, dy, blur)
+    gfx.paint(img, gfx.grow(m, ink), rgba(INK))
     gfx.paint(img, m, gfx.vgrad(img.size, [(0, (130, 110, 200)), (1, (70, 50, 130))]))
     gfx.paint(img, gfx.subtract(m, gfx.shift(m, 0, 3 * SS)), (230, 220, 255, 255), 0.5)
-    return gfx.finish(img, w, h)
+    return gfx.finish_clean(img, w, h)
 
 
 def level_groove():
     w, h = 212, 22
     img = gfx.canvas(w, h)
-    m = gfx.rrect_mask(img.size, (1 * SS, 1 * SS, (w - 1) * SS, (h - 1) * SS), 10 * SS)
+    e = widgets.margins(0, 0)[0]
+    m = gfx.rrect_mask(img.size, (e, e, w * SS - e, h * SS - e), h * SS // 2 - e)
     gfx.paint(img, m, gfx.vgrad(img.size, [(0, (10, 6, 24)), (1, (40, 30, 70))]))
     sh = gfx.subtract(m, gfx.shift(m, 0, 4 * SS))
     gfx.paint(img, gfx.intersect(gfx.blur(sh, 2 * SS), m), (0, 0, 0, 255), 0.7)
-    return gfx.finish(img, w, h)
+    return gfx.finish_clean(img, w, h)
 
 
 def level_fill():
     w, h = 208, 18
     img = gfx.canvas(w, h)
-    m = gfx.rrect_mask(img.size, (0, 0, w * SS, h * SS), 9 * SS)
-    gfx.paint(img, m, gfx.vgrad(img.size, [(0, (190, 255, 160)), (0.5, (90, 220, 90)), (1, (30, 140, 60))]))
-    gl = gfx.rrect_mask(img.size, (6 * SS, 2 * SS, (w - 6) * SS, 7 * SS), 3 * SS)
+    e = widgets.margins(0, 0)[0]  # the fill inside the groove, clear of its picture's edge
+    m = gfx.rrect_mask(img.size, (e, e, w * SS - e, h * SS - e), h * SS // 2 - e)
+    gfx.paint(img, m, gfx.vgrad(img.size, [(0, (190, 255, 160)), (0.5, (90, 220, 90)), (1, (30, 140, 60))], e, h * SS - e))
+    gl = gfx.rrect_mask(img.size, (6 * SS, e + SS, (w - 6) * SS, e + 5 * SS), 2 * SS)
     gfx.paint(img, gl, (255, 255, 255, 255), 0.45)
     for x in range(14, w, 22):
         st = gfx.poly_mask(img.size, [(x * SS, h * SS), ((x + 8) * SS, 0), ((x + 14) * SS, 0), ((x + 6) * SS, h * SS)])
         gfx.paint(img, gfx.intersect(st, m), (255, 255, 255, 255), 0.15)
-    return gfx.finish(img, w, h)
+    return gfx.finish_clean(img, w, h)
 
 
 def level_badge():
     d = 70
     img = gfx.canvas(d, d)
     s = d * SS
-    pts = gfx.star_points(s / 2, s / 2, s * 0.47, s * 0.38, n=10)
+    # the star's points, their ink (2.5) and a short shadow (1 down) clear of the picture's edge
+    pts = gfx.star_points(s / 2, s / 2, s * 0.41, s * 0.35, n=10)
     m = gfx.poly_mask(img.size, pts)
     m = gfx.shrink(gfx.grow(m, 3 * SS), 2 * SS)
-    gfx.drop_shadow(img, m, 0, 3 * SS, 3 * SS)
+    gfx.drop_shadow(img, m, 0, SS, SS)
     gfx.shape(img, m, gfx.rgrad(img.size, (s * 0.4, s * 0.35), s * 0.6, [(0, PAL["gold_hi"]), (0.6, PAL["gold"]), (1, PAL["gold_lo"])]),
               INK, 2.5 * SS, shade=0.2, hilite=0.4)
-    inner = gfx.ellipse_mask(img.size, (s * 0.2, s * 0.2, s * 0.8, s * 0.8))
+    inner = gfx.ellipse_mask(img.size, (s * 0.21, s * 0.21, s * 0.79, s * 0.79))
     gfx.paint(img, gfx.grow(inner, 2 * SS), rgba(PAL["gold_lo"]))
     gfx.paint(img, inner, gfx.vgrad(img.size, [(0, (70, 50, 130)), (1, (36, 24, 70))]))
-    return gfx.finish(img, d, d)
+    return gfx.finish_clean(img, d, d)
 
 
 def lv_tag():
-    w, h = 30, 24
-    img = gfx.canvas(w, h)
-    gfx.caption(img, "Lv", w * SS / 2, h * SS / 2, int(h * SS * 0.85), (255, 255, 255), (200, 240, 255), max_w=w * SS * 0.95)
-    return gfx.finish(img, w, h)
+    return widgets.caption_pic("Lv", 30, 24, (255, 255, 255), (200, 240, 255))
 
 
 def infinity_mark(img, cx, cy, w, h):
@@ -573,13 +583,16 @@ def skill_badge():
     w, h = SKILL_BADGE
     img = gfx.canvas(w, h)
     s = SS
-    m = gfx.rrect_mask(img.size, (3 * s, 3 * s, (w - 3) * s, (h - 3) * s), int((h - 6) * s / 2))
-    gfx.drop_shadow(img, m, 0, s, s * 1.5)
-    gfx.paint(img, gfx.grow(m, 1.5 * s), rgba(INK))
+    # the pill with its ink clear of the picture's edge and no shadow of its own (it lies on its
+    # button), so that its dark middle stays as tall as the count's digits (16)
+    ink = s
+    box = widgets.inked_box(w, h, ink, 0, 0)
+    m = gfx.rrect_mask(img.size, box, int((box[3] - box[1]) / 2))
+    gfx.paint(img, gfx.grow(m, ink), rgba(INK))
     gfx.paint(img, m, rgba(PAL["gold"]))
-    inner = gfx.shrink(m, 2 * s)
-    gfx.paint(img, inner, gfx.vgrad(img.size, [(0, (70, 52, 130)), (1, (30, 20, 64))], 3 * s, (h - 3) * s))
-    return gfx.finish(img, w, h)
+    inner = gfx.shrink(m, 1.5 * s)
+    gfx.paint(img, inner, gfx.vgrad(img.size, [(0, (70, 52, 130)), (1, (30, 20, 64))], box[1], box[3]))
+    return gfx.finish_clean(img, w, h)
 
 
 # The gift countdown ("shuzuziti1.png" at 0.35, 63 x 19 units for "04/57") stands 77 units
@@ -598,19 +611,22 @@ def gift_pill():
     img = gfx.canvas(w, h)
     s = SS
     cx = w * s / 2
-    strap = gfx.rrect_mask(img.size, (cx - 13 * s, (ph - 20) * s, cx + 13 * s, (h - 2) * s), 6 * s)
+    base = widgets.margins(0, 0)[0]  # the ink's edge just inside the clear ring
+    strap = gfx.rrect_mask(img.size, (cx - 13 * s, (ph - 20) * s, cx + 13 * s, h * s - base - 4 * s), 6 * s)
     gfx.paint(img, gfx.grow(strap, 4 * s), rgba(INK))
     gfx.paint(img, strap, gfx.hgrad(img.size, [(0, PAL["gold_lo"]), (0.5, PAL["gold_hi"]), (1, PAL["gold_lo"])],
                                     cx - 13 * s, cx + 13 * s))
-    pill = gfx.rrect_mask(img.size, (6 * s, 6 * s, (w - 6) * s, (ph - 6) * s), int((ph - 12) * s / 2))
-    gfx.drop_shadow(img, pill, 0, 4 * s, 4 * s)
-    gfx.paint(img, gfx.grow(pill, 5 * s), rgba(INK))
+    # the pill's edge with its ink (4) clear of the picture's edge; its shadow falls on the strap
+    e = base + 4 * s
+    pill = gfx.rrect_mask(img.size, (e, e, w * s - e, ph * s - e), int((ph * s - 2 * e) / 2))
+    gfx.drop_shadow(img, gfx.grow(pill, 4 * s), 0, widgets.SHADOW_DY, widgets.SHADOW_BLUR)
+    gfx.paint(img, gfx.grow(pill, 4 * s), rgba(INK))
     gfx.paint(img, pill, rgba(PAL["gold"]))
     inner = gfx.shrink(pill, 6 * s)
-    gfx.paint(img, inner, gfx.vgrad(img.size, [(0, (150, 40, 80)), (1, (70, 14, 40))], 6 * s, (ph - 6) * s))
+    gfx.paint(img, inner, gfx.vgrad(img.size, [(0, (150, 40, 80)), (1, (70, 14, 40))], e, ph * s - e))
     gloss = gfx.intersect(inner, gfx.rrect_mask(img.size, (14 * s, 12 * s, (w - 14) * s, (ph / 2) * s), int(ph * s * 0.2)))
     gfx.paint(img, gloss, (255, 255, 255, 255), 0.12)
-    return gfx.finish(img, w, h)
+    return gfx.finish_clean(img, w, h)
 
 
 def chest_glow():
@@ -679,11 +695,12 @@ def cooldown_overlay():
     d = 76
     img = gfx.canvas(d, d)
     s = d * SS
-    m = gfx.ellipse_mask(img.size, (2 * SS, 2 * SS, s - 2 * SS, s - 2 * SS))
+    e = widgets.margins(0, 0)[0]
+    m = gfx.ellipse_mask(img.size, (e, e, s - e, s - e))
     gfx.paint(img, m, gfx.vgrad(img.size, [(0, (120, 230, 255, 150)), (1, (40, 120, 255, 170))]))
     rim = gfx.subtract(m, gfx.shrink(m, 3 * SS))
     gfx.paint(img, rim, (200, 250, 255, 255), 0.8)
-    return gfx.finish(img, d, d)
+    return gfx.finish_clean(img, d, d)
 
 
 # ----------------------------------------------------------------- task icons
@@ -697,11 +714,15 @@ TASK_ICON_W, TASK_ICON_H, TASK_BADGE = 66, 60, 44
 def task_icon(kind, w=TASK_ICON_W, h=TASK_ICON_H):
     """icon1, icon2, ... (a kind's index + 1): the kind's walking frame in a round badge at the left of the picture."""
     img = gfx.canvas(w, h)
-    d = TASK_BADGE
-    cx, cy = (d / 2 + 1) * SS, h * SS / 2
+    # the badge's right edge where the count needs it, its left edge far enough in that the gold
+    # ring (2 past the disc) and the shadow stay clear of the picture's edge
+    right = (TASK_BADGE + 1) * SS
+    left = max(widgets.margins()[0], widgets.margins(0, 0)[0] + 2 * SS)
+    d = (right - left) / SS
+    cx, cy = (left + right) / 2, h * SS / 2
     r = d * SS / 2
     m = gfx.ellipse_mask(img.size, (cx - r + 2 * SS, cy - r + 2 * SS, cx + r - 2 * SS, cy + r - 2 * SS))
-    gfx.drop_shadow(img, m, 0, 2 * SS, 2 * SS)
+    gfx.drop_shadow(img, gfx.grow(m, 2 * SS), 0, widgets.SHADOW_DY, widgets.SHADOW_BLUR)
     gfx.paint(img, gfx.grow(m, 2 * SS), rgba(INK))
     gfx.paint(img, m, gfx.rgrad(img.size, (cx, cy - r * 0.3), r * 1.2, [(0, (110, 90, 190)), (1, (40, 26, 80))]))
     frame = monsters.draw_walk(kind, 1)
@@ -717,7 +738,7 @@ def task_icon(kind, w=TASK_ICON_W, h=TASK_ICON_H):
     img.alpha_composite(layer)
     ring = gfx.subtract(gfx.grow(m, 2 * SS), gfx.shrink(m, 1 * SS))
     gfx.paint(img, ring, rgba(PAL["gold"]))
-    return gfx.finish(img, w, h)
+    return gfx.finish_clean(img, w, h)
 
 
 def build(out, sub):

@@ -82,10 +82,8 @@ HANGS = {"wang.png": ("top",), "wang2.png": ("top", "left"), "xianshu.png": ("to
 # of the picture (buttons, plates, cards, small icons). Each must still fail the check; once one
 # passes it leaves this list. The settings overlay's pictures are drawn by settings.py.
 TO_MEND = set("""
-CDSprite.png Game_UI_Bar_Level.png Game_UI_Box_Gold.png Game_UI_Box_Level.png Game_UI_Box_Level22.png
-Game_UI_Box_Weapon_Selected.png Game_UI_Box_Weapon_Unselect.png Game_UI_Btn_Double.png GiftTimePill.png
-gun1.png gun2.png gun5.png gun6.png LevelDi.png NumPlus.png lv.png skillBadge.png ui_gun_beishu.png
-""".split()) | {"icon%d.png" % k for k in range(1, 18)}
+NumPlus.png
+""".split())
 
 
 def shipped_pictures():
