@@ -110,14 +110,16 @@ def render_sign(w, h, top, bot, outline):
     img = gfx.canvas(w, h)
     ow = max(2 * ss, h * ss * OUTLINE)
     cx, cy = w * ss / 2, h * ss / 2
-    arm, bar = min(w * ss / 2 - ow - ss, h * ss * 0.26), h * ss * 0.085
+    edge = (gfx.EDGE_RING + 0.5) * ss  # the outline's ends clear of the picture's edge
+    arm = min(w * ss / 2 - ow - edge, h * ss * 0.26)
+    bar = min(h * ss * 0.085, arm * 0.5)  # the arms as long again as the bar is thick: a plus, not a blob
     m = gfx.union(gfx.rrect_mask(img.size, (cx - arm, cy - bar, cx + arm, cy + bar), int(bar * 0.5)),
                   gfx.rrect_mask(img.size, (cx - bar, cy - arm, cx + bar, cy + arm), int(bar * 0.5)))
     gfx.paint(img, gfx.grow(m, ow), gfx.rgba(outline))
     x0, y0, x1, y1 = gfx.bbox_of(m)
     gfx.paint(img, m, gfx.vgrad(img.size, [(0, gfx.rgba(top)), (0.45, gfx.rgba(top)), (1, gfx.rgba(bot))], y0, y1))
     gfx.paint(img, gfx.subtract(m, gfx.shift(m, 0, max(1, h * ss * 0.05))), (255, 255, 255, 255), 0.55)
-    return gfx.finish(img, w, h)
+    return gfx.finish_clean(img, w, h)
 
 
 def build(out):

@@ -126,4 +126,5 @@ def build(out):
         path = os.path.join(PACKAGING, "%dx%d" % (size, size), "torqal.png")
         os.makedirs(os.path.dirname(path), exist_ok=True)
         gfx.clean_alpha(icon(size)).save(path, optimize=True)
-    out["icon.png"] = icon(WINDOW_ICON)
+    # the window icon's rounded corners without their faint haze, like every picture under assets/
+    out["icon.png"] = gfx.cut_haze(icon(WINDOW_ICON))

@@ -11,9 +11,8 @@ transparent, and pixels of alpha 1 to 15 (haze nobody can see as drawing, but ev
 as a box on a dark field) cover no more than a sliver of the frame.
 
 Every other picture under assets/ is checked the same way, except those listed as meant to fill
-their rectangle (backgrounds, panels, full-screen overlays, glyph grids, packed sheets), those
-that hang from a screen edge (checked on their other sides), and a ledger of pictures still to
-be redrawn with a clear margin, each of which must still fail (the ledger only shrinks).
+their rectangle (backgrounds, panels, full-screen overlays, glyph grids, packed sheets) and those
+that hang from a screen edge (checked on their other sides).
 """
 import os
 import plistlib
@@ -72,18 +71,11 @@ FILLS = {
     "Game_UI_Box_WpnCost.png", "zidan.png", "czlbnr.png", "SettingsBg.png",
     # glyph grids: each cell is filled by its glyph
     "GYShuzi.png", "HuangNum.png", "HeiNum.png", "shuziziti.png", "shuzuziti1.png", "timenumm.png",
-    # packed sheets (their frames are checked above), the window icon
+    # packed sheets (their frames are checked above)
     "drop_gold.png", "wd_bullet_effect.png", "guaiwu5.png", "UpGrade_Dialog_UI.png",
-    "icon.png",
 }
 # Hanging from a screen edge: the sides they are meant to touch.
 HANGS = {"wang.png": ("top",), "wang2.png": ("top", "left"), "xianshu.png": ("top",), "bianfu.png": ("top",)}
-# Still to be redrawn with a clear margin: their drop shadows, rims or outlines reach the edge
-# of the picture (buttons, plates, cards, small icons). Each must still fail the check; once one
-# passes it leaves this list. The settings overlay's pictures are drawn by settings.py.
-TO_MEND = set("""
-NumPlus.png
-""".split())
 
 
 def shipped_pictures():
@@ -110,10 +102,6 @@ def free_sides(alpha, keep):
     if "right" in keep:
         a[:, -RING:] = 0
     return a
-
-
-def passes(alpha):
-    return cut_pixels(alpha) == 0 and haze_share(alpha) <= FAINT_SHARE
 
 
 def cut_pixels(alpha):
@@ -146,13 +134,10 @@ class FrameEdges(unittest.TestCase):
                 continue
             with self.subTest(picture=name):
                 checked = free_sides(alpha, HANGS.get(name, ()))
-                if name in TO_MEND:
-                    self.assertFalse(passes(checked), "passes now: take it off TO_MEND")
-                    continue
                 self.assertEqual(cut_pixels(checked), 0, "drawn on the outermost %d-pixel ring" % RING)
                 self.assertLessEqual(haze_share(checked), FAINT_SHARE, "%.1f%% of the picture is haze of alpha 1..%d"
                                      % (haze_share(checked) * 100, FAINT_MAX))
-        for name in sorted((FILLS | set(HANGS) | TO_MEND) - seen):
+        for name in sorted((FILLS | set(HANGS)) - seen):
             with self.subTest(listed=name):
                 self.fail("listed but not shipped")
 
