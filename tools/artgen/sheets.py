@@ -116,21 +116,23 @@ def upgrade_frames():
         a0 = math.radians(k * 22.5)
         a1 = math.radians(k * 22.5 + 9)
         dr.polygon([(c, c), (c + math.cos(a0) * s, c + math.sin(a0) * s), (c + math.cos(a1) * s, c + math.sin(a1) * s)], fill=255)
-    fade = gfx.rgrad(img.size, (c, c), s * 0.5, [(0, (255, 255, 255, 255)), (1, (255, 255, 255, 0))]).getchannel("A")
+    # the rays thin out to nothing on a circle inside the frame's clear ring
+    fade = gfx.rgrad(img.size, (c, c), s * 0.47, [(0, (255, 255, 255, 255)), (1, (255, 255, 255, 0))]).getchannel("A")
     gfx.paint(img, gfx.intersect(rays, fade), (255, 230, 120, 255), 0.8)
-    frames["upgrade_rays.png"] = gfx.finish(img, 200, 200)
+    frames["upgrade_rays.png"] = gfx.finish_clean(img, 200, 200)
+    # the star's points, the arrow's wings and the sparkle's glow, with their ink, clear of the edge
     img = gfx.canvas(90, 90)
-    widgets.star(img, 45 * SS, 47 * SS, 40 * SS, True)
-    frames["upgrade_star.png"] = gfx.finish(img, 90, 90)
+    widgets.star(img, 45 * SS, 47 * SS, 38 * SS, True)
+    frames["upgrade_star.png"] = gfx.finish_clean(img, 90, 90)
     img = gfx.canvas(70, 90)
     s = SS
-    arrow = gfx.poly_mask(img.size, [(35 * s, 6 * s), (66 * s, 42 * s), (48 * s, 42 * s), (48 * s, 84 * s), (22 * s, 84 * s),
-                                     (22 * s, 42 * s), (4 * s, 42 * s)])
+    arrow = gfx.poly_mask(img.size, [(35 * s, 6 * s), (63 * s, 42 * s), (48 * s, 42 * s), (48 * s, 84 * s), (22 * s, 84 * s),
+                                     (22 * s, 42 * s), (7 * s, 42 * s)])
     gfx.shape(img, arrow, (110, 230, 90), PAL["ink"], 3 * s)
-    frames["upgrade_arrow.png"] = gfx.finish(img, 70, 90)
+    frames["upgrade_arrow.png"] = gfx.finish_clean(img, 70, 90)
     img = gfx.canvas(36, 36)
-    sparkle(img, 18 * SS, 18 * SS, 16 * SS)
-    frames["upgrade_sparkle.png"] = gfx.finish(img, 36, 36)
+    sparkle(img, 18 * SS, 18 * SS, 10.5 * SS)
+    frames["upgrade_sparkle.png"] = gfx.finish_soft(img, 36, 36)
     return frames
 
 

@@ -36,6 +36,7 @@ SHEET_FRAMES = {
     "drop_gold.plist": ["drop_gold_%d.png" % i for i in range(1, 5)],
     "wd_bullet_effect.plist": ["wd_bullet_effect_%d.png" % i for i in range(0, 6)],
     "guaiwu5.plist": ["niu%d.png" % i for i in range(1, 6)],  # the giant bull
+    "UpGrade_Dialog_UI.plist": ["upgrade_rays.png", "upgrade_star.png", "upgrade_arrow.png", "upgrade_sparkle.png"],
 }
 
 
@@ -49,7 +50,7 @@ def loose_frames():
 
 
 def sheet_frames():
-    """(name, alpha array) of the coin, net and giant frames, cut from their sheets."""
+    """(name, alpha array) of the coin, net, giant and level-up decoration frames, cut from their sheets."""
     for plist_name, names in SHEET_FRAMES.items():
         with open(os.path.join(ASSETS, plist_name), "rb") as f:
             data = plistlib.load(f)
@@ -119,7 +120,7 @@ def haze_share(alpha):
 class FrameEdges(unittest.TestCase):
     def test_every_frame_is_whole_and_on_a_clean_ground(self):
         frames = list(loose_frames()) + list(sheet_frames())
-        self.assertEqual(len(frames), len(MONSTER_FRAMES) * 12 + 6 + 6 + 4 + 6 + 5)
+        self.assertEqual(len(frames), len(MONSTER_FRAMES) * 12 + 6 + 6 + 4 + 6 + 5 + 4)
         for name, alpha in frames:
             with self.subTest(frame=name):
                 self.assertEqual(cut_pixels(alpha), 0, "drawn on the outermost %d-pixel ring" % RING)
