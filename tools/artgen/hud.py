@@ -69,11 +69,15 @@ def top_bar():
     w, h = 300, 66
     img = gfx.canvas(w, h)
     W, H = w * SS, h * SS
-    pts = [(0, 0), (W, 0), (W - 30 * SS, H - 4 * SS), (30 * SS, H - 4 * SS)]
-    m = gfx.poly_mask(img.size, pts)
-    m = gfx.shrink(gfx.grow(m, 6 * SS), 6 * SS)
-    body = gfx.subtract(m, gfx.rrect_mask(img.size, (-10, -10, W + 10, 3 * SS), 1))
-    gfx.drop_shadow(img, m, 0, 4 * SS, 4 * SS)
+    # it hangs from the screen's top edge; its sides and its shadow below stay clear of the
+    # picture's other edges
+    side, _, bottom = widgets.margins()
+    # its corners rounded on a larger canvas: at the picture's edge the rounding would spread
+    pad = 8 * SS
+    pts = [(side + pad, 0), (W - side + pad, 0), (W - 30 * SS + pad, H - bottom + pad), (30 * SS + pad, H - bottom + pad)]
+    m = gfx.poly_mask((W + 2 * pad, H + 2 * pad), pts)
+    m = gfx.shrink(gfx.grow(m, 6 * SS), 6 * SS).crop((pad, pad, pad + W, pad + H))
+    gfx.drop_shadow(img, m, 0, widgets.SHADOW_DY, widgets.SHADOW_BLUR)
     gfx.paint(img, m, rgba(INK))
     inner = gfx.shrink(m, 3 * SS)
     gfx.paint(img, inner, gfx.vgrad(img.size, [(0, (60, 40, 110)), (1, (110, 80, 190))]))
@@ -88,7 +92,7 @@ def top_bar():
         hands = gfx.union(gfx.thick_line_mask(img.size, [(cx, 32 * SS), (cx, 23 * SS)], 3 * SS),
                           gfx.thick_line_mask(img.size, [(cx, 32 * SS), (cx + 7 * SS, 34 * SS)], 3 * SS))
         gfx.paint(img, hands, rgba(INK))
-    return gfx.finish(img, w, h)
+    return gfx.finish_clean(img, w, h)
 
 
 def gold_box():
@@ -163,7 +167,8 @@ def cost_base():
     w, h = DOME_W, DOME_H
     img = gfx.canvas(w, h)
     W, H = w * SS, h * SS
-    m = gfx.ellipse_mask(img.size, (4 * SS, 5 * SS, W - 4 * SS, H * 2))
+    e = widgets.margins(0, 0)[0] + 3 * SS  # it stands on the bottom edge; its ink clear of the others
+    m = gfx.ellipse_mask(img.size, (e, e, W - e, H * 2))
     gfx.paint(img, gfx.grow(m, 3 * SS), rgba(INK))
     gfx.paint(img, m, gfx.vgrad(img.size, [(0, (150, 130, 210)), (0.4, (90, 70, 160)), (1, (40, 30, 80))], 5 * SS, H))
     inner = gfx.ellipse_mask(img.size, (18 * SS, 16 * SS, W - 18 * SS, H * 2 - 12 * SS))
@@ -173,7 +178,7 @@ def cost_base():
         a = math.radians(205 + k * 32.5)
         cx, cy = W / 2 + math.cos(a) * (W / 2 - 11 * SS), H + math.sin(a) * (H - 11 * SS) + 4 * SS
         widgets.stud(img, cx, cy, 3.5 * SS)
-    return gfx.finish(img, w, h)
+    return gfx.finish_clean(img, w, h)
 
 
 def cost_plate():

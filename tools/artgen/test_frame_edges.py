@@ -67,16 +67,17 @@ ASSET_ROOT = ASSETS
 FILLS = {
     # backgrounds and full-screen overlays
     *(level.background for level in tables.LEVELS), "ChooseMap5.png", "uidi.png", "Pausedi.png",
-    # panels and plates drawn edge to edge, or standing on a screen edge
-    "shengli.png", "LoseBg.png", "qiandaodi.png", "Pause_Bj.png", "Helpbg.png", "mzsm.png", "TopBg.png",
-    "Game_UI_Box_WpnCost.png", "zidan.png", "czlbnr.png", "SettingsBg.png",
+    # panels drawn edge to edge
+    "shengli.png", "LoseBg.png", "qiandaodi.png", "Pause_Bj.png", "Helpbg.png", "mzsm.png",
+    "zidan.png", "czlbnr.png", "SettingsBg.png",
     # glyph grids: each cell is filled by its glyph
     "GYShuzi.png", "HuangNum.png", "HeiNum.png", "shuziziti.png", "shuzuziti1.png", "timenumm.png",
     # packed sheets (their frames are checked above)
     "drop_gold.png", "wd_bullet_effect.png", "guaiwu5.png", "UpGrade_Dialog_UI.png",
 }
 # Hanging from a screen edge: the sides they are meant to touch.
-HANGS = {"wang.png": ("top",), "wang2.png": ("top", "left"), "xianshu.png": ("top",), "bianfu.png": ("top",)}
+HANGS = {"wang.png": ("top",), "wang2.png": ("top", "left"), "xianshu.png": ("top",), "bianfu.png": ("top",),
+         "TopBg.png": ("top",), "Game_UI_Box_WpnCost.png": ("bottom",)}
 
 
 def shipped_pictures():
