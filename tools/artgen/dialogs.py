@@ -653,7 +653,9 @@ def skill_card(kind, count, drop=0):
 
 
 def ammo_offers():
-    """zidan.png: five ammunition crates placed over their buy buttons, 520 x 300."""
+    """zidan.png: five ammunition crates placed over their buy buttons, 520 x 300. A tile's colours
+    run from 62 above its middle to 58 below it; the tile itself starts 56.5 above its middle, so
+    that the upper row's tiles with their ink keep clear of the picture's top edge."""
     w, h = 520, 300
     img = gfx.canvas(w, h)
     s = SS
@@ -661,7 +663,7 @@ def ammo_offers():
     spots = [(284, 345), (454.4, 345), (624.8, 345), (340.8, 172), (568, 172)]
     for k, (x, y) in enumerate(spots):
         px, py = (x - left) * s, (top - y) * s
-        card = gfx.rrect_mask(img.size, (px - 70 * s, py - 62 * s, px + 70 * s, py + 58 * s), 16 * s)
+        card = gfx.rrect_mask(img.size, (px - 70 * s, py - 56.5 * s, px + 70 * s, py + 58 * s), 16 * s)
         gfx.paint(img, gfx.grow(card, 2 * s), rgba(INK), 0.8)
         gfx.paint(img, card, gfx.vgrad(img.size, [(0, (90, 70, 160)), (1, (50, 36, 100))], py - 62 * s, py + 58 * s))
         hud.ammo_crate(img, px - 12 * s, py - 8 * s, 42 * s, hud.GUNS[k + 1][0])
@@ -669,7 +671,7 @@ def ammo_offers():
         g = g.resize((46 * s, 46 * s), gfx.Image.LANCZOS)
         img.alpha_composite(g, (int(px + 22 * s), int(py - 58 * s)))
         gfx.caption(img, gfx.TIMES + "150", px + 30 * s, py + 30 * s, 26 * s, TXT_TOP, (255, 220, 120), max_w=70 * s)
-    return gfx.finish(img, w, h)
+    return gfx.finish_clean(img, w, h)
 
 
 def owned_plate(w=126, h=56):
@@ -693,7 +695,8 @@ OWNED_COVER_OFFSET = (30, 49.4)
 
 def unlimited_cover(w=72, h=34):
     """AmmoUnlimited.png: over a tile's "x150", just large enough to hide it, in the tile's own
-    colours at that height (the tile runs from (90, 70, 160) at its top to (50, 36, 100) 120 lower;
+    colours at that height (the tile's colours run from (90, 70, 160) 62 above its middle to
+    (50, 36, 100) 120 lower;
     the cover spans 13 to 47 below the middle of it), with the infinity sign. The "x150" with its
     outline is 68 x 30, all the picture holds inside its clear ring: the cover fills that, drawn
     pixel by pixel with a sharp, square edge (in the tile's colours an edge does not show, while a

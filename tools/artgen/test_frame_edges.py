@@ -69,7 +69,7 @@ FILLS = {
     *(level.background for level in tables.LEVELS), "ChooseMap5.png", "uidi.png", "Pausedi.png",
     # panels drawn edge to edge
     "shengli.png", "LoseBg.png", "qiandaodi.png", "Pause_Bj.png", "Helpbg.png", "mzsm.png",
-    "zidan.png", "czlbnr.png", "SettingsBg.png",
+    "czlbnr.png", "SettingsBg.png",
     # glyph grids: each cell is filled by its glyph
     "GYShuzi.png", "HuangNum.png", "HeiNum.png", "shuziziti.png", "shuzuziti1.png", "timenumm.png",
     # packed sheets (their frames are checked above)
