@@ -22,7 +22,9 @@ import unittest
 import numpy as np
 from PIL import Image
 
+import gfx
 import tables
+import widgets
 from test_assets import ASSETS, MONSTER_FRAMES, find
 
 RING = 2               # pixels at the edge that stay clear
@@ -154,6 +156,24 @@ class FrameEdges(unittest.TestCase):
         self.assertEqual((cut_pixels(clean), haze_share(clean) <= FAINT_SHARE), (0, True))
         self.assertGreater(cut_pixels(cut), 0)
         self.assertGreater(haze_share(pale), FAINT_SHARE)
+
+
+class RaisedPieceMargins(unittest.TestCase):
+    def test_the_margins_hold_a_shadow_and_waste_no_room(self):
+        # A raised face drawn in the box widgets.inside gives for its shadow (dy down, blurred by
+        # blur, in supersampled pixels): the drawing keeps the clear ring on every side and comes
+        # within one pixel of it, for short and long, tight and wide shadows.
+        ss = gfx.SS
+        for w, h, dy, blur in ((120, 50, 2 * ss, ss), (120, 50, 0, ss), (80, 80, 4 * ss, 3 * ss),
+                               (60, 30, ss, 2 * ss), (200, 70, 3 * ss, 4 * ss)):
+            with self.subTest(size=(w, h), shadow=(dy, blur)):
+                img = gfx.canvas(w, h)
+                widgets.raised(img, widgets.inside(w, h, dy, blur), 10 * ss, "green", shadow=(dy, blur))
+                alpha = np.asarray(gfx.finish_clean(img, w, h))[:, :, 3]
+                ys, xs = np.nonzero(alpha)
+                for side, clear in (("left", xs.min()), ("top", ys.min()), ("right", w - 1 - xs.max()),
+                                    ("bottom", h - 1 - ys.max())):
+                    self.assertIn(clear, (RING, RING + 1), side)
 
 
 if __name__ == "__main__":
