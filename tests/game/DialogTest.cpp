@@ -1,6 +1,7 @@
 // The dialog base (hit order, pulse, swallowing, closing) and the level-won and level-lost
 // dialogs: the saved result, the stars shown, and where each button leads.
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -14,6 +15,7 @@
 #include "engine/audio/Audio.h"
 #include "engine/base/Clock.h"
 #include "engine/input/Touch.h"
+#include "engine/platform/Graphics.h"
 #include "engine/platform/Platform.h"
 #include "engine/store/SettingsStore.h"
 #include "screens/StartLayer.h"
@@ -427,4 +429,48 @@ TEST_F(DialogTest, WinningAtTheEndOfTheTimeSavesOnceAndConfirmLeadsToTheMap) {
     tap(kRightButton);
     ticks(2);
     EXPECT_STREQ(runningLayerType(), "ChooseLevelScene");
+}
+
+// A result dialog leaves with the battle when its button replaces the scene; for its last
+// frames it is still a picture, over the new scene, shrinking and fading, and then not at all.
+TEST_F(DialogTest, AResultDialogFadesOutOverTheSceneThatReplacesIt) {
+    auto pixelNow = [](Vec2 at) {
+        gfx::beginFrame();
+        director::drawScene();
+        gfx::endFrame();
+        const Color4B c = gfx::pixelAt(static_cast<int>(at.x), static_cast<int>(at.y));
+        return std::vector<int>{c.r, c.g, c.b};
+    };
+    auto distance = [](const std::vector<int>& a, const std::vector<int>& b) {
+        int d = 0;
+        for (size_t i = 0; i < a.size(); ++i) d += std::abs(a[i] - b[i]);
+        return d;
+    };
+    const Vec2 panel{415, 300};  // inside both panels, clear of their captions and pictures
+    for (bool won : {true, false}) {
+        const char* what = won ? "won" : "lost";
+        GameLayer* battle = startBattle(1);
+        ASSERT_TRUE(battle) << what;
+        GameStat = GameMode::TimeOver;
+        danli::getInter()->levelStars = 1;
+        if (won)
+            battle->addChild(GameOver::create(), 10);
+        else
+            battle->addChild(ShiBai::create(), 9);
+        ticks(40);  // arrived, stars and all
+        const std::vector<int> shown = pixelNow(panel);
+
+        tap(kRightButton);
+        ticks(2);
+        ASSERT_STREQ(runningLayerType(), "ChooseLevelScene") << what;
+        EXPECT_EQ(director::leavingCount(), 1) << what;
+        const std::vector<int> leaving = pixelNow(panel);
+        ticks(DialogLayer::kExitTicks);
+        EXPECT_EQ(director::leavingCount(), 0) << what;
+        const std::vector<int> map = pixelNow(panel);
+        ticks(5);
+        ASSERT_EQ(pixelNow(panel), map) << what << ": the map itself stands still there";
+        EXPECT_LT(distance(leaving, shown), distance(leaving, map) / 3) << what;
+        EXPECT_GT(distance(shown, map), 40) << what;  // (the panel violet over the map green)
+    }
 }
