@@ -1,5 +1,7 @@
 // The dialog base (hit order, pulse, swallowing, closing) and the level-won and level-lost
-// dialogs: the saved result, the stars shown, and where each button leads.
+// dialogs: the saved result, the stars shown, where each button leads, their leaving and their
+// plates.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -11,6 +13,7 @@
 #include "battle/GameLayer.h"
 #include "dialogs/BattleAnswers.h"
 #include "dialogs/GameOver.h"
+#include "dialogs/ResultSummary.h"
 #include "dialogs/ShiBai.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Clock.h"
@@ -18,6 +21,7 @@
 #include "engine/platform/Graphics.h"
 #include "engine/platform/Platform.h"
 #include "engine/store/SettingsStore.h"
+#include "engine/text/Labels.h"
 #include "screens/StartLayer.h"
 #include "widgets/DialogLayer.h"
 
@@ -473,4 +477,51 @@ TEST_F(DialogTest, AResultDialogFadesOutOverTheSceneThatReplacesIt) {
         EXPECT_LT(distance(leaving, shown), distance(leaving, map) / 3) << what;
         EXPECT_GT(distance(shown, map), 40) << what;  // (the panel violet over the map green)
     }
+}
+
+// The result plates' read-outs are laid out in boxes: their size (what the driver prints) is the
+// box whatever the font library measures, the letters go where the box's alignment puts them,
+// and a text too long for its box is drawn smaller inside it, never over its neighbour.
+TEST_F(DialogTest, ThePlatesReadOutsKeepTheirBoxesWhateverTheTextMeasures) {
+    auto label = TTFLabel::create("0 catches", "fonts/Quicksand-Bold.ttf", 24);
+    const Size measured = label->getContentSize();
+    ASSERT_GT(measured.width, 60);
+    struct Case {
+        float alignX, x;
+    };
+    for (const Case& c : {Case{0, 0}, Case{0.5f, std::round((150 - measured.width) / 2)}, Case{1, 150 - measured.width}}) {
+        label->setBox({150, 40}, c.alignX);
+        EXPECT_EQ(label->getContentSize(), Size(150, 40)) << c.alignX;
+        const Rect r = label->textRect();
+        EXPECT_EQ(r.origin.x, c.x) << c.alignX;
+        EXPECT_EQ(r.origin.y, std::round((40 - measured.height) / 2)) << c.alignX;
+        EXPECT_EQ(r.size, measured) << c.alignX;
+    }
+    label->setString("1 catch");
+    EXPECT_EQ(label->getContentSize(), Size(150, 40));
+    EXPECT_LT(label->textRect().size.width, measured.width);
+    EXPECT_EQ(label->textRect().maxX(), 150) << "still against the right edge";
+    label->setString("1234567890 catches");
+    EXPECT_EQ(label->getContentSize(), Size(150, 40));
+    EXPECT_EQ(label->textRect().size.width, 150);
+    EXPECT_LT(label->textRect().size.height, measured.height);
+
+    // On the plate, absurd earnings stay inside it, the gold and the catches apart.
+    auto plate = EarningsPlate({123456789, 987654}, 568, 122);
+    std::vector<Rect> texts;
+    Rect inner;
+    for (const auto& child : plate->getChildren()) {
+        if (auto* t = dynamic_cast<TTFLabel*>(child.get()))
+            texts.push_back(t->getNodeToParentTransform().applyToRect(t->textRect()));
+        else if (child->getColor().r == 42)  // the dark inside, within the gold rim
+            inner = child->getBoundingBox();
+    }
+    ASSERT_EQ(texts.size(), 2u);
+    for (const Rect& r : texts) {
+        EXPECT_GE(r.minX(), inner.minX());
+        EXPECT_LE(r.maxX(), inner.maxX());
+        EXPECT_GE(r.minY(), inner.minY() - 1);
+        EXPECT_LE(r.maxY(), inner.maxY() + 1);
+    }
+    EXPECT_LE(texts[0].maxX(), texts[1].minX());
 }
