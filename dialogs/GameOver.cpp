@@ -18,7 +18,7 @@ using namespace engine;
 namespace {
 constexpr int kTagRetry = 0;
 constexpr int kTagConfirm = 1;
-constexpr float kPlateY = 90;         // just under the panel, below its buttons
+constexpr float kPlateY = 122;        // on the panel's bottom edge: clear of its buttons and of the battle's bottom bar
 constexpr int kStarStepTicks = 8;          // between one star's pop and the next
 constexpr float kSideStarScale = 1.5f;     // "xing1.png", 44 units: 66 drawn
 constexpr float kMiddleStarScale = 1.15f;  // "xing2.png", 66 units: 76 drawn

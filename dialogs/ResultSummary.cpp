@@ -12,14 +12,19 @@ using namespace engine;
 
 namespace {
 
-// The caption font, as the battle's task read-outs: a label's size is part of what the driver
-// reports, and the browser's FreeType measures the body font a unit wider than the desktop's.
-const char* const kFont = "fonts/Marker Felt.ttf";
-constexpr float kPlateW = 330, kPlateH = 46;
+// The body font: these are read-outs, not titles. Each label is laid out in a box of its own
+// (TTFLabel::setBox): the font library lays a text out a pixel wider in one build than in
+// another, and a label's size is part of what the driver reports.
+const char* const kFont = "fonts/Quicksand-Bold.ttf";
+constexpr float kTextSize = 24;
+constexpr float kTextHeight = 30;  // the body font's line at that size
+constexpr float kPlateW = 300, kPlateH = 34;
 constexpr float kTaskStep = 104;  // between the centres of two tasks: the panel's inner width in three
 
-Ptr<TTFLabel> text(const std::string& words, float size, Color3B colour) {
-    auto label = TTFLabel::create(words, kFont, size);
+// A read-out in a box w wide, placed across it by alignX.
+Ptr<TTFLabel> text(const std::string& words, float w, float alignX, Color3B colour) {
+    auto label = TTFLabel::create(words, kFont, kTextSize);
+    label->setBox({w, kTextHeight}, alignX);
     label->setTextColor(colour);
     return label;
 }
@@ -43,18 +48,20 @@ Ptr<Node> EarningsPlate(const Earnings& earned, float x, float y) {
     plate->addChild(block(kPlateW, kPlateH, {42, 26, 78}, 255));
     auto coin = Sprite::createWithSpriteFrameName("drop_gold_1.png");
     if (coin) {
-        coin->setScale(0.7f);
-        coin->setPosition(-kPlateW / 2 + 30, 0);
+        coin->setScale(0.56f);
+        coin->setPosition(-kPlateW / 2 + 24, 0);
         plate->addChild(coin);
     }
-    auto gold = text("+" + std::to_string(earned.gold), 28, {255, 226, 120});
+    // the gold from the coin on, the catches up to the right edge, side by side: 110 and 134
+    // units, room for "+9999999" and "9999 catches" before either is drawn smaller to fit
+    auto gold = text("+" + std::to_string(earned.gold), 110, 0, {255, 226, 120});
     gold->setAnchorPoint({0, 0.5f});
-    gold->setPosition(-kPlateW / 2 + 54, 2);
+    gold->setPosition(-kPlateW / 2 + 44, 0);
     plate->addChild(gold);
-    auto caught = text(std::to_string(earned.catches) + (earned.catches == 1 ? " catch" : " catches"), 28,
+    auto caught = text(std::to_string(earned.catches) + (earned.catches == 1 ? " catch" : " catches"), 134, 1,
                        {255, 255, 255});
     caught->setAnchorPoint({1, 0.5f});
-    caught->setPosition(kPlateW / 2 - 18, 2);
+    caught->setPosition(kPlateW / 2 - 12, 0);
     plate->addChild(caught);
     return plate;
 }
@@ -73,7 +80,7 @@ Ptr<Node> TaskRow(int level, float x, float y) {
         icon->setPosition(cx, 16);
         row->addChild(icon);
         // a finished task in green, one still open in the panels' pale gold
-        auto count = text(std::to_string(done) + "/" + std::to_string(target), 24,
+        auto count = text(std::to_string(done) + "/" + std::to_string(target), 96, 0.5f,
                           done >= target ? Color3B{150, 240, 140} : Color3B{255, 236, 190});
         count->setPosition(cx, -22);
         row->addChild(count);

@@ -23,6 +23,7 @@ bool ShengJijiangli::init() {
 }
 
 void ShengJijiangli::InitUI() {
+    ScaleIn();  // arrives and leaves as the other dialogs do, around its own growth and fade
     banner = AddPicture("Levelup.png", kDesignCentreX, kDesignCentreY);
     banner->setScale(kStartScale);
     banner->runAction(Sequence::create({Spawn::create({ScaleTo::create(kGrowSeconds, 1.0f), FadeIn::create(kGrowSeconds)}),

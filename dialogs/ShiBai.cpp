@@ -17,7 +17,7 @@ namespace {
 constexpr int kTagRetry = 0;
 constexpr int kTagBack = 1;
 constexpr float kTaskRowY = 528;  // the panel's top band, above the level's ribbon
-constexpr float kPlateY = 90;     // just under the panel, below its buttons
+constexpr float kPlateY = 122;    // on the panel's bottom edge: clear of its buttons and of the battle's bottom bar
 }  // namespace
 
 Ptr<ShiBai> ShiBai::create() { return createNode<ShiBai>(); }

@@ -1,5 +1,7 @@
 #include "widgets/DialogLayer.h"
 
+#include <algorithm>
+
 #include "engine/actions/Action.h"
 #include "engine/base/DesignSize.h"
 #include "engine/input/Keys.h"
@@ -123,16 +125,36 @@ float DialogLayer::EntranceScale() const {
     return kEntranceFrom + (1 - kEntranceFrom) * easeOutBack(t);
 }
 
+float DialogLayer::ExitProgress() const {
+    if (leftAt_ < 0) return 0;
+    // the first frame drawn after leaving is already on its way; the last is not yet empty
+    const auto elapsed = static_cast<float>(director::frameCount() - leftAt_);
+    return std::clamp(elapsed / (kExitTicks + 1), 0.0f, 1.0f);
+}
+
+float DialogLayer::DrawnScale() const {
+    const float t = ExitProgress();
+    return EntranceScale() * (1 - (1 - kExitTo) * t * (2 - t));  // shrinks fast, then settles
+}
+
 void DialogLayer::ScaleIn(Vec2 pivot) {
     scaleIn_ = true;
     pivot_ = pivot;
-    setDrawScale([this] { return EntranceScale(); }, pivot_);
+    setDrawScale([this] { return DrawnScale(); }, pivot_);
+    setDrawFade([this] { return 1 - ExitProgress(); });
 }
 
 void DialogLayer::KeepStill(Node& part) {
     // the entrance's pivot in the part's own coordinates: scaled back about it, the part stays put
     const Vec2 pivot = part.getNodeToParentTransform().inverse().apply(pivot_);
-    part.setDrawScale([this] { return 1 / EntranceScale(); }, pivot);
+    part.setDrawScale([this] { return 1 / DrawnScale(); }, pivot);
+}
+
+void DialogLayer::onExit() {
+    Layer::onExit();
+    if (!scaleIn_ || leftAt_ >= 0 || !getParent()) return;
+    leftAt_ = director::frameCount();
+    director::keepLeaving(self(), getParent()->getNodeToWorldTransform(), kExitTicks);
 }
 
 void DialogLayer::PopIn(Node& picture, int delayTicks, float finalScale) {

@@ -33,6 +33,12 @@ public:
     // Entering the scene registers the dialog's key listener: it swallows every key, so nothing
     // under the dialog sees one, and presses the button the key is bound to.
     void onEnter() override;
+    // Leaving the scene: a dialog that scales in leaves its picture behind (ScaleIn below).
+    void onExit() override;
+    // How far that picture has gone, 0 (the dialog still in the scene) to 1 (gone).
+    float ExitProgress() const;
+    static constexpr int kExitTicks = 8;
+    static constexpr float kExitTo = 0.92f;
 
     // Touch-began: presses the first button of btnList (list order, not drawing order) whose
     // bounding box contains the point. Always claims the touch, so nothing under the dialog sees it.
@@ -74,6 +80,10 @@ protected:
     // still (the backdrop, a dim of its own) stay as they are. Drawn only: every node's scale,
     // box and hit test is the final one from the first tick, so a tap lands as it always did.
     // pivot: the point it grows from (a board hanging from the top edge grows from there).
+    // And it leaves: the tick it leaves the scene (Close, or the scene replaced under it) it is
+    // out of the tree as before, and what stays is a picture only (director::keepLeaving),
+    // drawn for kExitTicks frames shrinking towards kExitTo about the same pivot and fading
+    // out, the parts kept still (the dim) fading with it.
     void ScaleIn(engine::Vec2 pivot = {engine::kDesignCentreX, engine::kDesignCentreY});
     void KeepStill(engine::Node& part);
     // A picture that pops in, one after another: hidden until delayTicks after the entrance
@@ -84,6 +94,7 @@ protected:
     static constexpr int kEntranceTicks = 12;
     static constexpr float kEntranceFrom = 0.6f;
     static constexpr int kPopTicks = 10;
+
     // The shops' common frame, in drawing order: backdrop, the nets hanging from the top, the
     // panel, its close button (tagged closeTag), the spider's thread and the spider.
     void AddShopFrame(int closeTag);
@@ -98,10 +109,12 @@ protected:
 
 private:
     int64_t TicksSinceEntrance() const;
+    float DrawnScale() const;  // the entrance's and the exit's scale together
 
     float pulseSeconds_;
     bool scaleIn_ = false;
     engine::Vec2 pivot_{engine::kDesignCentreX, engine::kDesignCentreY};
     int64_t enteredAt_ = -1;  // the frame count when the dialog entered the scene
+    int64_t leftAt_ = -1;     // ... and when it left it
     engine::Ptr<engine::KeyListener> keyListener_;
 };

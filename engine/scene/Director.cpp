@@ -1,5 +1,8 @@
 #include "engine/scene/Director.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "engine/actions/ActionManager.h"
 #include "engine/assets/TextureCache.h"
 #include "engine/base/Clock.h"
@@ -18,6 +21,13 @@ int64_t gDrawnSceneSerial = -1;  // the last scene drawn
 int64_t gFrames = 0;
 bool gStats = false;
 bool gAnimating = true;
+
+struct Leaving {
+    Ptr<Node> node;
+    Affine parentToWorld;
+    int64_t lastFrame;  // drawn while frameCount() is at most this
+};
+std::vector<Leaving> gLeaving;
 
 void swapScenes() {
     if (!gNext) return;
@@ -62,6 +72,7 @@ void tick() {
     saveNotice::update();
     ++gFrames;
     clock::advanceFrame();
+    std::erase_if(gLeaving, [](const Leaving& l) { return gFrames > l.lastFrame; });
 }
 
 void drawScene() {
@@ -71,11 +82,22 @@ void drawScene() {
         textures::decodeAhead([] { gRunning->visit(Affine{}); });
     }
     gRunning->visit(Affine{});
+    for (size_t i = 0; i < gLeaving.size(); ++i) {
+        const Ptr<Node> node = gLeaving[i].node;  // (a visit changes nothing, but keep it alive)
+        node->visit(gLeaving[i].parentToWorld);
+    }
     textures::frameDrawn();
     saveNotice::draw();  // over the scene, never part of it
 }
 
 int64_t frameCount() { return gFrames; }
+
+void keepLeaving(const Ptr<Node>& node, const Affine& parentToWorld, int ticks) {
+    if (!node || ticks <= 0) return;
+    gLeaving.push_back({node, parentToWorld, gFrames + ticks});
+}
+
+int leavingCount() { return static_cast<int>(gLeaving.size()); }
 
 void setDisplayStats(bool on) {
     gStats = on;
@@ -102,6 +124,7 @@ void end() {
         gRunning->cleanupTree();
     }
     gRunning = nullptr;
+    gLeaving.clear();  // (after the exit above, which may have left some)
     gFrames = 0;  // a director started again counts its ticks from 0, as at the program's start
     saveNotice::reset();
 }

@@ -3,7 +3,8 @@
 // the pointer, the controller: one queue), then step the stick's pointer; 2. step the running
 // actions; 3. call the scheduled per-frame updates; 4. swap in a scene asked for with
 // replaceScene; 5. write changed settings; 6. update the save notice; then the virtual clock
-// moves on by 1/60 s. Drawing is separate.
+// moves on by 1/60 s. Drawing is separate: the running scene, then the pictures of nodes that
+// have left it (keepLeaving), then the save notice.
 #pragma once
 
 #include <cstdint>
@@ -18,6 +19,12 @@ Scene* getRunningScene();                        // The running scene, or nullpt
 void tick();                                     // One fixed 1/60 s step
 void drawScene();                                // Draw the running scene (changes nothing)
 int64_t frameCount();                            // Ticks run so far
+// A node that has just left the scene (a dialog closing) stays a picture for `ticks` more ticks
+// (drawn while frameCount() is at most its value now plus ticks): over the running scene, with
+// the transform its parent had, while it is part of no tree, so no touch, key, update or driver
+// answer reaches it. Released by the tick after that.
+void keepLeaving(const Ptr<Node>& node, const Affine& parentToWorld, int ticks);
+int leavingCount();                              // Such pictures kept now
 void setDisplayStats(bool on);                   // Frame statistics on or off
 bool isDisplayStats();
 void stopAnimation();                            // No ticks and no drawing until startAnimation

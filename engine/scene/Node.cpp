@@ -12,6 +12,7 @@ namespace engine {
 namespace {
 
 uint32_t gArrivalCounter = 0;
+float gDrawFade = 1;  // under the nodes being visited now
 constexpr float kDegToRad = 3.14159265358979323846f / 180.0f;
 
 }  // namespace
@@ -273,12 +274,23 @@ void Node::visit(const Affine& parentToWorld) {
         if (s <= 0) return;
         if (s != 1) world = world * Affine{s, 0, 0, s, drawPivot_.x * (1 - s), drawPivot_.y * (1 - s)};
     }
+    const float outerFade = gDrawFade;
+    if (drawFade_) {
+        const float f = drawFade_();
+        if (!(f > 0)) return;
+        if (f < 1) gDrawFade = outerFade * f;
+    }
     sortChildrenIfNeeded();
     size_t i = 0;
     for (; i < children_.size() && children_[i]->getDrawOrder() < 0; ++i) children_[i]->visit(world);
     draw(world);
     for (; i < children_.size(); ++i) children_[i]->visit(world);
+    gDrawFade = outerFade;
 }
+
+void Node::setDrawFade(std::function<float()> fade) { drawFade_ = std::move(fade); }
+
+float drawFade() { return gDrawFade; }
 
 void Node::setDrawScale(std::function<float()> scale, Vec2 pivot) {
     drawScale_ = std::move(scale);

@@ -113,6 +113,10 @@ public:
     // they are. scale() is asked at every draw (it may read the frame count, never change state);
     // 1 adds nothing, 0 or less hides the node; an empty function removes the flourish.
     void setDrawScale(std::function<float()> scale, Vec2 pivot);
+    // A drawing-only fade, the same kind of flourish: the node and its children are drawn with
+    // their opacity times fade() (0..1, asked at every draw); getOpacity() and what the driver
+    // reports stay as they are. An empty function removes it.
+    void setDrawFade(std::function<float()> fade);
 
     // Engine-internal bookkeeping, used by the action manager and touch dispatch.
     std::vector<Ptr<Action>>& actionList() { return actions_; }
@@ -145,6 +149,7 @@ private:
 
     std::function<float()> drawScale_;
     Vec2 drawPivot_;
+    std::function<float()> drawFade_;
 
     mutable Affine local_;
     mutable bool localDirty_ = true;
@@ -154,6 +159,10 @@ private:
     bool updateScheduled_ = false;
     bool running_ = false;
 };
+
+// The fade that the nodes being drawn now are under (the product of their ancestors' draw
+// fades; 1 outside a visit): every picture's opacity is multiplied by it when drawn.
+float drawFade();
 
 // Create a node of type T and run its init(); nullptr when init() fails.
 template <class T, class... Args>

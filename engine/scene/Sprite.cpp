@@ -16,6 +16,7 @@ Ptr<SpriteFrame> placeholderFrame(const std::string& name) {
 }  // namespace
 
 void drawTexturedRect(Texture* texture, Rect source, const Affine& m, Rect content, Color4B color) {
+    if (const float fade = drawFade(); fade < 1) color.a = static_cast<uint8_t>(std::lround(color.a * fade));
     if (color.a == 0 || content.size.width <= 0 || content.size.height <= 0) return;
     float lx = std::hypot(m.a, m.b), ly = std::hypot(m.c, m.d);
     if (lx == 0 || ly == 0) return;

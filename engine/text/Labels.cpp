@@ -1,5 +1,7 @@
 #include "engine/text/Labels.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdint>
 
 #include "engine/assets/FileUtils.h"
@@ -154,20 +156,36 @@ void TTFLabel::render() {
         w = static_cast<int>(text_.size() * size_ * 0.5f);
         h = static_cast<int>(size_);
     }
-    setContentSize({static_cast<float>(w), static_cast<float>(h)});
+    measured_ = {static_cast<float>(w), static_cast<float>(h)};
+    if (!boxed_) setContentSize(measured_);
+}
+
+void TTFLabel::setBox(Size box, float alignX) {
+    boxed_ = true;
+    alignX_ = std::clamp(alignX, 0.0f, 1.0f);
+    setContentSize(box);
+}
+
+Rect TTFLabel::textRect() const {
+    if (!boxed_) return {0, 0, measured_.width, measured_.height};
+    const Size box = getContentSize();
+    const float fit = measured_.width > box.width && measured_.width > 0 ? box.width / measured_.width : 1;
+    const float w = measured_.width * fit, h = measured_.height * fit;
+    // whole units, so that letters drawn at scale 1 stay on the pixel grid
+    return {std::round((box.width - w) * alignX_), std::round((box.height - h) / 2), w, h};
 }
 
 void TTFLabel::draw(const Affine& world) {
-    Size cs = getContentSize();
-    if (cs.width <= 0) return;
+    if (measured_.width <= 0) return;
+    const Rect at = textRect();
     Color3B c = getColor();
     Color4B color{c.r, c.g, c.b, getOpacity()};
     if (!texture_) {
         color.a = static_cast<uint8_t>(color.a / 3);
-        drawTexturedRect(nullptr, {}, world, {0, 0, cs.width, cs.height}, color);
+        drawTexturedRect(nullptr, {}, world, at, color);
         return;
     }
-    drawTexturedRect(texture_, {0, 0, cs.width, cs.height}, world, {0, 0, cs.width, cs.height}, color);
+    drawTexturedRect(texture_, {0, 0, measured_.width, measured_.height}, world, at, color);
 }
 
 }  // namespace engine

@@ -55,6 +55,13 @@ public:
     void setString(const std::string& text);                          // Show a text
     const std::string& getString() const { return text_; }
     void setTextColor(Color3B color) { setColor(color); }              // Colour of the letters
+    // A laid-out box: from now on the label's content size is the box, whatever its text
+    // measures, and the text is drawn inside it: placed across by alignX (0 left, 0.5 centred,
+    // 1 right), centred upright, scaled down to fit if it is wider. The font library measures a
+    // text a pixel wider or narrower from build to build (how it places each letter), so what
+    // the label reports (its size, its box, what the driver prints) stays the same on all of them.
+    void setBox(Size box, float alignX);
+    Rect textRect() const;                                            // Where the letters go, in the content
     void draw(const Affine& world) override;
 
 private:
@@ -62,6 +69,9 @@ private:
     std::string text_, fontPath_, fontName_;
     float size_ = 12;
     Texture* texture_ = nullptr;
+    Size measured_;              // the text's own size, as the font library laid it out
+    bool boxed_ = false;
+    float alignX_ = 0.5f;
     bool fontMissing_ = false;
 };
 

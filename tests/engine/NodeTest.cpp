@@ -3,6 +3,9 @@
 
 #include "EngineFixture.h"
 #include "engine/actions/Action.h"
+#include "engine/input/Touch.h"
+#include "engine/platform/Graphics.h"
+#include "engine/platform/Platform.h"
 #include "engine/scene/Sprite.h"
 
 using namespace engine;
@@ -198,4 +201,95 @@ TEST_F(EngineTest, ADrawScaleChangesOnlyThePicture) {
     parent->setDrawScale(nullptr, {});
     director::drawScene();
     expectRectNear(parent->drawn, {150, 80, 100, 40});
+}
+
+namespace {
+// A blank sprite of a colour, centred at (x, y).
+Ptr<Sprite> solid(Color3B colour, float w, float h, float x, float y) {
+    auto s = Sprite::create();
+    s->setTextureRect({0, 0, w, h});
+    s->setColor(colour);
+    s->setPosition(x, y);
+    return s;
+}
+// The screen's pixel at (x, y) once the director has drawn a picture.
+Color4B shownAt(int x, int y) {
+    gfx::beginFrame();
+    director::drawScene();
+    gfx::endFrame();
+    return gfx::pixelAt(x, y);
+}
+}  // namespace
+
+// A drawing-only fade: the picture of the node and its children is drawn fainter, while the
+// opacity each reports (what the driver prints) is its own.
+TEST_F(EngineTest, ADrawFadeChangesOnlyThePicture) {
+    ASSERT_TRUE(platform::openHeadless());
+    auto scene = runScene();
+    scene->addChild(solid({0, 0, 255}, 1136, 640, 568, 320));
+    auto group = Node::create();
+    auto red = solid({255, 0, 0}, 100, 100, 200, 200);
+    group->addChild(red);
+    scene->addChild(group);
+
+    EXPECT_EQ(shownAt(200, 200).r, 255);
+    float fade = 0.5f;
+    group->setDrawFade([&fade] { return fade; });
+    Color4B half = shownAt(200, 200);
+    EXPECT_NEAR(half.r, 128, 2);
+    EXPECT_NEAR(half.b, 127, 2);
+    EXPECT_EQ(red->getOpacity(), 255);
+    fade = 0;
+    EXPECT_EQ(shownAt(200, 200).b, 255);
+    EXPECT_EQ(shownAt(200, 200).r, 0);
+    group->setDrawFade(nullptr);
+    EXPECT_EQ(shownAt(200, 200).r, 255);
+    // The fade is the group's alone: a sibling drawn after it is at full strength.
+    group->setDrawFade([] { return 0.5f; });
+    scene->addChild(solid({0, 255, 0}, 50, 50, 400, 200));
+    EXPECT_EQ(shownAt(400, 200).g, 255);
+    platform::close();
+}
+
+// A node that has left the tree and is kept leaving is a picture only: drawn over the scene where
+// its parent put it, until its ticks have run, while no touch reaches it and the tree has it not.
+TEST_F(EngineTest, ALeavingNodeIsAPictureOverTheSceneUntilItsTicksHaveRun) {
+    ASSERT_TRUE(platform::openHeadless());
+    auto scene = runScene();
+    scene->addChild(solid({0, 0, 255}, 1136, 640, 568, 320));
+    auto holder = Node::create();
+    holder->setPosition(100, 0);
+    scene->addChild(holder);
+    auto leaving = solid({255, 0, 0}, 100, 100, 468, 320);  // (568, 320) on the screen
+    holder->addChild(leaving);
+    int touched = 0;
+    auto listener = TouchListener::create();
+    listener->onTouchBegan = [&touched](const Touch&) { return ++touched > 0; };
+    touch::addListener(listener, leaving.get());
+    ticks(1);
+
+    const Affine parentToWorld = holder->getNodeToWorldTransform();
+    leaving->removeFromParent();  // its touch listener stays: out of the tree, nothing asks it
+    director::keepLeaving(leaving, parentToWorld, 3);
+    scene->addChild(solid({0, 255, 0}, 40, 40, 700, 320));  // added to the scene after it left
+    EXPECT_TRUE(holder->getChildren().empty());
+    EXPECT_EQ(director::leavingCount(), 1);
+    for (int t = 0; t <= 3; ++t) {
+        EXPECT_EQ(shownAt(568, 320).r, 255) << "after " << t << " ticks";
+        EXPECT_EQ(shownAt(700, 320).g, 255) << "the scene still shows";
+        touch::deliver(TouchPhase::Began, 1, {568, 320});
+        touch::deliver(TouchPhase::Ended, 1, {568, 320});
+        ticks(1);
+    }
+    EXPECT_EQ(touched, 0);
+    EXPECT_EQ(director::leavingCount(), 0);
+    EXPECT_EQ(shownAt(568, 320).b, 255);
+    EXPECT_EQ(shownAt(568, 320).r, 0);
+    EXPECT_EQ(leaving.use_count(), 1) << "released by the director";
+
+    // Kept when the scene ends (a program that quits) it goes with the scenes.
+    director::keepLeaving(leaving, parentToWorld, 3);
+    director::end();
+    EXPECT_EQ(director::leavingCount(), 0);
+    platform::close();
 }

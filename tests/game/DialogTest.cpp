@@ -1,6 +1,9 @@
 // The dialog base (hit order, pulse, swallowing, closing) and the level-won and level-lost
-// dialogs: the saved result, the stars shown, and where each button leads.
+// dialogs: the saved result, the stars shown, where each button leads, their leaving and their
+// plates.
+#include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -10,12 +13,15 @@
 #include "battle/GameLayer.h"
 #include "dialogs/BattleAnswers.h"
 #include "dialogs/GameOver.h"
+#include "dialogs/ResultSummary.h"
 #include "dialogs/ShiBai.h"
 #include "engine/audio/Audio.h"
 #include "engine/base/Clock.h"
 #include "engine/input/Touch.h"
+#include "engine/platform/Graphics.h"
 #include "engine/platform/Platform.h"
 #include "engine/store/SettingsStore.h"
+#include "engine/text/Labels.h"
 #include "screens/StartLayer.h"
 #include "widgets/DialogLayer.h"
 
@@ -427,4 +433,95 @@ TEST_F(DialogTest, WinningAtTheEndOfTheTimeSavesOnceAndConfirmLeadsToTheMap) {
     tap(kRightButton);
     ticks(2);
     EXPECT_STREQ(runningLayerType(), "ChooseLevelScene");
+}
+
+// A result dialog leaves with the battle when its button replaces the scene; for its last
+// frames it is still a picture, over the new scene, shrinking and fading, and then not at all.
+TEST_F(DialogTest, AResultDialogFadesOutOverTheSceneThatReplacesIt) {
+    auto pixelNow = [](Vec2 at) {
+        gfx::beginFrame();
+        director::drawScene();
+        gfx::endFrame();
+        const Color4B c = gfx::pixelAt(static_cast<int>(at.x), static_cast<int>(at.y));
+        return std::vector<int>{c.r, c.g, c.b};
+    };
+    auto distance = [](const std::vector<int>& a, const std::vector<int>& b) {
+        int d = 0;
+        for (size_t i = 0; i < a.size(); ++i) d += std::abs(a[i] - b[i]);
+        return d;
+    };
+    const Vec2 panel{415, 300};  // inside both panels, clear of their captions and pictures
+    for (bool won : {true, false}) {
+        const char* what = won ? "won" : "lost";
+        GameLayer* battle = startBattle(1);
+        ASSERT_TRUE(battle) << what;
+        GameStat = GameMode::TimeOver;
+        danli::getInter()->levelStars = 1;
+        if (won)
+            battle->addChild(GameOver::create(), 10);
+        else
+            battle->addChild(ShiBai::create(), 9);
+        ticks(40);  // arrived, stars and all
+        const std::vector<int> shown = pixelNow(panel);
+
+        tap(kRightButton);
+        ticks(2);
+        ASSERT_STREQ(runningLayerType(), "ChooseLevelScene") << what;
+        EXPECT_EQ(director::leavingCount(), 1) << what;
+        const std::vector<int> leaving = pixelNow(panel);
+        ticks(DialogLayer::kExitTicks);
+        EXPECT_EQ(director::leavingCount(), 0) << what;
+        const std::vector<int> map = pixelNow(panel);
+        ticks(5);
+        ASSERT_EQ(pixelNow(panel), map) << what << ": the map itself stands still there";
+        EXPECT_LT(distance(leaving, shown), distance(leaving, map) / 3) << what;
+        EXPECT_GT(distance(shown, map), 40) << what;  // (the panel violet over the map green)
+    }
+}
+
+// The result plates' read-outs are laid out in boxes: their size (what the driver prints) is the
+// box whatever the font library measures, the letters go where the box's alignment puts them,
+// and a text too long for its box is drawn smaller inside it, never over its neighbour.
+TEST_F(DialogTest, ThePlatesReadOutsKeepTheirBoxesWhateverTheTextMeasures) {
+    auto label = TTFLabel::create("0 catches", "fonts/Quicksand-Bold.ttf", 24);
+    const Size measured = label->getContentSize();
+    ASSERT_GT(measured.width, 60);
+    struct Case {
+        float alignX, x;
+    };
+    for (const Case& c : {Case{0, 0}, Case{0.5f, std::round((150 - measured.width) / 2)}, Case{1, 150 - measured.width}}) {
+        label->setBox({150, 40}, c.alignX);
+        EXPECT_EQ(label->getContentSize(), Size(150, 40)) << c.alignX;
+        const Rect r = label->textRect();
+        EXPECT_EQ(r.origin.x, c.x) << c.alignX;
+        EXPECT_EQ(r.origin.y, std::round((40 - measured.height) / 2)) << c.alignX;
+        EXPECT_EQ(r.size, measured) << c.alignX;
+    }
+    label->setString("1 catch");
+    EXPECT_EQ(label->getContentSize(), Size(150, 40));
+    EXPECT_LT(label->textRect().size.width, measured.width);
+    EXPECT_EQ(label->textRect().maxX(), 150) << "still against the right edge";
+    label->setString("1234567890 catches");
+    EXPECT_EQ(label->getContentSize(), Size(150, 40));
+    EXPECT_EQ(label->textRect().size.width, 150);
+    EXPECT_LT(label->textRect().size.height, measured.height);
+
+    // On the plate, absurd earnings stay inside it, the gold and the catches apart.
+    auto plate = EarningsPlate({123456789, 987654}, 568, 122);
+    std::vector<Rect> texts;
+    Rect inner;
+    for (const auto& child : plate->getChildren()) {
+        if (auto* t = dynamic_cast<TTFLabel*>(child.get()))
+            texts.push_back(t->getNodeToParentTransform().applyToRect(t->textRect()));
+        else if (child->getColor().r == 42)  // the dark inside, within the gold rim
+            inner = child->getBoundingBox();
+    }
+    ASSERT_EQ(texts.size(), 2u);
+    for (const Rect& r : texts) {
+        EXPECT_GE(r.minX(), inner.minX());
+        EXPECT_LE(r.maxX(), inner.maxX());
+        EXPECT_GE(r.minY(), inner.minY() - 1);
+        EXPECT_LE(r.maxY(), inner.maxY() + 1);
+    }
+    EXPECT_LE(texts[0].maxX(), texts[1].minX());
 }

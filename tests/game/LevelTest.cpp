@@ -189,6 +189,7 @@ TEST_F(LevelTest, TheBannerPlaysOverTheRunningBattleThenTheBonusIsPaid) {
     ticks(1);  // the banner ends and the battle answers "shengji" in the same tick
     EXPECT_TRUE(banners().empty());
     EXPECT_EQ(touch::listenerCount(keep.get()), 0);
+    EXPECT_EQ(director::leavingCount(), 1);  // it leaves as every dialog does (faded out by now)
     EXPECT_EQ(GameStat, GameMode::Gameing);
     EXPECT_EQ(settings().getInt("Meney"), 1000 + 2 * 15 + 100);
     EXPECT_EQ(stateOf(battle).gold, 1130);

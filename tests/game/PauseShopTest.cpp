@@ -464,3 +464,57 @@ TEST_F(PauseShopTest, NoTouchOnAnOpenDialogReachesTheBattle) {
         EXPECT_EQ(dialogCount(battle), 1) << mode;
     }
 }
+
+// --- Leaving ----------------------------------------------------------------------------------
+
+// A dialog leaves the tree, its listeners and the battle's answers on the tick it always did;
+// what stays for kExitTicks frames is a picture only, so a tap where its button was is a shot.
+TEST_F(PauseShopTest, AClosedDialogIsOnlyAPictureWhileItLeaves) {
+    struct Case {
+        Vec2 opener, close;
+        int actTicks;
+        const char* dialog;
+    };
+    const Case cases[] = {
+        {kPauseButton, kContinue, kPauseActTicks, "PauseLayer"},
+        {kAmmoBag, kAmmoClose, kShopActTicks, "ButtleShop"},
+        {kSkillShopButton, kSkillClose, kShopActTicks, "BuySkill"},
+    };
+    for (const Case& c : cases) {
+        GameLayer* battle = startBattle();
+        ASSERT_TRUE(battle) << c.dialog;
+        tap(c.opener);
+        auto dialogs = childrenOf<DialogLayer>(battle);
+        ASSERT_EQ(dialogs.size(), 1u) << c.dialog;
+        NodePtr dialog = dialogs[0]->self();
+        auto* layer = dialogs[0];
+        ticks(20);  // arrived
+        EXPECT_EQ(director::leavingCount(), 0) << c.dialog;
+        EXPECT_EQ(layer->ExitProgress(), 0) << c.dialog;
+
+        tap(c.close);
+        ticks(c.actTicks - 1);
+        EXPECT_EQ(dialogCount(battle), 1) << c.dialog;
+        EXPECT_EQ(director::leavingCount(), 0) << c.dialog;
+        ticks(1);
+        EXPECT_EQ(dialogCount(battle), 0) << c.dialog;  // as before: gone on the action's tick
+        EXPECT_EQ(dialog->getParent(), nullptr) << c.dialog;
+        EXPECT_EQ(touch::listenerCount(dialog.get()), 0) << c.dialog;
+        EXPECT_EQ(director::leavingCount(), 1) << c.dialog;
+        const float first = layer->ExitProgress();
+        EXPECT_GT(first, 0) << c.dialog;
+
+        ticks(1);
+        ASSERT_EQ(GameStat, GameMode::Gameing) << c.dialog;
+        tap(c.close);  // where the button was: the battle's, a shot
+        EXPECT_EQ(stateOf(battle).bullets.size(), 1u) << c.dialog;
+        EXPECT_LT(settings().getInt("Meney"), 1000) << c.dialog;
+        EXPECT_GT(layer->ExitProgress(), first) << c.dialog;
+        EXPECT_LT(layer->ExitProgress(), 1) << c.dialog;
+
+        ticks(DialogLayer::kExitTicks - 2);
+        EXPECT_EQ(director::leavingCount(), 1) << c.dialog;
+        ticks(1);
+        EXPECT_EQ(director::leavingCount(), 0) << c.dialog;  // the picture is gone too
+    }
+}
