@@ -90,7 +90,9 @@ TEST_F(EngineTest, CharMapCountMovesOnTheFirstTickAndNeverPassesItsNumber) {
         for (int tick = 1; tick <= 30; ++tick) {
             ticks(1);
             const int now = std::stoi(label->shownText());
-            if (tick == 1) EXPECT_GT(now, 1000) << "the first tick after the change shows a step";
+            if (tick == 1) {
+                EXPECT_GT(now, 1000) << "the first tick after the change shows a step";
+            }
             EXPECT_GE(now, shown) << "tick " << tick;
             EXPECT_LE(now, 1000 + step) << "tick " << tick;
             shown = now;
