@@ -94,10 +94,11 @@ void GameLayer::Buttleupdate() {
 }
 
 // The task step may win the level; the coin, the capture animation and the experience follow
-// all the same.
+// all the same. The capture is counted first: a won dialog opened by the task step shows the
+// count on its plate, and the capture that won is one of the battle's.
 void GameLayer::Capture(NPC* npc) {
-    PanDuanIsRenWu(npc->npcKind);
     catches = addAmount(catches, 1);
+    PanDuanIsRenWu(npc->npcKind);
     CreateGold(npc->getPosition(), npc->goldValue * BeiShu);
     npc->DeleOver();
     AddExperience(npc->expValue);

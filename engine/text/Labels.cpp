@@ -71,11 +71,12 @@ std::string CharMapLabel::shownText() const {
     if (!counting_) return text_;
     const int64_t ticks = director::frameCount() - countStart_;
     if (ticks >= countTicks_ || ticks < 0) return text_;
-    // ease out: most of the way early, the last figures ticking over slowly
+    // ease out: most of the way early, the last figures ticking over slowly. Rounded up, so that
+    // a small step (a coin of 1 gold) shows on the first tick rather than only at the end.
     const double t = static_cast<double>(ticks) / countTicks_;
     const double eased = 1 - (1 - t) * (1 - t);
-    const int64_t value = countFrom_ + static_cast<int64_t>(static_cast<double>(countTo_ - countFrom_) * eased);
-    return std::to_string(value);
+    const auto climbed = static_cast<int64_t>(std::ceil(static_cast<double>(countTo_ - countFrom_) * eased));
+    return std::to_string(std::min(countTo_, countFrom_ + climbed));
 }
 
 bool CharMapLabel::glyphRect(unsigned char c, Rect& out) {

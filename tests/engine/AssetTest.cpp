@@ -76,6 +76,31 @@ TEST_F(EngineTest, CharMapCountsUpToALargerNumberWhileItsTextIsTheNewOne) {
     EXPECT_EQ(plain->shownText(), "9");
 }
 
+// A count moves on the tick after the number changes, however small the step: a coin of 1 gold
+// must show in the figure while its "+1" still rises, not half a second later at the count's end.
+TEST_F(EngineTest, CharMapCountMovesOnTheFirstTickAndNeverPassesItsNumber) {
+    runScene();
+    for (int step : {1, 3, 130}) {
+        SCOPED_TRACE(step);
+        auto label = CharMapLabel::create("1000", "glyphs_30x20.png", 3, 10, '/');
+        label->setCountUp(30);
+        label->setString(std::to_string(1000 + step));
+        int shown = std::stoi(label->shownText());
+        EXPECT_EQ(shown, 1000);  // the tick of the change still draws the old figure
+        for (int tick = 1; tick <= 30; ++tick) {
+            ticks(1);
+            const int now = std::stoi(label->shownText());
+            if (tick == 1) {
+                EXPECT_GT(now, 1000) << "the first tick after the change shows a step";
+            }
+            EXPECT_GE(now, shown) << "tick " << tick;
+            EXPECT_LE(now, 1000 + step) << "tick " << tick;
+            shown = now;
+        }
+        EXPECT_EQ(shown, 1000 + step);
+    }
+}
+
 TEST_F(EngineTest, SpriteSheetRegistersFramesInsideItsPicture) {
     EXPECT_TRUE(frames::addSpriteFramesWithFile("sheet.plist"));
     auto left = frames::getSpriteFrameByName("left.png");

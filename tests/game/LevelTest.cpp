@@ -1,6 +1,7 @@
 // Player levels: the experience step of a capture, the level-up with its banner over the running
 // battle, the gold paid when the banner ends, the level clock given back, and a banner that
 // outlives its battle (won, or out of time, under it).
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -17,6 +18,7 @@
 #include "dialogs/ShiBai.h"
 #include "engine/input/Touch.h"
 #include "engine/store/SettingsStore.h"
+#include "engine/text/Labels.h"
 #include "hud/GameUI.h"
 #include "hud/LevelUpMeney.h"
 #include "screens/StartLayer.h"
@@ -141,6 +143,29 @@ TEST_F(LevelTest, TheBattleCountsWhatItEarnedForTheResultDialogs) {
     EXPECT_EQ(battle->Earned().gold, value);
     battle->Give(Goods::Gold(500));
     EXPECT_EQ(battle->Earned().gold, value);
+    EXPECT_EQ(battle->Earned().catches, 1);
+}
+
+// The capture that finishes the last task opens the won dialog in the middle of its own steps;
+// the dialog's plate reads the battle's count then, and that capture is one of the battle's.
+TEST_F(LevelTest, TheCaptureThatWinsTheLevelIsOnTheWonDialogsPlate) {
+    settings().setInt("RenWu1", 50);
+    settings().setInt("RenWu2", 50);
+    settings().setInt("RenWu3", 49);  // level 0's third task: kind 2, one capture short
+    start(1, 0);
+    battle->Capture(monster(2));
+    ASSERT_EQ(GameStat, GameMode::shengli);
+    auto dialogs = childrenOf<GameOver>();
+    ASSERT_EQ(dialogs.size(), 1u);
+    std::vector<std::string> texts;
+    std::vector<const Node*> open{dialogs[0]};
+    while (!open.empty()) {
+        const Node* node = open.back();
+        open.pop_back();
+        if (auto* label = dynamic_cast<const TTFLabel*>(node)) texts.push_back(label->getString());
+        for (const auto& child : node->getChildren()) open.push_back(child.get());
+    }
+    EXPECT_EQ(std::count(texts.begin(), texts.end(), "1 catch"), 1) << ::testing::PrintToString(texts);
     EXPECT_EQ(battle->Earned().catches, 1);
 }
 
