@@ -339,12 +339,13 @@ function canvasDrawn(page, scale = 1, software = false) {
 // The title's buttons are drawn where a press reaches them: at design points inside four of
 // its pictures the screen shows the picture's own colour there (a picture cut or shifted by the
 // canvas shows sky or grass instead), and a press on the drawn sound button switches the sound.
-// [picture, its place, a point of it from its centre (the picture's rows run down)].
+// [picture, its place, a point of it from its centre (the picture's rows run down), where its face
+// is of one colour, clear of the rim's and the icon's edges].
 const kDrawnAt = [
   ['StartBtn.png', [568, 96], [-100, -20]],
-  ['BtnHelp.png', [113.6, 576], [0, 25]],
-  ['BtnSettings.png', [340.8, 576], [0, 25]],
-  ['SYK.png', [1022.4, 576], [0, 25]],
+  ['BtnHelp.png', [113.6, 576], [0, 22]],
+  ['BtnSettings.png', [340.8, 576], [0, 22]],
+  ['SYK.png', [1022.4, 576], [0, 22]],
 ];
 const kSound = [1022.4, 576];
 
