@@ -11,7 +11,7 @@ button away from its corner, a bullet too small to see, a task count running int
 import os
 import unittest
 
-from PIL import Image, ImageChops, ImageDraw, ImageFont
+from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
 
 import tables
 
@@ -208,6 +208,26 @@ class Battle(unittest.TestCase):
                                         "the display hides part of the barrel")
                 self.assertGreaterEqual(seen.histogram()[255], 0.6 * gun.histogram()[255],
                                         "the display hides most of the cannon")
+
+    FIRE_AT = 0.4      # GameLayer::CreateButtle lights the fire this far up the cannon's height
+    FIRE_FRAMES = ["paohuo%d.png" % n for n in range(1, 5)]  # the burst; the fifth only fades
+
+    def test_the_muzzle_fire_bursts_from_every_barrels_mouth(self):
+        # The fire is drawn under the cannon: a barrel running past the fire hides it, one
+        # ending short of it leaves it floating. Straight up, each burst frame must show
+        # two thirds of its solid pixels and touch the muzzle (within 2 units).
+        x, y = tables.DESIGN_CX, 300
+        for i in range(1, 7):
+            name = "gun%d.png" % i
+            gun = placed_mask(name, x, y)
+            near = gun.filter(ImageFilter.MaxFilter(5))
+            for frame in self.FIRE_FRAMES:
+                with self.subTest(gun=i, frame=frame):
+                    fire = placed_mask(frame, x, y + self.FIRE_AT * picture(name).height)
+                    seen = ImageChops.subtract(fire, gun)
+                    self.assertGreaterEqual(seen.histogram()[255], 0.65 * fire.histogram()[255],
+                                            "the barrel hides the fire")
+                    self.assertTrue(overlap(seen, near), "the fire floats off the muzzle")
 
     def test_rewards_arrive_in_sight(self):
         # Drawn under the display: the coin flies to (70, 70) and its number rises from there;
