@@ -6,6 +6,7 @@ Sizes follow the battle layout: gun slots stand 80 units apart (slot pictures
 """
 import math
 
+import numpy as np
 from PIL import ImageDraw
 
 import gfx
@@ -357,6 +358,26 @@ def soft_spark(img, cx, cy, r, col):
     gfx.paint(img, gfx.blur(core, r * 0.1), (255, 255, 245, 255), 0.8)
 
 
+# A ring's glow fades to alpha 8 of 255 (half the haze cut, so the reduction's smear cannot
+# lift it back over the cut at the clear ring) sqrt(2 ln 32) of its sigmas from the band.
+RING_FADE_SIGMAS = math.sqrt(2 * math.log(32))
+
+
+def ring_glow(size, cx, cy, ring_r, band_w, spread, col):
+    """A band of light from ring_r - band_w to ring_r around (cx, cy), soft (a pixel) on its
+    inner edge and fading outward as exp(-d^2 / 2 spread^2): no edge anywhere a sampler could
+    turn into a step."""
+    ys, xs = np.mgrid[0:size[1], 0:size[0]].astype(np.float32)
+    d = np.hypot(xs + 0.5 - cx, ys + 0.5 - cy)
+    inner = np.clip((d - (ring_r - band_w)) / SS + 0.5, 0, 1)
+    outer = np.exp(-np.square(np.maximum(d - ring_r, 0) / spread) / 2)
+    a = inner * outer
+    out = np.zeros((size[1], size[0], 4), np.uint8)
+    out[..., :3] = col[:3]
+    out[..., 3] = np.round(a * 255).astype(np.uint8)
+    return gfx.Image.fromarray(out, "RGBA")
+
+
 def bullet_trail(i):
     """What a player sees of gun i's bullet: its shell, larger for a stronger gun, and the streak
     it leaves behind, longer and wider for a stronger gun; the three strongest shells also wear
@@ -381,15 +402,16 @@ def bullet_trail(i):
     glow = gfx.ellipse_mask(img.size, (cx - r * 1.25, cy - r * 1.25, cx + r * 1.25, cy + r * 1.25))
     gfx.paint(img, gfx.blur(glow, r * 0.15), rgba(lighten(body, 0.3)), 0.5)
     if i >= 3:
-        # at least TRAIL_FEATURE wide and blurred across its edges, so that it stays one smooth
-        # ring (not a string of dots) when the game draws the trail at a third of its size
+        # at least TRAIL_FEATURE wide and blurred across its inner edge, so that it stays one
+        # smooth ring (not a string of dots) when the game draws the trail at a third of its
+        # size; outward it is a glow, falling off like a Gaussian's shoulder to nothing about
+        # three of its own widths out, so at the battle's scale it fades over a few screen
+        # pixels instead of ending in a one-pixel step
         ring_r = r * 1.42
         band_w = max(r * 0.1, TRAIL_FEATURE * SS)
-        ring = gfx.ellipse_mask(img.size, (cx - ring_r, cy - ring_r, cx + ring_r, cy + ring_r))
-        band = gfx.subtract(ring, gfx.ellipse_mask(img.size, (cx - ring_r + band_w, cy - ring_r + band_w,
-                                                            cx + ring_r - band_w, cy + ring_r - band_w)))
-        gfx.paint(img, gfx.blur(gfx.grow(band, SS), SS), rgba(INK), 0.6)
-        gfx.paint(img, gfx.blur(band, SS * 0.9), rgba(lighten(acc, 0.55)))
+        room = (tw / 2 - gfx.EDGE_RING - 1) * SS - ring_r     # to the clear ring, with a pixel spare
+        spread = room / RING_FADE_SIGMAS                       # the fall-off fills that room
+        img.alpha_composite(ring_glow(img.size, cx, cy, ring_r, band_w, spread, rgba(lighten(acc, 0.55))))
     shell(img, i, cx, cy, r)
     return gfx.finish_clean(img, tw, th)
 

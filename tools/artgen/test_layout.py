@@ -229,6 +229,21 @@ class Battle(unittest.TestCase):
                                             "the barrel hides the fire")
                     self.assertTrue(overlap(seen, near), "the fire floats off the muzzle")
 
+    RINGED = ["dmg_trail.png", "xgts_trail.png", "cgp_trail.png"]  # the three strongest shells
+    RING_FADE = 6  # pixels of a trail picture, about 2 on the screen at the bullets' 0.3
+
+    def test_the_rings_of_light_fade_out_softly(self):
+        # Straight up from the shell, the ring of light is the outermost drawing: from nothing
+        # to nine tenths of its strength it must take RING_FADE pixels, or the game's bilinear
+        # reduction ends it in a one-pixel step that reads as an outline.
+        for name in self.RINGED:
+            with self.subTest(trail=name):
+                im = picture(name)
+                ray = [im.getpixel((im.width // 2, y))[3] for y in range(im.height // 2)]
+                first = next(y for y, a in enumerate(ray) if a > 0)
+                full = next(y for y, a in enumerate(ray) if a >= 0.9 * max(ray))
+                self.assertGreaterEqual(full - first, self.RING_FADE, "the ring ends in a step")
+
     def test_rewards_arrive_in_sight(self):
         # Drawn under the display: the coin flies to (70, 70) and its number rises from there;
         # the level-up notice stands at (113.6, 89.6). The display leaves their centres clear.
