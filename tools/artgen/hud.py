@@ -6,6 +6,7 @@ Sizes follow the battle layout: gun slots stand 80 units apart (slot pictures
 """
 import math
 
+import numpy as np
 from PIL import ImageDraw
 
 import gfx
@@ -203,7 +204,18 @@ GUNS = [  # body colour, accent, barrels, barrel width factor
 ]
 
 
-def gun(i, w=110, h=180):
+# The game lights the muzzle fire FIRE_AT units from the cannon's turning point (0.4 of the
+# cannon's height) along the barrel and draws it under the cannon, so every barrel's mouth (the
+# outer edge of its muzzle's ink) ends MOUTH units out and the fire's burst starts there: a longer
+# barrel hides the burst, a shorter one leaves it floating. A three-barrelled gun's side barrels
+# end SIDE_DROP shorter, so the middle one leads and the fire wraps the side muzzles.
+GUN_W, GUN_H = 110, 180
+FIRE_AT = 0.4 * GUN_H
+MOUTH = FIRE_AT + 6
+SIDE_DROP = 6
+
+
+def gun(i, w=GUN_W, h=GUN_H):
     """Cannon i (0..5), pointing up; the picture centre is the turning point."""
     body, acc, barrels, bw = GUNS[i]
     img = gfx.canvas(w, h)
@@ -212,11 +224,11 @@ def gun(i, w=110, h=180):
     # barrels
     spread = 16 * SS
     bwid = (18 + i * 2) * SS * bw
-    # the muzzle stands 2 above its barrel's top and its ink 2.5 more: all of it clear of the edge
-    top = widgets.margins(0, 0)[0] + 4.5 * SS
-    xs = [cx] if barrels == 1 else ([cx - spread, cx + spread] if barrels == 2 else [cx - spread * 1.4, cx, cx + spread * 1.4])
+    # the muzzle stands 2 above its barrel's top and its ink 2.5 more: the ink's edge is the mouth
+    top = (h / 2 - MOUTH + 4.5) * SS
+    xs = [cx] if barrels == 1 else ([cx - spread, cx + spread] if barrels == 2 else [cx - spread * 1.4, cx + spread * 1.4, cx])
     for k, x in enumerate(xs):
-        t = top + (0 if x == cx else 14 * SS)
+        t = top + (SIDE_DROP * SS if barrels == 3 and x != cx else 0)
         m = gfx.rrect_mask(img.size, (x - bwid / 2, t, x + bwid / 2, cy), int(bwid * 0.3))
         gfx.shape(img, m, gfx.hgrad(img.size, [(0, darken(body, 0.25)), (0.35, lighten(body, 0.35)), (1, darken(body, 0.35))],
                                     x - bwid / 2, x + bwid / 2), INK, 2.5 * SS, shade=0, hilite=0, fill_is_grad=True)
@@ -346,6 +358,26 @@ def soft_spark(img, cx, cy, r, col):
     gfx.paint(img, gfx.blur(core, r * 0.1), (255, 255, 245, 255), 0.8)
 
 
+# A ring's glow fades to alpha 8 of 255 (half the haze cut, so the reduction's smear cannot
+# lift it back over the cut at the clear ring) sqrt(2 ln 32) of its sigmas from the band.
+RING_FADE_SIGMAS = math.sqrt(2 * math.log(32))
+
+
+def ring_glow(size, cx, cy, ring_r, band_w, spread, col):
+    """A band of light from ring_r - band_w to ring_r around (cx, cy), soft (a pixel) on its
+    inner edge and fading outward as exp(-d^2 / 2 spread^2): no edge anywhere a sampler could
+    turn into a step."""
+    ys, xs = np.mgrid[0:size[1], 0:size[0]].astype(np.float32)
+    d = np.hypot(xs + 0.5 - cx, ys + 0.5 - cy)
+    inner = np.clip((d - (ring_r - band_w)) / SS + 0.5, 0, 1)
+    outer = np.exp(-np.square(np.maximum(d - ring_r, 0) / spread) / 2)
+    a = inner * outer
+    out = np.zeros((size[1], size[0], 4), np.uint8)
+    out[..., :3] = col[:3]
+    out[..., 3] = np.round(a * 255).astype(np.uint8)
+    return gfx.Image.fromarray(out, "RGBA")
+
+
 def bullet_trail(i):
     """What a player sees of gun i's bullet: its shell, larger for a stronger gun, and the streak
     it leaves behind, longer and wider for a stronger gun; the three strongest shells also wear
@@ -370,43 +402,51 @@ def bullet_trail(i):
     glow = gfx.ellipse_mask(img.size, (cx - r * 1.25, cy - r * 1.25, cx + r * 1.25, cy + r * 1.25))
     gfx.paint(img, gfx.blur(glow, r * 0.15), rgba(lighten(body, 0.3)), 0.5)
     if i >= 3:
-        # at least TRAIL_FEATURE wide and blurred across its edges, so that it stays one smooth
-        # ring (not a string of dots) when the game draws the trail at a third of its size
+        # at least TRAIL_FEATURE wide and blurred across its inner edge, so that it stays one
+        # smooth ring (not a string of dots) when the game draws the trail at a third of its
+        # size; outward it is a glow, falling off like a Gaussian's shoulder to nothing about
+        # three of its own widths out, so at the battle's scale it fades over a few screen
+        # pixels instead of ending in a one-pixel step
         ring_r = r * 1.42
         band_w = max(r * 0.1, TRAIL_FEATURE * SS)
-        ring = gfx.ellipse_mask(img.size, (cx - ring_r, cy - ring_r, cx + ring_r, cy + ring_r))
-        band = gfx.subtract(ring, gfx.ellipse_mask(img.size, (cx - ring_r + band_w, cy - ring_r + band_w,
-                                                            cx + ring_r - band_w, cy + ring_r - band_w)))
-        gfx.paint(img, gfx.blur(gfx.grow(band, SS), SS), rgba(INK), 0.6)
-        gfx.paint(img, gfx.blur(band, SS * 0.9), rgba(lighten(acc, 0.55)))
+        room = (tw / 2 - gfx.EDGE_RING - 1) * SS - ring_r     # to the clear ring, with a pixel spare
+        spread = room / RING_FADE_SIGMAS                       # the fall-off fills that room
+        img.alpha_composite(ring_glow(img.size, cx, cy, ring_r, band_w, spread, rgba(lighten(acc, 0.55))))
     shell(img, i, cx, cy, r)
     return gfx.finish_clean(img, tw, th)
 
 
 def muzzle(n):
     """paohuo1..5: 50 x 51 flash, growing then fading. The game cuts each frame as (0, 0, 50,
-    51) and centres it on a point 0.4 of the cannon's height up its barrel, under the cannon, so
-    only what stands past the barrel's tip shows: a wide, low burst centred on the tip (13.5 units
-    above the picture's middle), spreading sideways, with a short tongue of flame. All of it,
-    glow included, stays inside the rectangle and thins out before its edge: no straight cut."""
+    51), centres it on the point FIRE_AT up the barrel and draws it under the cannon, so the
+    burst starts at the barrels' mouth, MOUTH - FIRE_AT above the picture's middle: a fan of
+    flame opening forward and sideways from there with a tongue along the barrel's line, and a
+    low rim below the line that wraps the muzzle (hidden where the muzzle is). All of it, glow
+    included, thins out inside the clear ring: no straight cut."""
     w, h = 50, 51
     img = gfx.canvas(w, h)
     W = w * SS
     t = n / 5.0
-    cx, cy = W / 2, 12 * SS
+    cx, my = W / 2, (h / 2 - (MOUTH - FIRE_AT)) * SS
     grow = math.sin(min(1.0, t * 1.3) * math.pi / 2)
-    r = SS * (9 + 9 * grow)            # the burst's half width, up to 18 units
-    squash = 0.42                      # less than half as tall as wide: it spreads along the tip
     alpha = 1.0 if n <= 3 else (0.6 if n == 4 else 0.3)
-    pts = gfx.star_points(cx, cy, r, r * 0.45, n=7, rot=-90 + n * 11)
-    pts = [(x, cy + (y - cy) * squash) for x, y in pts]
-    star = gfx.poly_mask(img.size, pts)
-    gfx.paint(img, gfx.blur(gfx.grow(star, 1.5 * SS), 2.5 * SS), (255, 150, 40, 255), 0.9 * alpha)
-    gfx.paint(img, star, (255, 210, 80, 255), alpha)
-    core = gfx.ellipse_mask(img.size, (cx - r * 0.45, cy - r * 0.45 * squash, cx + r * 0.45, cy + r * 0.45 * squash))
-    gfx.paint(img, gfx.blur(core, r * 0.12), (255, 255, 230, 255), alpha)
-    tongue = gfx.poly_mask(img.size, [(cx - r * 0.22, cy), (cx, cy - 9 * SS * (0.6 + 0.4 * grow)), (cx + r * 0.22, cy)])
-    gfx.paint(img, gfx.blur(tongue, SS), (255, 240, 180, 255), 0.9 * alpha)
+    r = SS * (10 + 11 * grow)          # the burst's half width, up to 21 units
+    up, down = 0.68, 0.3               # the fan reaches forward further than it wraps back
+
+    def fan(pts):
+        return [(x, my + (y - my) * (up if y < my else down)) for x, y in pts]
+
+    glow = gfx.ellipse_mask(img.size, (cx - r * 1.05, my - r * up * 1.05, cx + r * 1.05, my + r * down * 1.4))
+    gfx.paint(img, gfx.blur(glow, 3 * SS), (255, 150, 40, 255), 0.75 * alpha)
+    star = gfx.poly_mask(img.size, fan(gfx.star_points(cx, my, r, r * 0.5, n=7, rot=-90 + (n - 3) * 8)))
+    gfx.paint(img, gfx.blur(star, 0.8 * SS), (255, 200, 70, 255), alpha)
+    inner = gfx.poly_mask(img.size, fan(gfx.star_points(cx, my, r * 0.68, r * 0.36, n=7, rot=-90 + (n - 3) * 8 + 180 / 7)))
+    gfx.paint(img, gfx.blur(inner, 0.8 * SS), (255, 232, 140, 255), alpha)
+    core = gfx.ellipse_mask(img.size, (cx - r * 0.42, my - r * 0.26, cx + r * 0.42, my + r * 0.1))
+    gfx.paint(img, gfx.blur(core, r * 0.12), (255, 255, 232, 255), alpha)
+    reach = SS * (10 + 6 * grow)       # the tongue of flame along the barrel's line
+    tongue = gfx.poly_mask(img.size, [(cx - r * 0.2, my), (cx, my - reach), (cx + r * 0.2, my)])
+    gfx.paint(img, gfx.blur(tongue, SS), (255, 244, 190, 255), 0.9 * alpha)
     return gfx.finish_soft(img, w, h)
 
 

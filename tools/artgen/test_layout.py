@@ -11,7 +11,7 @@ button away from its corner, a bullet too small to see, a task count running int
 import os
 import unittest
 
-from PIL import Image, ImageChops, ImageDraw, ImageFont
+from PIL import Image, ImageChops, ImageDraw, ImageFilter, ImageFont
 
 import tables
 
@@ -208,6 +208,41 @@ class Battle(unittest.TestCase):
                                         "the display hides part of the barrel")
                 self.assertGreaterEqual(seen.histogram()[255], 0.6 * gun.histogram()[255],
                                         "the display hides most of the cannon")
+
+    FIRE_AT = 0.4      # GameLayer::CreateButtle lights the fire this far up the cannon's height
+    FIRE_FRAMES = ["paohuo%d.png" % n for n in range(1, 5)]  # the burst; the fifth only fades
+
+    def test_the_muzzle_fire_bursts_from_every_barrels_mouth(self):
+        # The fire is drawn under the cannon: a barrel running past the fire hides it, one
+        # ending short of it leaves it floating. Straight up, each burst frame must show
+        # two thirds of its solid pixels and touch the muzzle (within 2 units).
+        x, y = tables.DESIGN_CX, 300
+        for i in range(1, 7):
+            name = "gun%d.png" % i
+            gun = placed_mask(name, x, y)
+            near = gun.filter(ImageFilter.MaxFilter(5))
+            for frame in self.FIRE_FRAMES:
+                with self.subTest(gun=i, frame=frame):
+                    fire = placed_mask(frame, x, y + self.FIRE_AT * picture(name).height)
+                    seen = ImageChops.subtract(fire, gun)
+                    self.assertGreaterEqual(seen.histogram()[255], 0.65 * fire.histogram()[255],
+                                            "the barrel hides the fire")
+                    self.assertTrue(overlap(seen, near), "the fire floats off the muzzle")
+
+    RINGED = ["dmg_trail.png", "xgts_trail.png", "cgp_trail.png"]  # the three strongest shells
+    RING_FADE = 6  # pixels of a trail picture, about 2 on the screen at the bullets' 0.3
+
+    def test_the_rings_of_light_fade_out_softly(self):
+        # Straight up from the shell, the ring of light is the outermost drawing: from nothing
+        # to nine tenths of its strength it must take RING_FADE pixels, or the game's bilinear
+        # reduction ends it in a one-pixel step that reads as an outline.
+        for name in self.RINGED:
+            with self.subTest(trail=name):
+                im = picture(name)
+                ray = [im.getpixel((im.width // 2, y))[3] for y in range(im.height // 2)]
+                first = next(y for y, a in enumerate(ray) if a > 0)
+                full = next(y for y, a in enumerate(ray) if a >= 0.9 * max(ray))
+                self.assertGreaterEqual(full - first, self.RING_FADE, "the ring ends in a step")
 
     def test_rewards_arrive_in_sight(self):
         # Drawn under the display: the coin flies to (70, 70) and its number rises from there;
