@@ -436,8 +436,9 @@ TEST_F(DialogTest, WinningAtTheEndOfTheTimeSavesOnceAndConfirmLeadsToTheMap) {
 }
 
 // A result dialog leaves with the battle when its button replaces the scene; for its last
-// frames it is still a picture, over the new scene, shrinking and fading, and then not at all.
-TEST_F(DialogTest, AResultDialogFadesOutOverTheSceneThatReplacesIt) {
+// frames it is still a picture over the new scene, shrinking away about its centre, whole: the
+// map never shows through it there, while its dim fades from the map.
+TEST_F(DialogTest, AResultDialogShrinksAwayOverTheSceneThatReplacesIt) {
     auto pixelNow = [](Vec2 at) {
         gfx::beginFrame();
         director::drawScene();
@@ -450,7 +451,8 @@ TEST_F(DialogTest, AResultDialogFadesOutOverTheSceneThatReplacesIt) {
         for (size_t i = 0; i < a.size(); ++i) d += std::abs(a[i] - b[i]);
         return d;
     };
-    const Vec2 panel{415, 300};  // inside both panels, clear of their captions and pictures
+    const Vec2 centre{568, 320};  // the pivot: the panel stays there while it shrinks
+    const Vec2 dim{150, 320};     // beside the panel, under the dim only
     for (bool won : {true, false}) {
         const char* what = won ? "won" : "lost";
         GameLayer* battle = startBattle(1);
@@ -462,20 +464,31 @@ TEST_F(DialogTest, AResultDialogFadesOutOverTheSceneThatReplacesIt) {
         else
             battle->addChild(ShiBai::create(), 9);
         ticks(40);  // arrived, stars and all
-        const std::vector<int> shown = pixelNow(panel);
+        const std::vector<int> shown = pixelNow(centre);
 
         tap(kRightButton);
         ticks(2);
         ASSERT_STREQ(runningLayerType(), "ChooseLevelScene") << what;
-        EXPECT_EQ(director::leavingCount(), 1) << what;
-        const std::vector<int> leaving = pixelNow(panel);
-        ticks(DialogLayer::kExitTicks);
+        ASSERT_EQ(director::leavingCount(), 1) << what;
+        Node* mapLayer = director::getRunningScene()->getLayer();
+        std::vector<std::vector<int>> dims;
+        for (int frame = 1; frame <= DialogLayer::kExitTicks; ++frame) {
+            const std::vector<int> over = pixelNow(centre);
+            mapLayer->setVisible(false);
+            EXPECT_EQ(pixelNow(centre), over) << what << ", exit frame " << frame << ": the map shows through";
+            mapLayer->setVisible(true);
+            if (frame == 1) EXPECT_LE(distance(over, shown), 12) << what;
+            dims.push_back(pixelNow(dim));
+            ticks(1);
+        }
         EXPECT_EQ(director::leavingCount(), 0) << what;
-        const std::vector<int> map = pixelNow(panel);
+        const std::vector<int> map = pixelNow(dim);
         ticks(5);
-        ASSERT_EQ(pixelNow(panel), map) << what << ": the map itself stands still there";
-        EXPECT_LT(distance(leaving, shown), distance(leaving, map) / 3) << what;
-        EXPECT_GT(distance(shown, map), 40) << what;  // (the panel violet over the map green)
+        ASSERT_EQ(pixelNow(dim), map) << what << ": the map itself stands still there";
+        ASSERT_GT(distance(dims.front(), map), 40) << what << ": dimmed at first";
+        for (size_t i = 1; i < dims.size(); ++i)
+            EXPECT_LT(distance(dims[i], map), distance(dims[i - 1], map)) << what << ", exit frame " << i + 1;
+        EXPECT_GT(distance(pixelNow(centre), shown), 40) << what;  // (the panel gone: the map there)
     }
 }
 
