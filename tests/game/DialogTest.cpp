@@ -519,22 +519,48 @@ TEST_F(DialogTest, ThePlatesReadOutsKeepTheirBoxesWhateverTheTextMeasures) {
     EXPECT_EQ(label->textRect().size.width, 150);
     EXPECT_LT(label->textRect().size.height, measured.height);
 
-    // On the plate, absurd earnings stay inside it, the gold and the catches apart.
+    // On the plate, absurd earnings stay inside its dark face, within the gold rim, on the
+    // face's middle line, the gold and the catches apart. The face is measured on the plate's
+    // picture as drawn, alone at the middle of the screen: from its centre out to the rim.
     auto plate = EarningsPlate({123456789, 987654}, 568, 122);
+    Node* picture = nullptr;
     std::vector<Rect> texts;
-    Rect inner;
     for (const auto& child : plate->getChildren()) {
         if (auto* t = dynamic_cast<TTFLabel*>(child.get()))
             texts.push_back(t->getNodeToParentTransform().applyToRect(t->textRect()));
-        else if (child->getColor().r == 42)  // the dark inside, within the gold rim
-            inner = child->getBoundingBox();
+        else if (auto* sprite = dynamic_cast<Sprite*>(child.get()); sprite && sprite->pictureName() == "ResultPlate.png")
+            picture = sprite;
     }
     ASSERT_EQ(texts.size(), 2u);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->getBoundingBox(), Rect(-153, -20, 306, 40)) << "the plate keeps its box";
+    auto alone = Scene::create();
+    auto drawn = Sprite::create("ResultPlate.png");
+    drawn->setPosition(568, 320);
+    alone->addChild(drawn);
+    director::runWithScene(alone);
+    director::tick();
+    gfx::beginFrame();
+    director::drawScene();
+    gfx::endFrame();
+    auto face = [](int x, int y) {  // the dark violet inside, not the gold rim or the ink
+        const Color4B c = gfx::pixelAt(x, y);
+        return c.b > c.r + 15 && c.r < 90 && c.g < 70;
+    };
+    ASSERT_TRUE(face(568, 320));
+    int left = 568, right = 568, bottom = 320, top = 320;
+    while (face(left - 1, 320)) --left;
+    while (face(right + 1, 320)) ++right;
+    while (face(568, bottom - 1)) --bottom;
+    while (face(568, top + 1)) ++top;
+    const Rect inner(static_cast<float>(left - 568), static_cast<float>(bottom - 320), static_cast<float>(right + 1 - left),
+                     static_cast<float>(top + 1 - bottom));
+    EXPECT_GT(inner.size.width, 280);
+    EXPECT_GT(inner.size.height, 18);
     for (const Rect& r : texts) {
         EXPECT_GE(r.minX(), inner.minX());
         EXPECT_LE(r.maxX(), inner.maxX());
-        EXPECT_GE(r.minY(), inner.minY() - 1);
-        EXPECT_LE(r.maxY(), inner.maxY() + 1);
+        EXPECT_NEAR(r.minY() + r.size.height / 2, inner.minY() + inner.size.height / 2, 1);
     }
     EXPECT_LE(texts[0].maxX(), texts[1].minX());
 }
