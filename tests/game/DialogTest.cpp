@@ -477,7 +477,9 @@ TEST_F(DialogTest, AResultDialogShrinksAwayOverTheSceneThatReplacesIt) {
             mapLayer->setVisible(false);
             EXPECT_EQ(pixelNow(centre), over) << what << ", exit frame " << frame << ": the map shows through";
             mapLayer->setVisible(true);
-            if (frame == 1) EXPECT_LE(distance(over, shown), 12) << what;
+            if (frame == 1) {
+                EXPECT_LE(distance(over, shown), 12) << what;
+            }
             dims.push_back(pixelNow(dim));
             ticks(1);
         }
