@@ -18,7 +18,11 @@ namespace {
 const char* const kFont = "fonts/Quicksand-Bold.ttf";
 constexpr float kTextSize = 24;
 constexpr float kTextHeight = 30;  // the body font's line at that size
-constexpr float kPlateW = 300, kPlateH = 34;
+// The plate's picture (tools/artgen/dialogs.py, result_plate): the read-outs stand on the
+// middle of its face, which is that much above the picture's middle (its shadow falls below).
+const char* const kPlate = "ResultPlate.png";
+constexpr float kPlateW = 300;
+constexpr float kFaceRise = 2;
 constexpr float kTaskStep = 104;  // between the centres of two tasks: the panel's inner width in three
 
 // A read-out in a box w wide, placed across it by alignX.
@@ -29,39 +33,29 @@ Ptr<TTFLabel> text(const std::string& words, float w, float alignX, Color3B colo
     return label;
 }
 
-// A flat rectangle of one colour.
-Ptr<Sprite> block(float w, float h, Color3B colour, uint8_t opacity) {
-    auto sprite = Sprite::create();
-    sprite->setTextureRect({0, 0, w, h});
-    sprite->setColor(colour);
-    sprite->setOpacity(opacity);
-    return sprite;
-}
-
 }  // namespace
 
 Ptr<Node> EarningsPlate(const Earnings& earned, float x, float y) {
     auto plate = Node::create();
     plate->setPosition(x, y);
-    // a gold rim, the panels' dark violet inside
-    plate->addChild(block(kPlateW + 6, kPlateH + 6, {255, 200, 70}, 255));
-    plate->addChild(block(kPlateW, kPlateH, {42, 26, 78}, 255));
+    // a rounded plate in the panels' make: ink, a gold rim, their dark violet inside
+    plate->addChild(Sprite::create(kPlate));
     auto coin = Sprite::createWithSpriteFrameName("drop_gold_1.png");
     if (coin) {
         coin->setScale(0.56f);
-        coin->setPosition(-kPlateW / 2 + 24, 0);
+        coin->setPosition(-kPlateW / 2 + 24, kFaceRise);
         plate->addChild(coin);
     }
     // the gold from the coin on, the catches up to the right edge, side by side: 110 and 134
     // units, room for "+9999999" and "9999 catches" before either is drawn smaller to fit
     auto gold = text("+" + std::to_string(earned.gold), 110, 0, {255, 226, 120});
     gold->setAnchorPoint({0, 0.5f});
-    gold->setPosition(-kPlateW / 2 + 44, 0);
+    gold->setPosition(-kPlateW / 2 + 44, kFaceRise);
     plate->addChild(gold);
     auto caught = text(std::to_string(earned.catches) + (earned.catches == 1 ? " catch" : " catches"), 134, 1,
                        {255, 255, 255});
     caught->setAnchorPoint({1, 0.5f});
-    caught->setPosition(kPlateW / 2 - 12, 0);
+    caught->setPosition(kPlateW / 2 - 12, kFaceRise);
     plate->addChild(caught);
     return plate;
 }

@@ -134,20 +134,22 @@ float DialogLayer::ExitProgress() const {
 
 float DialogLayer::DrawnScale() const {
     const float t = ExitProgress();
-    return EntranceScale() * (1 - (1 - kExitTo) * t * (2 - t));  // shrinks fast, then settles
+    return EntranceScale() * (1 - (1 - kExitTo) * t * t);  // slow to start, then quickly away
 }
 
 void DialogLayer::ScaleIn(Vec2 pivot) {
     scaleIn_ = true;
     pivot_ = pivot;
     setDrawScale([this] { return DrawnScale(); }, pivot_);
-    setDrawFade([this] { return 1 - ExitProgress(); });
 }
 
 void DialogLayer::KeepStill(Node& part) {
     // the entrance's pivot in the part's own coordinates: scaled back about it, the part stays put
     const Vec2 pivot = part.getNodeToParentTransform().inverse().apply(pivot_);
     part.setDrawScale([this] { return 1 / DrawnScale(); }, pivot);
+    // The panel leaves whole, never seen through; what stays still (the dim, the shops' nets and
+    // spider, each a picture of its own) fades out instead.
+    part.setDrawFade([this] { return 1 - ExitProgress(); });
 }
 
 void DialogLayer::onExit() {

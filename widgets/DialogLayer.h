@@ -38,7 +38,7 @@ public:
     // How far that picture has gone, 0 (the dialog still in the scene) to 1 (gone).
     float ExitProgress() const;
     static constexpr int kExitTicks = 8;
-    static constexpr float kExitTo = 0.92f;
+    static constexpr float kExitTo = 0;  // the scale it shrinks towards (reached as it is gone)
 
     // Touch-began: presses the first button of btnList (list order, not drawing order) whose
     // bounding box contains the point. Always claims the touch, so nothing under the dialog sees it.
@@ -82,8 +82,9 @@ protected:
     // pivot: the point it grows from (a board hanging from the top edge grows from there).
     // And it leaves: the tick it leaves the scene (Close, or the scene replaced under it) it is
     // out of the tree as before, and what stays is a picture only (director::keepLeaving),
-    // drawn for kExitTicks frames shrinking towards kExitTo about the same pivot and fading
-    // out, the parts kept still (the dim) fading with it.
+    // drawn for kExitTicks frames shrinking away about the same pivot, slowly at first, then
+    // quickly, at full opacity (a panel fading piece by piece would show the battle through
+    // it), while the parts kept still (the dim) fade out.
     void ScaleIn(engine::Vec2 pivot = {engine::kDesignCentreX, engine::kDesignCentreY});
     void KeepStill(engine::Node& part);
     // A picture that pops in, one after another: hidden until delayTicks after the entrance

@@ -436,8 +436,9 @@ TEST_F(DialogTest, WinningAtTheEndOfTheTimeSavesOnceAndConfirmLeadsToTheMap) {
 }
 
 // A result dialog leaves with the battle when its button replaces the scene; for its last
-// frames it is still a picture, over the new scene, shrinking and fading, and then not at all.
-TEST_F(DialogTest, AResultDialogFadesOutOverTheSceneThatReplacesIt) {
+// frames it is still a picture over the new scene, shrinking away about its centre, whole: the
+// map never shows through it there, while its dim fades from the map.
+TEST_F(DialogTest, AResultDialogShrinksAwayOverTheSceneThatReplacesIt) {
     auto pixelNow = [](Vec2 at) {
         gfx::beginFrame();
         director::drawScene();
@@ -450,7 +451,8 @@ TEST_F(DialogTest, AResultDialogFadesOutOverTheSceneThatReplacesIt) {
         for (size_t i = 0; i < a.size(); ++i) d += std::abs(a[i] - b[i]);
         return d;
     };
-    const Vec2 panel{415, 300};  // inside both panels, clear of their captions and pictures
+    const Vec2 centre{568, 320};  // the pivot: the panel stays there while it shrinks
+    const Vec2 dim{150, 320};     // beside the panel, under the dim only
     for (bool won : {true, false}) {
         const char* what = won ? "won" : "lost";
         GameLayer* battle = startBattle(1);
@@ -462,20 +464,33 @@ TEST_F(DialogTest, AResultDialogFadesOutOverTheSceneThatReplacesIt) {
         else
             battle->addChild(ShiBai::create(), 9);
         ticks(40);  // arrived, stars and all
-        const std::vector<int> shown = pixelNow(panel);
+        const std::vector<int> shown = pixelNow(centre);
 
         tap(kRightButton);
         ticks(2);
         ASSERT_STREQ(runningLayerType(), "ChooseLevelScene") << what;
-        EXPECT_EQ(director::leavingCount(), 1) << what;
-        const std::vector<int> leaving = pixelNow(panel);
-        ticks(DialogLayer::kExitTicks);
+        ASSERT_EQ(director::leavingCount(), 1) << what;
+        Node* mapLayer = director::getRunningScene()->getLayer();
+        std::vector<std::vector<int>> dims;
+        for (int frame = 1; frame <= DialogLayer::kExitTicks; ++frame) {
+            const std::vector<int> over = pixelNow(centre);
+            mapLayer->setVisible(false);
+            EXPECT_EQ(pixelNow(centre), over) << what << ", exit frame " << frame << ": the map shows through";
+            mapLayer->setVisible(true);
+            if (frame == 1) {
+                EXPECT_LE(distance(over, shown), 12) << what;
+            }
+            dims.push_back(pixelNow(dim));
+            ticks(1);
+        }
         EXPECT_EQ(director::leavingCount(), 0) << what;
-        const std::vector<int> map = pixelNow(panel);
+        const std::vector<int> map = pixelNow(dim);
         ticks(5);
-        ASSERT_EQ(pixelNow(panel), map) << what << ": the map itself stands still there";
-        EXPECT_LT(distance(leaving, shown), distance(leaving, map) / 3) << what;
-        EXPECT_GT(distance(shown, map), 40) << what;  // (the panel violet over the map green)
+        ASSERT_EQ(pixelNow(dim), map) << what << ": the map itself stands still there";
+        ASSERT_GT(distance(dims.front(), map), 40) << what << ": dimmed at first";
+        for (size_t i = 1; i < dims.size(); ++i)
+            EXPECT_LT(distance(dims[i], map), distance(dims[i - 1], map)) << what << ", exit frame " << i + 1;
+        EXPECT_GT(distance(pixelNow(centre), shown), 40) << what;  // (the panel gone: the map there)
     }
 }
 
@@ -506,22 +521,48 @@ TEST_F(DialogTest, ThePlatesReadOutsKeepTheirBoxesWhateverTheTextMeasures) {
     EXPECT_EQ(label->textRect().size.width, 150);
     EXPECT_LT(label->textRect().size.height, measured.height);
 
-    // On the plate, absurd earnings stay inside it, the gold and the catches apart.
+    // On the plate, absurd earnings stay inside its dark face, within the gold rim, on the
+    // face's middle line, the gold and the catches apart. The face is measured on the plate's
+    // picture as drawn, alone at the middle of the screen: from its centre out to the rim.
     auto plate = EarningsPlate({123456789, 987654}, 568, 122);
+    Node* picture = nullptr;
     std::vector<Rect> texts;
-    Rect inner;
     for (const auto& child : plate->getChildren()) {
         if (auto* t = dynamic_cast<TTFLabel*>(child.get()))
             texts.push_back(t->getNodeToParentTransform().applyToRect(t->textRect()));
-        else if (child->getColor().r == 42)  // the dark inside, within the gold rim
-            inner = child->getBoundingBox();
+        else if (auto* sprite = dynamic_cast<Sprite*>(child.get()); sprite && sprite->pictureName() == "ResultPlate.png")
+            picture = sprite;
     }
     ASSERT_EQ(texts.size(), 2u);
+    ASSERT_TRUE(picture);
+    EXPECT_EQ(picture->getBoundingBox(), Rect(-153, -20, 306, 40)) << "the plate keeps its box";
+    auto alone = Scene::create();
+    auto drawn = Sprite::create("ResultPlate.png");
+    drawn->setPosition(568, 320);
+    alone->addChild(drawn);
+    director::runWithScene(alone);
+    director::tick();
+    gfx::beginFrame();
+    director::drawScene();
+    gfx::endFrame();
+    auto face = [](int x, int y) {  // the dark violet inside, not the gold rim or the ink
+        const Color4B c = gfx::pixelAt(x, y);
+        return c.b > c.r + 15 && c.r < 90 && c.g < 70;
+    };
+    ASSERT_TRUE(face(568, 320));
+    int left = 568, right = 568, bottom = 320, top = 320;
+    while (face(left - 1, 320)) --left;
+    while (face(right + 1, 320)) ++right;
+    while (face(568, bottom - 1)) --bottom;
+    while (face(568, top + 1)) ++top;
+    const Rect inner(static_cast<float>(left - 568), static_cast<float>(bottom - 320), static_cast<float>(right + 1 - left),
+                     static_cast<float>(top + 1 - bottom));
+    EXPECT_GT(inner.size.width, 280);
+    EXPECT_GT(inner.size.height, 18);
     for (const Rect& r : texts) {
         EXPECT_GE(r.minX(), inner.minX());
         EXPECT_LE(r.maxX(), inner.maxX());
-        EXPECT_GE(r.minY(), inner.minY() - 1);
-        EXPECT_LE(r.maxY(), inner.maxY() + 1);
+        EXPECT_NEAR(r.minY() + r.size.height / 2, inner.minY() + inner.size.height / 2, 1);
     }
     EXPECT_LE(texts[0].maxX(), texts[1].minX());
 }

@@ -2,6 +2,7 @@
 // them, the pausing order, where each pause button leads, the goods of every shop button and
 // their saved keys, the level clock across a dialog, and touches that never reach the battle.
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "GameFixture.h"
@@ -15,6 +16,7 @@
 #include "dialogs/PauseLayer.h"
 #include "engine/base/Clock.h"
 #include "engine/input/Touch.h"
+#include "engine/platform/Graphics.h"
 #include "engine/scene/Sprite.h"
 #include "engine/store/SettingsStore.h"
 #include "screens/StartLayer.h"
@@ -516,5 +518,66 @@ TEST_F(PauseShopTest, AClosedDialogIsOnlyAPictureWhileItLeaves) {
         EXPECT_EQ(director::leavingCount(), 1) << c.dialog;
         ticks(1);
         EXPECT_EQ(director::leavingCount(), 0) << c.dialog;  // the picture is gone too
+    }
+}
+
+// A leaving dialog never lets the battle through its panel: on every frame of its exit, where
+// the shrinking panel still is, the screen is the same whether a bright picture in the battle
+// under it is shown or hidden (a panel fading piece by piece would let it through).
+TEST_F(PauseShopTest, ALeavingDialogNeverShowsTheBattleThroughItsPanel) {
+    struct Case {
+        Vec2 opener, close;
+        int actTicks;
+        Vec2 at;            // a point the panel covers while it shrinks towards its pivot ...
+        int coveredFrames;  // ... for this many frames of the exit
+        const char* dialog;
+    };
+    const Case cases[] = {
+        {kPauseButton, kContinue, kPauseActTicks, {568, 500}, DialogLayer::kExitTicks - 1, "PauseLayer"},
+        {kAmmoBag, kAmmoClose, kShopActTicks, {568, 320}, DialogLayer::kExitTicks, "ButtleShop"},
+        {kSkillShopButton, kSkillClose, kShopActTicks, {568, 320}, DialogLayer::kExitTicks, "BuySkill"},
+    };
+    auto shownAt = [](Vec2 at) {
+        gfx::beginFrame();
+        director::drawScene();
+        gfx::endFrame();
+        const Color4B c = gfx::pixelAt(static_cast<int>(at.x), static_cast<int>(at.y));
+        return std::vector<int>{c.r, c.g, c.b};
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.dialog);
+        GameLayer* battle = startBattle();
+        ASSERT_TRUE(battle);
+        auto bright = Sprite::create();  // over the monsters and the display, under the dialogs
+        bright->setTextureRect({0, 0, 1136, 640});
+        bright->setColor({255, 0, 255});
+        bright->setPosition(568, 320);
+        battle->addChild(bright, 5);
+        auto withAndWithout = [&] {
+            bright->setVisible(true);
+            auto with = shownAt(c.at);
+            bright->setVisible(false);
+            auto without = shownAt(c.at);
+            bright->setVisible(true);
+            return std::pair{with, without};
+        };
+        tap(c.opener);
+        ASSERT_EQ(dialogCount(battle), 1);
+        ticks(20);  // arrived
+        auto [open, openWithout] = withAndWithout();
+        ASSERT_EQ(open, openWithout) << "the panel covers the point";
+
+        tap(c.close);
+        ticks(c.actTicks);
+        ASSERT_EQ(dialogCount(battle), 0);
+        ASSERT_EQ(director::leavingCount(), 1);
+        for (int frame = 1; frame <= c.coveredFrames; ++frame) {
+            auto [with, without] = withAndWithout();
+            EXPECT_EQ(with, without) << "exit frame " << frame;
+            ticks(1);
+        }
+        ticks(DialogLayer::kExitTicks - c.coveredFrames);
+        EXPECT_EQ(director::leavingCount(), 0);
+        EXPECT_EQ(shownAt(c.at), (std::vector<int>{255, 0, 255})) << "the battle once it has gone";
     }
 }

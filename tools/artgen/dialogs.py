@@ -674,6 +674,40 @@ def ammo_offers():
     return gfx.finish_clean(img, w, h)
 
 
+# The won and lost dialogs write the gold and the catches on their result plate (EarningsPlate in
+# dialogs/ResultSummary.cpp), centred RESULT_PLATE_RISE above the picture's middle: its face's
+# middle, as its drop shadow falls below it.
+RESULT_PLATE_SIZE = (306, 40)
+RESULT_PLATE_RISE = 2
+
+
+def result_plate(w=RESULT_PLATE_SIZE[0], h=RESULT_PLATE_SIZE[1]):
+    """ResultPlate.png: the plate that hangs across the result panel's bottom edge, in the panels'
+    own make: ink outline, a gold rim like their studs, the dark violet of their inset with its
+    shade under the top, and a soft drop shadow; the game writes on it."""
+    img = gfx.canvas(w, h)
+    s = SS
+    x0, y0, x1, y1 = widgets.inside(w, h)
+    radius = int((y1 - y0) * 0.36)
+    outer = gfx.rrect_mask(img.size, (x0, y0, x1, y1), radius)
+    gfx.drop_shadow(img, outer, 0, widgets.SHADOW_DY, widgets.SHADOW_BLUR, opacity=widgets.SHADOW_OPACITY)
+    gfx.paint(img, outer, rgba(INK))
+    ow = int(1.5 * s)
+    rim_box = (x0 + ow, y0 + ow, x1 - ow, y1 - ow)
+    rim = gfx.rrect_mask(img.size, rim_box, radius - ow)
+    gfx.paint(img, rim, gfx.vgrad(img.size, [(0, rgba(PAL["gold_hi"])), (0.45, rgba(PAL["gold"])),
+                                             (1, rgba(PAL["gold_lo"]))], rim_box[1], rim_box[3]))
+    gfx.paint(img, gfx.subtract(rim, gfx.shift(rim, 0, s)), (255, 255, 255, 255), 0.5)
+    rw = int(2.5 * s)
+    in_box = (rim_box[0] + rw, rim_box[1] + rw, rim_box[2] - rw, rim_box[3] - rw)
+    inset = gfx.rrect_mask(img.size, in_box, max(s, radius - ow - rw))
+    gfx.paint(img, gfx.grow(inset, s), darken(PAL["gold_lo"], 0.55))
+    gfx.paint(img, inset, gfx.vgrad(img.size, [(0, (34, 26, 70)), (1, (54, 40, 100))], in_box[1], in_box[3]))
+    shade = gfx.subtract(inset, gfx.shift(inset, 0, 3 * s))
+    gfx.paint(img, gfx.intersect(gfx.blur(shade, 2 * s), inset), (0, 0, 0, 255), 0.5)
+    return gfx.finish_clean(img, w, h)
+
+
 def owned_plate(w=126, h=56):
     """AmmoOwned.png: over the buy button of a gun whose ammunition is unlimited: a sunken grey
     plate with a check and "Owned", so the tile offers no buy."""
@@ -811,6 +845,7 @@ def build(out):
     out["QiandaoBiaoTi.png"] = widgets.ribbon(320, 64, "Daily Reward", colour=((255, 130, 110), (180, 40, 60)))
     out["zidan.png"] = ammo_offers()
     out["AmmoOwned.png"] = owned_plate()
+    out["ResultPlate.png"] = result_plate()
     out["AmmoUnlimited.png"] = unlimited_cover()
     out["QiandaoGlow.png"] = day_glow()
     out["QiandaoToday.png"] = today_tag()
