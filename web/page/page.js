@@ -541,7 +541,7 @@
     if (params.has('clock')) args.push('--clock', params.get('clock'));
     if (params.has('verbose')) args.push('--verbose');
     startModule(config, args);
-    addScripts('torqal.js').catch((e) => exitWith(1, 'torqal: cannot load the game: ' + e.message));
+    codeFailed = () => exitWith(1, 'torqal: cannot load the game: cannot load torqal.js');
   }
 
   // --- Playing ---------------------------------------------------------------------------------
@@ -651,9 +651,16 @@
     // A hidden or closed page saves what is not saved yet.
     const flush = () => { if (window.Module.calledRun && window.Module._torqal_flush) window.Module._torqal_flush(); };
     window.addEventListener('pagehide', flush);
-    addScripts('torqal.js').catch(failed);
+    codeFailed = () => failed(new Error('cannot load torqal.js'));
   }
 
+  // The game's code (torqal.js) is the page's next script, run as soon as this one has set
+  // Module: it has arrived meanwhile (index.html asks for it first), and a script added from here
+  // would wait behind the code's compiling and the data's arrival. A page that starts no game (a
+  // script address refused) gives it nothing to run.
+  let codeFailed = () => {};
+  window.torqalCodeFailed = () => codeFailed();
   if (scriptMode) runScript();
   else play();
+  if (!window.Module) window.Module = {instantiateWasm: () => ({})};
 })();
