@@ -12,6 +12,7 @@
   const kTitlePackage = 'torqal-title.data';
   const kAssets = 'torqal-assets.json';             // the packages' files and the title's pictures (web/pack_assets.py)
   const kAssetIndex = '/torqal/asset-index.txt';    // where the engine reads the files' list (engine/platform/WebAssets.cpp)
+  const kPictureSizes = '/torqal/picture-sizes.txt';  // and the pictures' sizes
   const kPictureWait = 3000;                        // ms the title's first picture waits at most for the workers
   const kDesignW = 1136;                            // the design screen
   const kDesignH = 640;
@@ -450,6 +451,7 @@
           step('files');
           FS.mkdirTree('/torqal');
           FS.writeFile(kAssetIndex, assets.files.join('\n') + '\n');
+          FS.writeFile(kPictureSizes, Object.entries(assets.sizes || {}).map(([path, [w, h]]) => `${path}\t${w}\t${h}\n`).join(''));
           if (script !== undefined) FS.writeFile('/torqal/run.script', script);
           window.Module.removeRunDependency('torqal-data');
         }, () => {});  // a page that could not load says so itself
