@@ -728,7 +728,9 @@ async function fullscreenAndSecondTab(env) {
         const t = document.getElementById('loading-text');
         return t && /another tab/.test(t.textContent) ? t.textContent : null;
       }));
-      check(!(await second.page.evaluate(() => !!(window.Module && window.Module.calledRun))),
+      // (its code is made ready meanwhile; the game itself must not start, then or later)
+      await new Promise((r) => setTimeout(r, 1500));
+      check(!(await second.page.evaluate(() => !!(window.Module && window.Module.calledRun) || !!document.documentElement.dataset.torqalTitle)),
             'the second tab started the game as well');
       check(/already open/.test(text), text);
     } finally {

@@ -608,7 +608,8 @@
     loaded.then(() => step('data'), () => {});
     loaded.then(([assets]) => feed(buffers[kTitlePackage], assets.pictures), () => feed(null, []));
     // One tab at a time plays on the save, so that two never write over each other: the game
-    // goes no further than its script until this tab holds the save. A lock manager that
+    // does not start until this tab holds the save (main() waits for the save, read once it is
+    // held: pre.js); its code is made ready and its data put in place meanwhile. A lock manager that
     // refuses (site data blocked: a SecurityError) or does not answer leaves this tab reading
     // the save but never writing it: the game plays on, its notice saying it cannot be saved.
     const claimed = claimSave();
@@ -626,8 +627,8 @@
       // read while the rest loads; without the lock, read only
       saveOpened: openSave('torqal-save', holding).then((save) => holding.then((claim) => (
         claim === 'held' ? save : {...save, readOnly: true}))),
-      compiled: holding.then(() => compiled),
-      data: Promise.all([loaded, holding]).then(async ([[assets]]) => {
+      compiled,
+      data: loaded.then(async ([assets]) => {
         await addScripts(kTitlePackage + '.js');
         return {assets};
       }),
