@@ -626,6 +626,11 @@ async function titleFirst(env) {
     check(/Loading the level map/.test(said), `the held click shows "${said}", not the level map's progress`);
     const missing = log.err.filter((l) => /missing picture|broken picture|cannot/.test(l));
     check(missing.length === 0, 'pictures missing at the title: ' + missing.join('; '));
+    // Its pictures came decoded from the page's workers, not decoded again on the game's thread.
+    const taken = await page.evaluate(() => Module.torqalPictures.taken);
+    const shown = ['map0.png', 'logo.png', 'yueliang.png', 'StartBtn.png', 'BtnHelp.png'].map((f) => '/assets/' + f);
+    const notTaken = shown.filter((f) => !taken.includes(f));
+    check(notTaken.length === 0, `the title decoded ${notTaken.join(', ')} itself (the workers' pictures: ${taken.join(', ') || 'none'})`);
     release();
     await waitForReady(page);
     await press(page, kStart);

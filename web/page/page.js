@@ -267,45 +267,64 @@
       drop: () => decoded.clear(),
     };
     let workers = [];
+    let workerCode = null;
     const settle = () => {
       if (pictures.settled) return;
       step('pictures');
       pictures.settled = true;
       workers.forEach((w) => w.terminate());
+      if (workerCode) URL.revokeObjectURL(workerCode);
     };
-    try {
-      const code = WebAssembly.compileStreaming(fetch('pictures.wasm', {credentials: 'same-origin'}));
-      const count = Math.max(1, Math.min(4, (navigator.hardwareConcurrency || 2) - 1));
-      workers = Array.from({length: count}, () => new Worker('picture-worker.js'));
-      code.then((module) => workers.forEach((w) => w.postMessage({module})), settle);
-    } catch (e) {
-      settle();
-      return {pictures, feed: () => {}};
-    }
-    for (const worker of workers) {
-      worker.onmessage = ({data}) => {
-        if (!pictures.settled && data.pixels) decoded.set(data.id, data);
-        if (--pending === 0) settle();
-      };
-      worker.onerror = (e) => {
-        e.preventDefault();
-        settle();  // the engine decodes the rest itself
-      };
-    }
+    // The workers' code, the decoder's glue (pictures.js) and picture-worker.js, is fetched once
+    // (index.html asks for both early) and run from one Blob: a worker given the file's address
+    // would fetch it, and then the glue, each in turn behind the large downloads.
+    const text = (name) => fetch(name, {credentials: 'same-origin'}).then((response) => {
+      if (!response.ok) throw new Error(name + ': ' + response.status);
+      return response.text();
+    });
+    // Two: the background takes one as long as all the others take the second, and each worker
+    // more is a thread more while the page loads.
+    const count = Math.max(1, Math.min(2, (navigator.hardwareConcurrency || 2) - 1));
+    const started = Promise.all([
+      text('pictures.js'), text('picture-worker.js'),
+      WebAssembly.compileStreaming(fetch('pictures.wasm', {credentials: 'same-origin'})),
+    ]).then(([glue, worker, module]) => {
+      if (pictures.settled) return;
+      workerCode = URL.createObjectURL(new Blob([glue, '\n', worker], {type: 'text/javascript'}));
+      workers = Array.from({length: count}, () => new Worker(workerCode));
+      for (const w of workers) {
+        w.onmessage = ({data}) => {
+          if (!pictures.settled && data.pixels) decoded.set(data.id, data);
+          if (--pending === 0) settle();
+        };
+        w.onerror = (e) => {
+          e.preventDefault();
+          settle();  // the engine decodes the rest itself
+        };
+        w.postMessage({module});
+      }
+    });
+    started.catch(settle);
     // The title's package has arrived: buffer, and [[path, start, end]] of its pictures (none:
     // it did not come). Each worker is given its share at once, the largest pictures first to
     // the least busy, so that none waits for this thread (busy starting the game) to be given more.
     const feed = (buffer, list) => {
-      const load = workers.map(() => 0);
-      for (const [path, start, end] of [...list].sort((a, b) => (b[2] - b[1]) - (a[2] - a[1]))) {
-        const least = load.indexOf(Math.min(...load));
-        load[least] += end - start;
-        const bytes = buffer.slice(start, end);
-        workers[least].postMessage({id: path, bytes}, [bytes]);
-        ++pending;
-      }
-      if (!pending) settle();
       setTimeout(settle, kPictureWait);
+      if (!list.length) {
+        settle();
+        return;
+      }
+      started.then(() => {
+        if (pictures.settled) return;
+        const load = workers.map(() => 0);
+        for (const [path, start, end] of [...list].sort((a, b) => (b[2] - b[1]) - (a[2] - a[1]))) {
+          const least = load.indexOf(Math.min(...load));
+          load[least] += end - start;
+          const bytes = buffer.slice(start, end);
+          workers[least].postMessage({id: path, bytes}, [bytes]);
+          ++pending;
+        }
+      }, () => {});
     };
     return {pictures, feed};
   }
@@ -589,18 +608,20 @@
   }
 
   function play() {
+    // First of all, the save's lock: its answer is what the game's start waits for longest.
+    const claimed = claimSave();
     capPixelRatio();
     // All at once: the code streams into the compiler while the title's pictures arrive (the
     // bar counts both) and workers decode them, the save is claimed, the game's script runs.
     let code = {have: 0, total: 0};
     let data = {have: 0, total: 0};
     const show = () => progress(code.have + data.have, code.total + data.total);
+    const {pictures, feed} = decodePictures();  // (the workers start first: their scripts are to come too)
     const compiled = compileCode((have, total) => {
       code = {have, total};
       show();
     });
     compiled.then(() => step('compiled'), () => {});
-    const {pictures, feed} = decodePictures();
     const loaded = Promise.all([fetchJson(kAssets), fetchAll([kTitlePackage], (have, total) => {
       data = {have, total};
       show();
@@ -612,7 +633,6 @@
     // held: pre.js); its code is made ready and its data put in place meanwhile. A lock manager that
     // refuses (site data blocked: a SecurityError) or does not answer leaves this tab reading
     // the save but never writing it: the game plays on, its notice saying it cannot be saved.
-    const claimed = claimSave();
     const never = new Promise(() => {});
     const holding = claimed.then((claim) => {
       if (claim !== 'taken') return claim;
