@@ -11,8 +11,8 @@ page puts where the engine looks names up (engine/platform/WebAssets.cpp), so th
 finds the names it registers (every monster frame) before the other packages have arrived and no
 lookup searches the in-memory file system; "packages", after the title's, in the order they are
 fetched: [{"name", "screen" (map, battle, level N, or rest), "bytes"}]; "pictures", where each
-picture of the title's package lies in it ([path, start, end], and true after them where no pixel of
-it is see-through), for the page to have them decoded while the code compiles; and "sizes", the width and height of every PNG picture
+picture of the title's package lies in it ([path, start, end]), for the page to have them decoded
+while the code compiles; and "sizes", the width and height of every PNG picture
 ({path: [w, h]}, read from its header as the engine reads it; none for a damaged header), which
 the engine takes instead of opening the file. The title registers its sprite sheets' frames,
 which needs their pictures' sizes but not their pixels: those pictures go with the first package
@@ -26,7 +26,6 @@ import re
 import shutil
 import subprocess
 import sys
-import zlib
 
 
 # The sheet of every picture, for the artists (tools/): no screen of the game shows it.
@@ -49,61 +48,6 @@ def read_screens(path):
             else:
                 screens[-1][1].append(line)
     return screens
-
-
-def png_opaque(path):
-    """Whether every pixel of a PNG is opaque (8-bit, not interlaced; anything else: False)."""
-    with open(path, "rb") as f:
-        data = f.read()
-    if data[:8] != b"\x89PNG\r\n\x1a\n":
-        return False
-    at, idat, head, trns = 8, [], None, False
-    while at + 8 <= len(data):
-        length = int.from_bytes(data[at:at + 4], "big")
-        kind = data[at + 4:at + 8]
-        body = data[at + 8:at + 8 + length]
-        if kind == b"IHDR":
-            head = body
-        elif kind == b"tRNS":
-            trns = True
-        elif kind == b"IDAT":
-            idat.append(body)
-        at += 12 + length
-    if not head or len(head) != 13:
-        return False
-    w, h = int.from_bytes(head[0:4], "big"), int.from_bytes(head[4:8], "big")
-    depth, colour, interlace = head[8], head[9], head[12]
-    if colour in (0, 2, 3):
-        return not trns
-    if depth != 8 or interlace != 0 or colour not in (4, 6):
-        return False
-    bpp = 2 if colour == 4 else 4
-    raw = zlib.decompress(b"".join(idat))
-    stride = w * bpp
-    prev = bytearray(stride)
-    for y in range(h):
-        row = bytearray(raw[y * (stride + 1) + 1:(y + 1) * (stride + 1)])
-        kind = raw[y * (stride + 1)]
-        if kind == 1:
-            for i in range(bpp, stride):
-                row[i] = (row[i] + row[i - bpp]) & 255
-        elif kind == 2:
-            row = bytearray((a + b) & 255 for a, b in zip(row, prev))
-        elif kind == 3:
-            for i in range(stride):
-                row[i] = (row[i] + (((row[i - bpp] if i >= bpp else 0) + prev[i]) >> 1)) & 255
-        elif kind == 4:
-            for i in range(stride):
-                a = row[i - bpp] if i >= bpp else 0
-                b = prev[i]
-                c = prev[i - bpp] if i >= bpp else 0
-                p = a + b - c
-                pa, pb, pc = abs(p - a), abs(p - b), abs(p - c)
-                row[i] = (row[i] + (a if pa <= pb and pa <= pc else b if pb <= pc else c)) & 255
-        if row[bpp - 1::bpp].count(255) != w:
-            return False
-        prev = row
-    return True
 
 
 def png_size(path):
@@ -181,9 +125,6 @@ def main():
         sys.exit("pack_assets: no file list in torqal-title.data.js (has the packager's output changed?)")
     pictures = [[entry["filename"], entry["start"], entry["end"]] for entry in json.loads(found[-1])["files"]
                 if entry["filename"].lower().endswith((".png", ".jpg", ".jpeg"))]
-    for picture in pictures:  # the opaque ones the browser's own decoder decodes exactly
-        if png_opaque(os.path.join(args.assets, picture[0][len("/assets/"):])):
-            picture.append(True)
     shipped = [name for name in everything if name not in kNotShipped]
     sizes = {}
     for name in shipped:

@@ -131,17 +131,15 @@ function crc32(bytes) {
 }
 
 const kKinds = [
-  {name: 'truecolour', png: () => encodePng(7, 5, 2, 3), opaque: true},
+  {name: 'truecolour', png: () => encodePng(7, 5, 2, 3)},
   {name: 'palette with transparency', png: () => encodePng(6, 4, 3, 1, [['PLTE', Buffer.from([255, 0, 0, 0, 255, 0, 0, 0, 255, 9, 9, 9])], ['tRNS', Buffer.from([0, 128, 255])]])},
   {name: 'grey with alpha', png: () => encodePng(3, 3, 4, 2)},
   {name: 'grey', png: () => encodePng(4, 2, 0, 1)},
 ];
 
-// The title's pictures that the page's workers decode (pictures.wasm: the engine's own decoder,
-// or the browser's for a picture the packages call opaque) have exactly the files' pixels, for
-// every picture of the title's package and each other kind of PNG; a picture called opaque that
-// is not is decoded by the engine's decoder; a file that is no picture is answered with an error,
-// not a hang.
+// The title's pictures that the page's workers decode (pictures.wasm: the engine's own decoder)
+// have exactly the files' pixels, for every picture of the title's package and each other kind
+// of PNG; a file that is no picture is answered with an error, not a hang.
 async function pictureDecoder({context, server}) {
   const {page} = await openPage(context);
   try {
@@ -151,13 +149,9 @@ async function pictureDecoder({context, server}) {
     // (what the game never loads is not shipped: the artists' contact sheet is 1.5 MB)
     const unused = manifest.files.filter((f) => /contact_sheet/.test(f));
     check(unused.length === 0, `the packages ship ${unused.join(', ')}`);
-    const opaque = manifest.pictures.filter(([, , , o]) => o).map(([file]) => file);
-    check(opaque.includes('/assets/map0.png'), `the title's background is not called opaque (opaque: ${opaque.join(', ') || 'none'})`);
-    const seeThrough = manifest.pictures.find(([, , , o]) => !o)[0];
     const files = [
-      ...manifest.pictures.map(([file, , , o]) => ({name: file, bytes: fs.readFileSync(path.join(root, file.slice(1))), opaque: !!o})),
-      ...kKinds.map((k) => ({name: k.name, bytes: k.png(), opaque: !!k.opaque})),
-      {name: seeThrough + ' called opaque', bytes: fs.readFileSync(path.join(root, seeThrough.slice(1))), opaque: true, wrong: true},
+      ...manifest.pictures.map(([file]) => ({name: file, bytes: fs.readFileSync(path.join(root, file.slice(1)))})),
+      ...kKinds.map((k) => ({name: k.name, bytes: k.png()})),
     ];
     const broken = [{name: 'cut short', bytes: files[0].bytes.subarray(0, 200)}, {name: 'no picture', bytes: Buffer.from('not a picture at all')}];
     const answers = await page.evaluate(async (inputs) => {
@@ -171,9 +165,9 @@ async function pictureDecoder({context, server}) {
           if (replies.size === inputs.length) resolve();
         };
       });
-      inputs.forEach(({name, b64, opaque}) => {
+      inputs.forEach(({name, b64}) => {
         const bytes = Uint8Array.from(atob(b64), (c) => c.charCodeAt(0)).buffer;
-        worker.postMessage({id: name, bytes, opaque}, [bytes]);
+        worker.postMessage({id: name, bytes}, [bytes]);
       });
       await all;
       worker.terminate();
@@ -183,9 +177,9 @@ async function pictureDecoder({context, server}) {
         const px = new Uint8Array(r.pixels);
         let s = '';
         for (let i = 0; i < px.length; i += 0x8000) s += String.fromCharCode.apply(null, px.subarray(i, i + 0x8000));
-        return {name, width: r.width, height: r.height, by: r.by, b64: btoa(s)};
+        return {name, width: r.width, height: r.height, b64: btoa(s)};
       });
-    }, [...files, ...broken].map(({name, bytes, opaque}) => ({name, opaque, b64: Buffer.from(bytes).toString('base64')})));
+    }, [...files, ...broken].map(({name, bytes}) => ({name, b64: Buffer.from(bytes).toString('base64')})));
     for (const file of files) {
       const got = answers.find((a) => a.name === file.name);
       const want = decodePng(file.bytes);
@@ -196,8 +190,6 @@ async function pictureDecoder({context, server}) {
       const at = px.findIndex((v, i) => v !== want.rgba[i]);
       check(px.length === want.rgba.length && at < 0,
             `${file.name}: pixel ${Math.floor(at / 4)} is [${px.subarray(at & ~3, (at & ~3) + 4).join(',')}], the file says [${want.rgba.subarray(at & ~3, (at & ~3) + 4).join(',')}]`);
-      const by = file.opaque && !file.wrong ? 'browser' : 'engine';
-      check(got.by === by, `${file.name}: decoded by the ${got.by}'s decoder, not the ${by}'s`);
     }
     for (const b of broken) check(answers.find((a) => a.name === b.name).error, `${b.name}: decoded as a picture`);
     // The sizes the engine takes instead of opening a picture are the pictures' own: the title's,

@@ -285,10 +285,10 @@
     // Two: the background takes one as long as all the others take the second, and each worker
     // more is a thread more while the page loads.
     const count = Math.max(1, Math.min(2, (navigator.hardwareConcurrency || 2) - 1));
-    // The opaque background, the largest, needs no compiled decoder (picture-worker.js): the
-    // workers start without waiting for it.
-    const code = WebAssembly.compileStreaming(fetch('pictures.wasm', {credentials: 'same-origin'}));
-    const started = Promise.all([text('pictures.js'), text('picture-worker.js')]).then(([glue, worker]) => {
+    const started = Promise.all([
+      text('pictures.js'), text('picture-worker.js'),
+      WebAssembly.compileStreaming(fetch('pictures.wasm', {credentials: 'same-origin'})),
+    ]).then(([glue, worker, module]) => {
       if (pictures.settled) return;
       workerCode = URL.createObjectURL(new Blob([glue, '\n', worker], {type: 'text/javascript'}));
       workers = Array.from({length: count}, () => new Worker(workerCode));
@@ -301,12 +301,12 @@
           e.preventDefault();
           settle();  // the engine decodes the rest itself
         };
+        w.postMessage({module});
       }
-      code.then((module) => workers.forEach((w) => w.postMessage({module})), settle);
     });
     started.catch(settle);
-    // The title's package has arrived: buffer, and [[path, start, end, opaque]] of its pictures
-    // (none: it did not come). Each worker is given its share at once, the largest pictures first to
+    // The title's package has arrived: buffer, and [[path, start, end]] of its pictures (none:
+    // it did not come). Each worker is given its share at once, the largest pictures first to
     // the least busy, so that none waits for this thread (busy starting the game) to be given more.
     const feed = (buffer, list) => {
       setTimeout(settle, kPictureWait);
@@ -317,11 +317,11 @@
       started.then(() => {
         if (pictures.settled) return;
         const load = workers.map(() => 0);
-        for (const [path, start, end, opaque] of [...list].sort((a, b) => (b[2] - b[1]) - (a[2] - a[1]))) {
+        for (const [path, start, end] of [...list].sort((a, b) => (b[2] - b[1]) - (a[2] - a[1]))) {
           const least = load.indexOf(Math.min(...load));
           load[least] += end - start;
           const bytes = buffer.slice(start, end);
-          workers[least].postMessage({id: path, bytes, opaque: !!opaque}, [bytes]);
+          workers[least].postMessage({id: path, bytes}, [bytes]);
           ++pending;
         }
       }, () => {});
