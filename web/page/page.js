@@ -267,64 +267,48 @@
       drop: () => decoded.clear(),
     };
     let workers = [];
-    let workerCode = null;
     const settle = () => {
       if (pictures.settled) return;
       step('pictures');
       pictures.settled = true;
       workers.forEach((w) => w.terminate());
-      if (workerCode) URL.revokeObjectURL(workerCode);
     };
-    // The workers' code, the decoder's glue (pictures.js) and picture-worker.js, is fetched once
-    // (index.html asks for both early) and run from one Blob: a worker given the file's address
-    // would fetch it, and then the glue, each in turn behind the large downloads.
-    const text = (name) => fetch(name, {credentials: 'same-origin'}).then((response) => {
-      if (!response.ok) throw new Error(name + ': ' + response.status);
-      return response.text();
-    });
-    // Two: the background takes one as long as all the others take the second, and each worker
-    // more is a thread more while the page loads.
-    const count = Math.max(1, Math.min(2, (navigator.hardwareConcurrency || 2) - 1));
-    const started = Promise.all([
-      text('pictures.js'), text('picture-worker.js'),
-      WebAssembly.compileStreaming(fetch('pictures.wasm', {credentials: 'same-origin'})),
-    ]).then(([glue, worker, module]) => {
-      if (pictures.settled) return;
-      workerCode = URL.createObjectURL(new Blob([glue, '\n', worker], {type: 'text/javascript'}));
-      workers = Array.from({length: count}, () => new Worker(workerCode));
-      for (const w of workers) {
-        w.onmessage = ({data}) => {
-          if (!pictures.settled && data.pixels) decoded.set(data.id, data);
-          if (--pending === 0) settle();
-        };
-        w.onerror = (e) => {
-          e.preventDefault();
-          settle();  // the engine decodes the rest itself
-        };
-        w.postMessage({module});
-      }
-    });
-    started.catch(settle);
+    try {
+      const code = WebAssembly.compileStreaming(fetch('pictures.wasm', {credentials: 'same-origin'}));
+      // Two: the background takes one as long as all the others take the second, and each worker
+      // more is a thread more while the page loads. Made at once: a message to a worker still
+      // starting is passed on by this thread, which may be busy starting the game by then.
+      const count = Math.max(1, Math.min(2, (navigator.hardwareConcurrency || 2) - 1));
+      workers = Array.from({length: count}, () => new Worker('picture-worker.js'));
+      code.then((module) => workers.forEach((w) => w.postMessage({module})), settle);
+    } catch (e) {
+      settle();
+      return {pictures, feed: () => {}};
+    }
+    for (const worker of workers) {
+      worker.onmessage = ({data}) => {
+        if (!pictures.settled && data.pixels) decoded.set(data.id, data);
+        if (--pending === 0) settle();
+      };
+      worker.onerror = (e) => {
+        e.preventDefault();
+        settle();  // the engine decodes the rest itself
+      };
+    }
     // The title's package has arrived: buffer, and [[path, start, end]] of its pictures (none:
     // it did not come). Each worker is given its share at once, the largest pictures first to
     // the least busy, so that none waits for this thread (busy starting the game) to be given more.
     const feed = (buffer, list) => {
-      setTimeout(settle, kPictureWait);
-      if (!list.length) {
-        settle();
-        return;
+      const load = workers.map(() => 0);
+      for (const [path, start, end] of [...list].sort((a, b) => (b[2] - b[1]) - (a[2] - a[1]))) {
+        const least = load.indexOf(Math.min(...load));
+        load[least] += end - start;
+        const bytes = buffer.slice(start, end);
+        workers[least].postMessage({id: path, bytes}, [bytes]);
+        ++pending;
       }
-      started.then(() => {
-        if (pictures.settled) return;
-        const load = workers.map(() => 0);
-        for (const [path, start, end] of [...list].sort((a, b) => (b[2] - b[1]) - (a[2] - a[1]))) {
-          const least = load.indexOf(Math.min(...load));
-          load[least] += end - start;
-          const bytes = buffer.slice(start, end);
-          workers[least].postMessage({id: path, bytes}, [bytes]);
-          ++pending;
-        }
-      }, () => {});
+      if (!pending) settle();
+      setTimeout(settle, kPictureWait);
     };
     return {pictures, feed};
   }

@@ -4,10 +4,8 @@
 //        {id, bytes}: a picture file (an ArrayBuffer)
 //   out: {id, width, height, pixels}: straight-alpha RGBA, 4 bytes a pixel (an ArrayBuffer)
 //        {id, error}: it could not be decoded here (the engine decodes it itself)
-// The page runs it with the decoder's glue before it (page.js, decodePictures); on its own, it
-// fetches the glue itself.
 'use strict';
-if (typeof createPictureDecoder === 'undefined') importScripts('pictures.js');
+importScripts('pictures.js');
 
 let codeCame;  // resolves code with the decoder's compiled code
 const code = new Promise((resolve) => { codeCame = resolve; });
