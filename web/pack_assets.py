@@ -10,11 +10,14 @@ Beside them it writes torqal-assets.json: "files", the path of every file in the
 page puts where the engine looks names up (engine/platform/WebAssets.cpp), so that the title
 finds the names it registers (every monster frame) before the other packages have arrived and no
 lookup searches the in-memory file system; "packages", after the title's, in the order they are
-fetched: [{"name", "screen" (map, battle, level N, or rest), "bytes"}]; and "pictures", where each
+fetched: [{"name", "screen" (map, battle, level N, or rest), "bytes"}]; "pictures", where each
 picture of the title's package lies in it ([path, start, end]), for the page to have them decoded
-while the code compiles - but for the pictures of its sprite sheets, whose frames the title
-registers (which reads no more than their headers) for the battles to draw. A driver script
-loads every package before it starts."""
+while the code compiles; and "sizes", the width and height of every PNG picture
+({path: [w, h]}, read from its header as the engine reads it; none for a damaged header), which
+the engine takes instead of opening the file. The title registers its sprite sheets' frames,
+which needs their pictures' sizes but not their pixels: those pictures go with the first package
+after the title's (every press on the title waits for it, web/page/loader.js), so that the title
+shows without them. A driver script loads every package before it starts."""
 import argparse
 import json
 import os
@@ -47,6 +50,17 @@ def read_screens(path):
     return screens
 
 
+def png_size(path):
+    """[width, height] from a PNG's header, as the engine reads it (engine/platform/PictureHeader.cpp:
+    the signature, then a 13-byte IHDR, both sides in 1..16384), or None."""
+    with open(path, "rb") as f:
+        head = f.read(24)
+    if len(head) < 24 or head[:8] != b"\x89PNG\r\n\x1a\n" or head[8:16] != b"\0\0\0\x0dIHDR":
+        return None
+    w, h = int.from_bytes(head[16:20], "big"), int.from_bytes(head[20:24], "big")
+    return [w, h] if 1 <= w <= 16384 and 1 <= h <= 16384 else None
+
+
 def main():
     parser = argparse.ArgumentParser(description=__doc__)
     parser.add_argument("--assets", required=True, help="the assets folder")
@@ -68,12 +82,23 @@ def main():
     if missing:
         sys.exit("pack_assets: title-assets.txt names files that are not in assets/: " + ", ".join(missing))
     screens = read_screens(args.screen_list)
+    # The pictures of the title's sprite sheets: the first package after the title's brings them.
+    sheets = set()
+    for name in title:
+        if name.endswith(".plist"):
+            with open(os.path.join(args.assets, name), "rb") as f:
+                picture = plistlib.load(f).get("metadata", {}).get("textureFileName")
+            if picture:
+                sheets.add(os.path.join(os.path.dirname(name), picture))
+    title = [name for name in title if name not in sheets]
     placed = set(title)  # a file goes with the first screen that names it
     packages = [("torqal-title.data", "title", title)]
     for screen, names in screens:
         missing = [name for name in names if name not in everything]
         if missing:
             sys.exit("pack_assets: screen-assets.txt names files that are not in assets/: " + ", ".join(missing))
+        if len(packages) == 1:
+            names = sorted(sheets) + names
         names = [name for name in names if name not in placed]
         placed |= set(names)
         if names:
@@ -98,17 +123,16 @@ def main():
         found = re.findall(r"loadPackage\((\{.*?\})\);", f.read())
     if not found:
         sys.exit("pack_assets: no file list in torqal-title.data.js (has the packager's output changed?)")
-    sheets = set()
-    for name in title:
-        if name.endswith(".plist"):
-            with open(os.path.join(args.assets, name), "rb") as f:
-                picture = plistlib.load(f).get("metadata", {}).get("textureFileName")
-            if picture:
-                sheets.add("/assets/" + os.path.join(os.path.dirname(name), picture).replace(os.sep, "/"))
     pictures = [[entry["filename"], entry["start"], entry["end"]] for entry in json.loads(found[-1])["files"]
-                if entry["filename"].lower().endswith((".png", ".jpg", ".jpeg")) and entry["filename"] not in sheets]
+                if entry["filename"].lower().endswith((".png", ".jpg", ".jpeg"))]
     shipped = [name for name in everything if name not in kNotShipped]
+    sizes = {}
+    for name in shipped:
+        size = png_size(os.path.join(args.assets, name)) if name.lower().endswith(".png") else None
+        if size:
+            sizes["/assets/" + name.replace(os.sep, "/")] = size
     manifest = {"files": ["/assets/" + name.replace(os.sep, "/") for name in shipped], "pictures": pictures,
+                "sizes": sizes,
                 "packages": [{"name": package, "screen": screen, "bytes": os.path.getsize(os.path.join(args.out, package))}
                              for package, screen, _ in packages[1:]]}
     with open(os.path.join(args.out, "torqal-assets.json"), "w", encoding="utf-8") as f:

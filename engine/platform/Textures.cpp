@@ -120,6 +120,9 @@ using internal::upload;
 
 bool readImageSize(const std::string& path, int& w, int& h) {
     w = h = 0;
+#ifdef __EMSCRIPTEN__  // web: the size the packages list (WebAssets.cpp), though the file may not have come yet
+    if (platform::web::listedPictureSize(path, w, h)) return true;
+#endif
     SDL_RWops* rw = assetfile::open(path);
     if (!rw) {
         backend::logOnce("missing:" + path, "gfx: no image file " + path);

@@ -26,5 +26,6 @@ std::string storageAdvice();  // What a browser's player can do when the save ca
 
 // WebAssets.cpp (from AssetFile.cpp)
 std::optional<bool> assetListed(const std::string& path);  // Whether the page's packages hold this asset file, arrived or still to come; nullopt where they do not say
+bool listedPictureSize(const std::string& path, int& w, int& h);  // The size the packages list for this picture (read from its header when they were made), if they list one
 
 }  // namespace engine::platform::web

@@ -35,13 +35,17 @@ bool pagesPicturesReady() {
 SDL_Surface* takePicture(const std::string& path) {
     int w = 0, h = 0;
     if (!torqal_picture_size(path.c_str(), &w, &h)) return nullptr;
-    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormat(0, w, h, 32, SDL_PIXELFORMAT_RGBA32);
-    if (!surface) return nullptr;  // the engine decodes it itself
-    if (surface->pitch != w * 4) {  // (SDL keeps 32-bit rows unpadded)
-        SDL_FreeSurface(surface);
+    // The page's pixels go into a buffer of their own that the surface then owns: a new surface's
+    // pixels are zeroed first (3 MB for the title's background, on the way to its first picture).
+    void* pixels = SDL_malloc(static_cast<size_t>(w) * h * 4);
+    if (!pixels) return nullptr;  // the engine decodes it itself
+    SDL_Surface* surface = SDL_CreateRGBSurfaceWithFormatFrom(pixels, w, h, 32, w * 4, SDL_PIXELFORMAT_RGBA32);
+    if (!surface) {
+        SDL_free(pixels);
         return nullptr;
     }
-    torqal_picture_take(path.c_str(), static_cast<unsigned char*>(surface->pixels));
+    surface->flags &= ~SDL_PREALLOC;  // SDL_FreeSurface lets the pixels go with SDL_free
+    torqal_picture_take(path.c_str(), static_cast<unsigned char*>(pixels));
     return surface;
 }
 

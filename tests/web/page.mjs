@@ -192,7 +192,20 @@ async function pictureDecoder({context, server}) {
             `${file.name}: pixel ${Math.floor(at / 4)} is [${px.subarray(at & ~3, (at & ~3) + 4).join(',')}], the file says [${want.rgba.subarray(at & ~3, (at & ~3) + 4).join(',')}]`);
     }
     for (const b of broken) check(answers.find((a) => a.name === b.name).error, `${b.name}: decoded as a picture`);
-    return `${files.length} pictures exact, ${broken.length} broken files refused`;
+    // The sizes the engine takes instead of opening a picture are the pictures' own: the title's,
+    // and its sprite sheets', whose frames it registers before the package with their pixels.
+    const sheets = fs.readFileSync(path.join(root, 'web/title-assets.txt'), 'utf8').split('\n').filter((l) => l.endsWith('.plist'))
+      .map((plist) => /<key>textureFileName<\/key>\s*<string>([^<]+)<\/string>/.exec(fs.readFileSync(path.join(root, 'assets', plist), 'utf8')))
+      .filter(Boolean).map((m) => '/assets/' + m[1]);
+    check(sheets.length >= 2, `only ${sheets.length} sprite sheets on the title`);
+    for (const sheet of sheets) check(!manifest.pictures.some(([file]) => file === sheet), `${sheet} comes with the title's package`);
+    for (const file of [...manifest.pictures.map(([file]) => file), ...sheets]) {
+      const want = decodePng(fs.readFileSync(path.join(root, file.slice(1))));
+      const listed = manifest.sizes[file];
+      check(listed && listed[0] === want.width && listed[1] === want.height,
+            `${file}: listed as ${listed ? listed.join('x') : 'nothing'}, it is ${want.width}x${want.height}`);
+    }
+    return `${files.length} pictures exact, ${broken.length} broken files refused, ${sheets.length} sheets' sizes listed`;
   } finally {
     await page.close();
   }
@@ -614,6 +627,11 @@ async function titleFirst(env) {
     check(/Loading the level map/.test(said), `the held click shows "${said}", not the level map's progress`);
     const missing = log.err.filter((l) => /missing picture|broken picture|cannot/.test(l));
     check(missing.length === 0, 'pictures missing at the title: ' + missing.join('; '));
+    // Its pictures came decoded from the page's workers, not decoded again on the game's thread.
+    const taken = await page.evaluate(() => Module.torqalPictures.taken);
+    const shown = ['map0.png', 'logo.png', 'yueliang.png', 'StartBtn.png', 'BtnHelp.png'].map((f) => '/assets/' + f);
+    const notTaken = shown.filter((f) => !taken.includes(f));
+    check(notTaken.length === 0, `the title decoded ${notTaken.join(', ')} itself (the workers' pictures: ${taken.join(', ') || 'none'})`);
     release();
     await waitForReady(page);
     await press(page, kStart);
@@ -716,7 +734,9 @@ async function fullscreenAndSecondTab(env) {
         const t = document.getElementById('loading-text');
         return t && /another tab/.test(t.textContent) ? t.textContent : null;
       }));
-      check(!(await second.page.evaluate(() => !!(window.Module && window.Module.calledRun))),
+      // (its code is made ready meanwhile; the game itself must not start, then or later)
+      await new Promise((r) => setTimeout(r, 1500));
+      check(!(await second.page.evaluate(() => !!(window.Module && window.Module.calledRun) || !!document.documentElement.dataset.torqalTitle)),
             'the second tab started the game as well');
       check(/already open/.test(text), text);
     } finally {

@@ -12,6 +12,7 @@
   const kTitlePackage = 'torqal-title.data';
   const kAssets = 'torqal-assets.json';             // the packages' files and the title's pictures (web/pack_assets.py)
   const kAssetIndex = '/torqal/asset-index.txt';    // where the engine reads the files' list (engine/platform/WebAssets.cpp)
+  const kPictureSizes = '/torqal/picture-sizes.txt';  // and the pictures' sizes
   const kPictureWait = 3000;                        // ms the title's first picture waits at most for the workers
   const kDesignW = 1136;                            // the design screen
   const kDesignH = 640;
@@ -274,7 +275,10 @@
     };
     try {
       const code = WebAssembly.compileStreaming(fetch('pictures.wasm', {credentials: 'same-origin'}));
-      const count = Math.max(1, Math.min(4, (navigator.hardwareConcurrency || 2) - 1));
+      // Two: the background takes one as long as all the others take the second, and each worker
+      // more is a thread more while the page loads. Made at once: a message to a worker still
+      // starting is passed on by this thread, which may be busy starting the game by then.
+      const count = Math.max(1, Math.min(2, (navigator.hardwareConcurrency || 2) - 1));
       workers = Array.from({length: count}, () => new Worker('picture-worker.js'));
       code.then((module) => workers.forEach((w) => w.postMessage({module})), settle);
     } catch (e) {
@@ -450,6 +454,7 @@
           step('files');
           FS.mkdirTree('/torqal');
           FS.writeFile(kAssetIndex, assets.files.join('\n') + '\n');
+          FS.writeFile(kPictureSizes, Object.entries(assets.sizes || {}).map(([path, [w, h]]) => `${path}\t${w}\t${h}\n`).join(''));
           if (script !== undefined) FS.writeFile('/torqal/run.script', script);
           window.Module.removeRunDependency('torqal-data');
         }, () => {});  // a page that could not load says so itself
@@ -541,7 +546,7 @@
     if (params.has('clock')) args.push('--clock', params.get('clock'));
     if (params.has('verbose')) args.push('--verbose');
     startModule(config, args);
-    addScripts('torqal.js').catch((e) => exitWith(1, 'torqal: cannot load the game: ' + e.message));
+    codeFailed = () => exitWith(1, 'torqal: cannot load the game: cannot load torqal.js');
   }
 
   // --- Playing ---------------------------------------------------------------------------------
@@ -587,18 +592,20 @@
   }
 
   function play() {
+    // First of all, the save's lock: its answer is what the game's start waits for longest.
+    const claimed = claimSave();
     capPixelRatio();
     // All at once: the code streams into the compiler while the title's pictures arrive (the
     // bar counts both) and workers decode them, the save is claimed, the game's script runs.
     let code = {have: 0, total: 0};
     let data = {have: 0, total: 0};
     const show = () => progress(code.have + data.have, code.total + data.total);
+    const {pictures, feed} = decodePictures();  // (the workers start first: their scripts are to come too)
     const compiled = compileCode((have, total) => {
       code = {have, total};
       show();
     });
     compiled.then(() => step('compiled'), () => {});
-    const {pictures, feed} = decodePictures();
     const loaded = Promise.all([fetchJson(kAssets), fetchAll([kTitlePackage], (have, total) => {
       data = {have, total};
       show();
@@ -606,10 +613,10 @@
     loaded.then(() => step('data'), () => {});
     loaded.then(([assets]) => feed(buffers[kTitlePackage], assets.pictures), () => feed(null, []));
     // One tab at a time plays on the save, so that two never write over each other: the game
-    // goes no further than its script until this tab holds the save. A lock manager that
+    // does not start until this tab holds the save (main() waits for the save, read once it is
+    // held: pre.js); its code is made ready and its data put in place meanwhile. A lock manager that
     // refuses (site data blocked: a SecurityError) or does not answer leaves this tab reading
     // the save but never writing it: the game plays on, its notice saying it cannot be saved.
-    const claimed = claimSave();
     const never = new Promise(() => {});
     const holding = claimed.then((claim) => {
       if (claim !== 'taken') return claim;
@@ -624,8 +631,8 @@
       // read while the rest loads; without the lock, read only
       saveOpened: openSave('torqal-save', holding).then((save) => holding.then((claim) => (
         claim === 'held' ? save : {...save, readOnly: true}))),
-      compiled: holding.then(() => compiled),
-      data: Promise.all([loaded, holding]).then(async ([[assets]]) => {
+      compiled,
+      data: loaded.then(async ([assets]) => {
         await addScripts(kTitlePackage + '.js');
         return {assets};
       }),
@@ -651,9 +658,16 @@
     // A hidden or closed page saves what is not saved yet.
     const flush = () => { if (window.Module.calledRun && window.Module._torqal_flush) window.Module._torqal_flush(); };
     window.addEventListener('pagehide', flush);
-    addScripts('torqal.js').catch(failed);
+    codeFailed = () => failed(new Error('cannot load torqal.js'));
   }
 
+  // The game's code (torqal.js) is the page's next script, run as soon as this one has set
+  // Module: it has arrived meanwhile (index.html asks for it first), and a script added from here
+  // would wait behind the code's compiling and the data's arrival. A page that starts no game (a
+  // script address refused) gives it nothing to run.
+  let codeFailed = () => {};
+  window.torqalCodeFailed = () => codeFailed();
   if (scriptMode) runScript();
   else play();
+  if (!window.Module) window.Module = {instantiateWasm: () => ({})};
 })();
