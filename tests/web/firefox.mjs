@@ -3,8 +3,14 @@
 // blocked as a player blocks it (network.cookie.cookieBehavior 2: cookies and storage refused
 // to every site).
 //
-// (Headless Firefox here has no WebGL: SDL's software renderer draws, and the window cases say
-// which they saw.)
+// WebGL: headless Firefox here has none, whatever its preferences say (webgl.force-enabled,
+// webgl.out-of-process false, webgl.prefer-native-gl false, gfx.webrender.software,
+// layers.acceleration.force-enabled, MOZ_X11_EGL=1 with gfx.x11-egl.force-enabled,
+// LIBGL_ALWAYS_SOFTWARE=1: each time "WebGL creation failed: tryNativeGL () Exhausted GL driver
+// options"), so the headless window cases draw with SDL's software renderer and say so. With a
+// real window on an X display of its own (Xvfb, 24-bit colour with GLX) Firefox finds Mesa's
+// llvmpipe and gives WebGL: the window case with WebGL plays there, and checks that the game's
+// canvas really draws through WebGL.
 //
 // Each window case has a Firefox of its own. Firefox shows one tab of a window at a time: a page
 // whose tab another case's new tab covers is hidden (document.hidden, its animation frames
@@ -41,11 +47,13 @@ function firefox(env, key, options = {}) {
 const kViews = [
   {name: 'firefox_desktop', width: 1280, height: 720},
   {name: 'firefox_phone_size', width: 844, height: 390, scale: 3},
+  {name: 'firefox_webgl_phone_size', width: 844, height: 390, scale: 3, webgl: true},
 ];
 
 async function windowInFirefox(env, view) {
-  const {browser, webgl} = await firefox(env, view.name);
+  const {browser, webgl} = await firefox(env, view.name, {window: !!view.webgl});
   if (!isFirefox(browser)) throw new Error('not Firefox');
+  if (view.webgl && !webgl) throw new Error('Firefox in a window on Xvfb gives no WebGL');
   const detail = await windowPlay({...env, browser, software: !webgl}, view);
   return `${webgl ? 'WebGL (' + webgl + ')' : 'no WebGL, the software renderer'}: ${detail}`;
 }
