@@ -3,14 +3,15 @@
 // blocked as a player blocks it (network.cookie.cookieBehavior 2: cookies and storage refused
 // to every site).
 //
-// WebGL: headless Firefox here has none, whatever its preferences say (webgl.force-enabled,
-// webgl.out-of-process false, webgl.prefer-native-gl false, gfx.webrender.software,
-// layers.acceleration.force-enabled, MOZ_X11_EGL=1 with gfx.x11-egl.force-enabled,
-// LIBGL_ALWAYS_SOFTWARE=1: each time "WebGL creation failed: tryNativeGL () Exhausted GL driver
-// options"), so the headless window cases draw with SDL's software renderer and say so. With a
-// real window on an X display of its own (Xvfb, 24-bit colour with GLX) Firefox finds Mesa's
-// llvmpipe and gives WebGL: the window case with WebGL plays there, and checks that the game's
-// canvas really draws through WebGL.
+// WebGL: headless Firefox without an X display has none, whatever its preferences and
+// environment say (webgl.force-enabled, webgl.out-of-process false, webgl.prefer-native-gl false,
+// gfx.webrender.software, layers.acceleration.force-enabled, MOZ_WEBRENDER=0 or 1, MOZ_X11_EGL=1
+// with gfx.x11-egl.force-enabled, LIBGL_ALWAYS_SOFTWARE=1: each time "WebGL creation failed:
+// tryNativeGL () Exhausted GL driver options"), so the headless window cases draw with SDL's
+// software renderer and say so. Given an X display (Xvfb), headless or with a real window, it
+// finds Mesa's llvmpipe and gives WebGL. The window case with WebGL plays in a real window on an
+// Xvfb of its own, as a player's Firefox shows the game, and checks that the game's canvas
+// really draws through WebGL.
 //
 // Each window case has a Firefox of its own. Firefox shows one tab of a window at a time: a page
 // whose tab another case's new tab covers is hidden (document.hidden, its animation frames

@@ -92,9 +92,9 @@ export async function launchBrowser({args: more = []} = {}) {
 // Debian's firefox-esr through WebDriver BiDi (puppeteer-core's Firefox), in UTC as the tests'
 // pages are. `prefs`: more of its preferences. It has no touch emulation and no DevTools
 // protocol: the cases that need those say so and are chromium's only.
-// Headless it has no WebGL (it finds no OpenGL to draw with: "Exhausted GL driver options").
-// `window`: it runs as a browser with a real window instead, on an X display of its own (Xvfb),
-// where Mesa's llvmpipe gives it OpenGL on the processor, and so WebGL.
+// Headless without an X display it has no WebGL (it finds no OpenGL to draw with: "Exhausted GL
+// driver options"). `window`: it runs as a browser with a real window instead, on an X display
+// of its own (Xvfb), where Mesa's llvmpipe gives it OpenGL on the processor, and so WebGL.
 export async function launchFirefox({prefs = {}, window = false} = {}) {
   const display = window ? await startXvfb() : null;
   try {
@@ -126,12 +126,11 @@ export async function launchFirefox({prefs = {}, window = false} = {}) {
   }
 }
 
-// An X display of its own on Debian's Xvfb (24-bit colour and GLX, which a browser's OpenGL
-// needs): {name, close}. Xvfb picks a free display number and writes it to the pipe it is given.
+// An X display of its own on Debian's Xvfb, in 24-bit colour as a desktop's: {name, close}. Xvfb
+// picks a free display number and writes it to the pipe it is given.
 function startXvfb() {
   const command = process.env.TORQAL_XVFB || 'Xvfb';
-  const xvfb = spawn(command, ['-displayfd', '3', '-screen', '0', '1920x1080x24', '+extension', 'GLX',
-                               '-nolisten', 'tcp', '-noreset'], {stdio: ['ignore', 'ignore', 'pipe', 'pipe']});
+  const xvfb = spawn(command, ['-displayfd', '3', '-screen', '0', '1920x1080x24', '-nolisten', 'tcp', '-noreset'], {stdio: ['ignore', 'ignore', 'pipe', 'pipe']});
   let said = '';
   xvfb.stderr.on('data', (chunk) => { said = (said + chunk).slice(-2000); });
   const exited = new Promise((resolve) => xvfb.once('exit', resolve));
