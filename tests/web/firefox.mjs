@@ -14,11 +14,11 @@
 // really draws through WebGL.
 //
 // Each window case has a Firefox of its own. Firefox shows one tab of a window at a time: a page
-// whose tab another case's new tab covers is hidden (document.hidden, its animation frames
-// down to about one a second, a running battle paused, as a player's hidden tab is), and a page
-// in a window of its own loses the focus (a battle paused) to each window opened after it. Three
-// cases side by side in one Firefox left a game now and then never showing its title (no
-// frame drawn in 90 s) or answering a press only once the tab in front closed.
+// whose tab another case's new tab covers is hidden (document.hidden; the game there ran no
+// frame in 10 s, and a running battle pauses, as in a player's hidden tab), and a page in a
+// window of its own loses the focus (a running battle pauses) to each window opened after it.
+// Three cases side by side in one Firefox left a game now and then hidden before its title's
+// first frame, never showing it (90 s), or answering a press only once the tab in front closed.
 //
 // What Firefox cannot do here, and so only chromium's cases test: touch events (BiDi has no
 // touch emulation), the sound's autoplay policy, a hidden tab's focus and a crashed tab (those
