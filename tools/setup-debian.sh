@@ -36,6 +36,7 @@ web_packages=(  # web/build; node and npm are looked for as commands (a newer no
   dpkg-dev                       # dpkg-source, which apt-get source unpacks with
   chromium                       # the browser the tests and figures run in
   firefox-esr                    # the tests' second browser (puppeteer-core over WebDriver BiDi)
+  xvfb libgl1-mesa-dri           # Firefox's window with WebGL: an X display of its own, Mesa's llvmpipe
   python3
 )
 windows_packages=(  # windows/build

@@ -1,5 +1,6 @@
 // What the browser tests share: a server for the built page and the test scripts on 127.0.0.1,
 // one headless chromium (Debian's), and a page that runs the game or one driver script.
+import {spawn} from 'node:child_process';
 import fs from 'node:fs';
 import http from 'node:http';
 import os from 'node:os';
@@ -88,26 +89,79 @@ export async function launchBrowser({args: more = []} = {}) {
   return {browser, close};
 }
 
-// Debian's firefox-esr, headless, through WebDriver BiDi (puppeteer-core's Firefox), in UTC as
-// the tests' pages are. `prefs`: more of its preferences. It has no touch emulation and no
-// DevTools protocol: the cases that need those say so and are chromium's only.
-export async function launchFirefox({prefs = {}} = {}) {
-  const browser = await puppeteer.launch({
-    browser: 'firefox',
-    protocol: 'webDriverBiDi',
-    executablePath: process.env.TORQAL_FIREFOX || '/usr/bin/firefox-esr',
-    headless: true,
-    env: {...process.env, TZ: 'UTC'},
-    extraPrefsFirefox: {
-      // pages side by side all keep running, and nothing of Mozilla's is fetched
-      'dom.min_background_timeout_value': 4, 'app.update.disabledForTesting': true,
-      'browser.safebrowsing.malware.enabled': false, 'browser.safebrowsing.phishing.enabled': false,
-      'network.captive-portal-service.enabled': false, 'datareporting.policy.dataSubmissionEnabled': false,
-      ...prefs,
-    },
-    protocolTimeout: 120000,
+// Debian's firefox-esr through WebDriver BiDi (puppeteer-core's Firefox), in UTC as the tests'
+// pages are. `prefs`: more of its preferences. It has no touch emulation and no DevTools
+// protocol: the cases that need those say so and are chromium's only.
+// Headless without an X display it has no WebGL (it finds no OpenGL to draw with: "Exhausted GL
+// driver options"). `window`: it runs as a browser with a real window instead, on an X display
+// of its own (Xvfb), where Mesa's llvmpipe gives it OpenGL on the processor, and so WebGL.
+export async function launchFirefox({prefs = {}, window = false} = {}) {
+  const display = window ? await startXvfb() : null;
+  try {
+    const browser = await puppeteer.launch({
+      browser: 'firefox',
+      protocol: 'webDriverBiDi',
+      executablePath: process.env.TORQAL_FIREFOX || '/usr/bin/firefox-esr',
+      headless: !display,
+      env: {...process.env, TZ: 'UTC', ...(display ? {DISPLAY: display.name} : {})},
+      extraPrefsFirefox: {
+        // pages side by side all keep running, and nothing of Mozilla's is fetched
+        'dom.min_background_timeout_value': 4, 'app.update.disabledForTesting': true,
+        'browser.safebrowsing.malware.enabled': false, 'browser.safebrowsing.phishing.enabled': false,
+        'network.captive-portal-service.enabled': false, 'datareporting.policy.dataSubmissionEnabled': false,
+        ...prefs,
+      },
+      protocolTimeout: 120000,
+    });
+    return {browser, close: async () => {
+      try {
+        await browser.close();
+      } finally {
+        if (display) await display.close();
+      }
+    }};
+  } catch (error) {
+    if (display) await display.close();
+    throw error;
+  }
+}
+
+// An X display of its own on Debian's Xvfb, in 24-bit colour as a desktop's: {name, close}. Xvfb
+// picks a free display number and writes it to the pipe it is given.
+function startXvfb() {
+  const command = process.env.TORQAL_XVFB || 'Xvfb';
+  const xvfb = spawn(command, ['-displayfd', '3', '-screen', '0', '1920x1080x24', '-nolisten', 'tcp', '-noreset'], {stdio: ['ignore', 'ignore', 'pipe', 'pipe']});
+  let said = '';
+  xvfb.stderr.on('data', (chunk) => { said = (said + chunk).slice(-2000); });
+  const exited = new Promise((resolve) => xvfb.once('exit', resolve));
+  const close = async () => {
+    if (xvfb.exitCode === null && xvfb.signalCode === null) xvfb.kill('SIGTERM');
+    await exited;
+  };
+  return new Promise((resolve, reject) => {
+    let number = '';
+    let ready = false;
+    const fail = (why) => {
+      if (ready) return;
+      ready = true;
+      clearTimeout(timer);
+      close().then(() => reject(new Error(`${command}: ${why}${said ? '\n' + said.trim() : ''}`)));
+    };
+    const timer = setTimeout(() => fail('no display within 20 s'), 20000);
+    xvfb.once('error', (error) => {
+      ready = true;
+      clearTimeout(timer);
+      reject(new Error(error.code === 'ENOENT' ? `no ${command} (web/build --tests installs xvfb)` : `${command}: ${error.message}`));
+    });
+    xvfb.once('exit', (code, signal) => fail(`ended (${signal || 'status ' + code}) before it had a display`));
+    xvfb.stdio[3].on('data', (chunk) => {
+      number += chunk;
+      if (ready || !number.includes('\n')) return;
+      ready = true;
+      clearTimeout(timer);
+      resolve({name: ':' + number.trim(), close});
+    });
   });
-  return {browser, close: () => browser.close()};
 }
 
 export function isFirefox(browser) {

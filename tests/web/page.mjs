@@ -425,6 +425,10 @@ export async function windowPlay(env, view) {
     if (view.touch) {  // a phone turned upright: the hint to turn it back covers the game
       await waitFor('the hint to turn the phone', () => page.evaluate(() => !document.getElementById('turn').hidden));
     } else {
+      // A canvas given a new size is blank until the game's next frame draws on it: the picture
+      // is looked at two frames on (under load a frame may come well after the resize).
+      const frame = (await gameState(page)).frame;
+      await waitForState(page, 'two frames after the turn', (s) => s.frame >= frame + 2);
       const after = await lookAt(page, shotFile(env, view.name + '_turned'));
       check(after.colours > 40 && after.barsBlack, 'turned, the battle is not drawn letterboxed');
     }
