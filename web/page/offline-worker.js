@@ -5,7 +5,12 @@
 // while the old one plays (installing); it serves the next page loaded, never the pages already
 // open: each page is served the build it was loaded from to its end, so that no page mixes the
 // files of two builds. A build whose cache is not whole is never used, and the caches of builds
-// no page uses any more are deleted.
+// no page uses any more are deleted - but never by a worker older than the build: an old worker
+// still serving a page while a new build installs leaves the new build's cache alone.
+//
+// A page loading is no client yet (the browser may list it only once its document runs), so the
+// note of a page's build is kept where no client has its id until the page has asked for a file
+// (it ran, so it has closed) or kLoading ms have passed.
 'use strict';
 
 const kPrefix = 'torqal-';
@@ -14,6 +19,9 @@ const kPages = kPrefix + 'pages';  // which build each open page was loaded from
 const kScope = new URL('./', self.location).href;
 const kFiles = new Set(kBuild.files.map((name) => new URL(name, kScope).href));
 const kIndex = new URL('index.html', kScope).href;
+const kLoading = 60 * 1000;
+const kAt = 'x-torqal-at';  // when a note was written (Date.now())
+const kRan = 'x-torqal-ran';  // the page has asked for a file
 
 self.addEventListener('install', (event) => {
   event.waitUntil((async () => {
@@ -21,6 +29,8 @@ self.addEventListener('install', (event) => {
     // server, so that a cached file of another build is never taken for this one's.
     const cache = await caches.open(kCache);
     await cache.addAll(kBuild.files.map((name) => new Request(new URL(name, kScope).href, {cache: 'no-cache'})));
+    const pages = await caches.open(kPages);
+    await pages.put(buildKey(kBuild.hash), note(kBuild.hash));  // when this build came
     await self.skipWaiting();  // it serves the pages loaded from now on
   })());
 });
@@ -30,28 +40,48 @@ self.addEventListener('activate', (event) => {
 });
 
 const pageKey = (id) => new URL('/page/' + encodeURIComponent(id), kScope).href;
+const buildKey = (hash) => new URL('/build/' + encodeURIComponent(hash), kScope).href;
+const note = (text, ran = false) => new Response(text, {headers: {[kAt]: String(Date.now()), ...(ran ? {[kRan]: '1'} : {})}});
+const noteAt = (answer) => Number(answer.headers.get(kAt)) || 0;  // 0: a note of an older worker
 
 async function buildOfPage(id) {
   if (!id) return null;
   const pages = await caches.open(kPages);
   const answer = await pages.match(pageKey(id));
-  return answer ? answer.text() : null;
+  if (!answer) return null;
+  const hash = await answer.text();
+  if (!answer.headers.has(kRan)) await pages.put(pageKey(id), note(hash, true));
+  return hash;
 }
 
-// The caches of builds that no open page uses, but this one's. `coming`: the page being loaded,
-// which is no client yet while its page is fetched.
+// The caches of builds that no open page uses, but this one's and those of builds that came after
+// it. `coming`: the page being loaded, which is no client yet while its page is fetched.
 async function forget(coming) {
   const pages = await caches.open(kPages);
   const open = new Set((await self.clients.matchAll({includeUncontrolled: true, type: 'all'})).map((c) => c.id));
   if (coming) open.add(coming);
   const used = new Set([kBuild.hash]);
+  const came = new Map();  // build -> when it came, for the builds whose workers noted it
+  const now = Date.now();
   for (const request of await pages.keys()) {
-    const id = decodeURIComponent(new URL(request.url).pathname.split('/').pop());
-    if (open.has(id)) used.add(await (await pages.match(request)).text());
-    else await pages.delete(request);
+    const [kind, name] = new URL(request.url).pathname.split('/').slice(-2);
+    const answer = await pages.match(request);
+    if (!answer) continue;
+    if (kind === 'build') {
+      came.set(decodeURIComponent(name), noteAt(answer));
+    } else if (open.has(decodeURIComponent(name)) || (!answer.headers.has(kRan) && now - noteAt(answer) < kLoading)) {
+      used.add(await answer.text());
+    } else {
+      await pages.delete(request);
+    }
   }
+  const mine = came.get(kBuild.hash) || 0;
   for (const name of await caches.keys()) {
-    if (name.startsWith(kPrefix) && name !== kPages && !used.has(name.slice(kPrefix.length))) await caches.delete(name);
+    if (!name.startsWith(kPrefix) || name === kPages) continue;
+    const hash = name.slice(kPrefix.length);
+    if (used.has(hash) || (came.get(hash) || 0) > mine) continue;  // in use, or newer than this worker
+    await caches.delete(name);
+    await pages.delete(buildKey(hash));
   }
 }
 
@@ -72,7 +102,7 @@ self.addEventListener('fetch', (event) => {
       const id = event.resultingClientId;
       if (id) {
         const pages = await caches.open(kPages);
-        await pages.put(pageKey(id), new Response(kBuild.hash));
+        await pages.put(pageKey(id), note(kBuild.hash));
       }
       event.waitUntil(forget(id));
       return page;
