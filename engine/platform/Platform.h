@@ -53,6 +53,7 @@ bool loopStep(const LoopHooks& hooks, int64_t frameMicros = 0);  // One pass of 
 void requestQuit();                          // Make runLoop return after the current tick
 void setAnimating(bool on);                  // Off: no ticks and no drawing until switched on again
 void setShowStats(bool on);                  // Frame statistics in the window title
+void markStartStep(const char* step);        // web: the performance mark "torqal:STEP" of a step of the start (web/figures.mjs shows them); nothing elsewhere
 void toggleFullscreen();                     // Also bound to F11 and Alt+Enter
 void setFullscreen(bool on);                 // Fullscreen on or off; nothing without a window
 bool isFullscreen();                         // Whether the window is fullscreen (false without one)

@@ -6,6 +6,8 @@
 // waits where it is, its last picture shown.
 #include "engine/platform/WebHooks.h"
 
+#include "engine/platform/Platform.h"
+
 #include <SDL.h>
 #include <emscripten/emscripten.h>
 #include <emscripten/html5.h>
@@ -89,6 +91,7 @@ EM_BOOL frame(double nowMs, void*) {
     if (!l.begun) {  // the page's workers decode the title's pictures: the first picture waits for them
         if (!pagesPicturesReady()) return EM_TRUE;
         l.begun = true;
+        markStartStep("first pass");
         beginLoop(Pacing::HostFrames);
     }
     // A battle entered before its package has come waits at the picture it has (web/page/loader.js).
@@ -111,8 +114,12 @@ EM_BOOL frame(double nowMs, void*) {
 void runLoop(const LoopHooks& hooks) {
     Loop& l = loop();
     l.hooks = hooks;
+    // The steps of the first picture, for the figures (web/figures.mjs): its ticks are done, it is drawn.
     l.hooks.draw = [draw = hooks.draw] {
+        const bool first = !loop().firstPictureReported;
+        if (first) markStartStep("ticked");
         if (draw) draw();
+        if (first) markStartStep("drawn");
         loop().drew = true;
     };
     if (l.running) return;

@@ -96,6 +96,7 @@ bool start(Application& app, const Options& options) {
     files::setRoot(options.assetsDir);
     const std::string dataDir = options.dataDir.empty() ? platform::prefPath(app.programName()) : options.dataDir;
     if (!openSettings(app, dataDir, options.dataDir.empty(), options.headless)) return false;
+    platform::markStartStep("settings");  // the saved progress is read
     if (!options.recordFile.empty() && !options.headless) {
         const int64_t now = clock::systemMicros();
         std::string error;
