@@ -7,6 +7,7 @@
 #include "engine/platform/WebHooks.h"
 
 #include "engine/platform/Platform.h"
+#include "engine/store/SettingsStore.h"
 
 #include <SDL.h>
 #include <emscripten/emscripten.h>
@@ -97,8 +98,13 @@ EM_BOOL frame(double nowMs, void*) {
     // A battle entered before its package has come waits at the picture it has (web/page/loader.js).
     if (EM_ASM_INT({ return Module.torqalHoldFrames && Module.torqalHoldFrames() ? 1 : 0; })) return EM_TRUE;
     l.drew = false;
+    // The first picture is not held up by saving: what the start changed (a first run's date, a
+    // clock that went back) reaches the browser's storage with the next tick's commit, a frame on.
+    const bool holdSaves = !l.firstPictureReported;
+    if (holdSaves) settings().holdSaves(true);
     // The frame's time is on the monotonic clock's own scale (both are performance.now()).
     const bool goOn = loopStep(l.hooks, static_cast<int64_t>(nowMs * 1000.0));
+    if (holdSaves) settings().holdSaves(false);
     if (l.drew) {  // the page hears of the first picture (the end of start-up); the figures' log notes each
         if (l.frameLogOn) l.frameLog.push_back(nowMs);
         if (!l.firstPictureReported) {
