@@ -30,6 +30,7 @@ struct LoopHooks {
     std::function<void(const std::string& axis, float value)> padAxis;    // SDL controller axis name, [-1, 1]
     std::function<void()> padRemoved;                             // a controller in use was disconnected
     std::function<void(bool focused)> focus;                      // the window lost or gained the input focus
+    std::function<void()> prepare;                                // a host's first picture waits (web: for the page's pictures): make ready what it can, draw nothing
 };
 
 // SDL video, a resizable HiDPI window showing 1136 x 640 (show-all), at the size set with

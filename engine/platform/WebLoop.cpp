@@ -87,9 +87,17 @@ int dropWindowFocusEvents(void*, SDL_Event* e) {
     }
 }
 
+// While the first picture waits for the page's pictures, each one that has come becomes a texture
+// (at each frame and as it comes: torqal_pictures_came), so that the first picture only draws.
+void prepareFirstPicture() {
+    Loop& l = loop();
+    if (l.running && !l.begun && l.hooks.prepare) l.hooks.prepare();
+}
+
 EM_BOOL frame(double nowMs, void*) {
     Loop& l = loop();
     if (!l.begun) {  // the page's workers decode the title's pictures: the first picture waits for them
+        prepareFirstPicture();
         if (!pagesPicturesReady()) return EM_TRUE;
         l.begun = true;
         markStartStep("first pass");
@@ -171,6 +179,9 @@ EMSCRIPTEN_KEEPALIVE void torqal_covered(int on) {
     engine::platform::web::loop().covered = on != 0;
     engine::platform::web::followFocus();
 }
+
+// A picture decoded by the page's workers has come (web/page/page.js, decodePictures).
+EMSCRIPTEN_KEEPALIVE void torqal_pictures_came() { engine::platform::web::prepareFirstPicture(); }
 
 EMSCRIPTEN_KEEPALIVE void torqal_frame_log_start() {
     auto& l = engine::platform::web::loop();

@@ -139,6 +139,7 @@ int runWindowed(Application& app) {
         director::drawScene();
         pointer::draw();
     };
+    hooks.prepare = [] { director::prepareDrawing(); };
     hooks.touch = [](TouchPhase phase, int id, float x, float y) { enqueue(input::touchEvent(phase, id, {x, y})); };
     hooks.key = [](const std::string& name, bool down, bool alt) {
         enqueue(input::keyEvent(KeySource::Keyboard, name, down, alt));
