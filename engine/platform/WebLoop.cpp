@@ -3,11 +3,9 @@
 // fixed 1/60 s ticks that are due, a picture after them. A hidden tab or a window that lost the
 // focus reaches the game the moment it happens, through the same hooks as on the desktop. While
 // the page holds the frames (a battle whose package is still coming) no pass runs: the game
-// waits where it is, its last picture shown.
+// waits where it is, its last picture shown. Until the first picture, the title's pictures that the
+// page's workers decoded become textures as they come, and the first pass saves nothing yet.
 #include "engine/platform/WebHooks.h"
-
-#include "engine/platform/Platform.h"
-#include "engine/store/SettingsStore.h"
 
 #include <SDL.h>
 #include <emscripten/emscripten.h>
@@ -17,6 +15,9 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "engine/platform/Platform.h"
+#include "engine/store/SettingsStore.h"
 
 namespace engine::platform::web {
 namespace {
