@@ -635,8 +635,9 @@ async function titleFirst(env) {
     // And became textures while the first picture waited for them: its pass only drew them.
     const {takenAt, firstPass} = await page.evaluate(() => ({
       takenAt: Module.torqalPictures.takenAt,
-      firstPass: performance.getEntriesByName('torqal:first pass')[0].startTime,
+      firstPass: performance.getEntriesByName('torqal:first pass')[0]?.startTime ?? null,
     }));
+    check(firstPass !== null, 'the loop\'s first pass left no "torqal:first pass" mark');
     const uploadedLate = shown.filter((f) => takenAt[taken.indexOf(f)] > firstPass);
     check(uploadedLate.length === 0, `the first picture's own pass uploaded ${uploadedLate.join(', ')}: not made ready while it waited`);
     release();
