@@ -175,6 +175,21 @@ void decodeAhead(const std::function<void()>& look) {
     }
 }
 
+void uploadDecodedElsewhere(const std::function<void()>& look) {
+    std::vector<TextureAsset*> wanted;
+    gLooking = &wanted;
+    gfx::setSuppressed(true);
+    look();
+    gfx::setSuppressed(false);
+    gLooking = nullptr;
+    for (TextureAsset* asset : wanted) {
+        // (asked for twice, it is decoded the second time round)
+        if (asset->isDecoded() || !gfx::decodedElsewhere(asset->path())) continue;
+        // One that does not come through is left to the frame, which logs it and shows a placeholder.
+        if (Picture* picture = gfx::decodePicture(asset->path())) asset->adopt(gfx::uploadPicture(picture, asset->path()));
+    }
+}
+
 int64_t bytesDrawnSince(int64_t frame) {
     int64_t bytes = 0;
     for (auto& [name, asset] : gTextures) {

@@ -58,6 +58,10 @@ int64_t drawnFrames();                           // Frames drawn so far
 // Runs `look` (a pass over what a frame would draw, with drawing suppressed), then decodes every
 // picture it asked for that is not decoded yet, several at a time on worker threads.
 void decodeAhead(const std::function<void()>& look);
+// Runs `look` as decodeAhead does, then uploads only the pictures it asked for that were decoded
+// elsewhere already (gfx::decodedElsewhere): what a frame still to come will draw, made ready
+// while it waits, without decoding anything here.
+void uploadDecodedElsewhere(const std::function<void()>& look);
 int64_t bytesDrawnSince(int64_t frame);          // Pixels of the held pictures drawn in that frame or later
 
 }  // namespace textures

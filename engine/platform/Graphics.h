@@ -46,6 +46,7 @@ bool readImageSize(const std::string& path, int& w, int& h);  // Size from the f
 Texture* loadImage(const std::string& path);                  // Decode and upload in native format; nullptr on failure
 Texture* createPlaceholder(int w, int h);                     // A visible stand-in for a missing picture
 Picture* decodePicture(const std::string& path);              // Any thread: decode into the texture format; nullptr on failure
+bool decodedElsewhere(const std::string& path);               // web: the page's workers decoded this file already (decodePicture only copies it); false elsewhere
 Texture* uploadPicture(Picture* picture, const std::string& path);  // Main thread: the picture as a texture (frees it); nullptr on failure
 void setSuppressed(bool on);                                  // On: the draw calls do nothing (a pass that only looks)
 Texture* renderText(const std::string& fontPath, int pointSize,

@@ -21,6 +21,8 @@
 #include "engine/platform/Graphics.h"
 #include "engine/platform/PlatformInternal.h"
 #ifdef __EMSCRIPTEN__  // web
+#include <emscripten/emscripten.h>
+
 #include "engine/platform/WebHooks.h"
 #endif
 
@@ -208,5 +210,13 @@ void requestQuit() { gQuit = true; }
 void setAnimating(bool on) { gAnimating = on; }
 
 void setShowStats(bool on) { gShowStats = on; }
+
+void markStartStep(const char* step) {
+#ifdef __EMSCRIPTEN__  // web: beside the page's own steps (page.js)
+    EM_ASM({ performance.mark('torqal:' + UTF8ToString($0)); }, step);
+#else
+    (void)step;
+#endif
+}
 
 }  // namespace engine::platform

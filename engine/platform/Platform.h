@@ -30,6 +30,7 @@ struct LoopHooks {
     std::function<void(const std::string& axis, float value)> padAxis;    // SDL controller axis name, [-1, 1]
     std::function<void()> padRemoved;                             // a controller in use was disconnected
     std::function<void(bool focused)> focus;                      // the window lost or gained the input focus
+    std::function<void()> prepare;                                // a host's first picture waits (web: for the page's pictures): make ready what it can, draw nothing
 };
 
 // SDL video, a resizable HiDPI window showing 1136 x 640 (show-all), at the size set with
@@ -53,6 +54,7 @@ bool loopStep(const LoopHooks& hooks, int64_t frameMicros = 0);  // One pass of 
 void requestQuit();                          // Make runLoop return after the current tick
 void setAnimating(bool on);                  // Off: no ticks and no drawing until switched on again
 void setShowStats(bool on);                  // Frame statistics in the window title
+void markStartStep(const char* step);        // web: the performance mark "torqal:STEP" of a step of the start (web/figures.mjs shows them); nothing elsewhere
 void toggleFullscreen();                     // Also bound to F11 and Alt+Enter
 void setFullscreen(bool on);                 // Fullscreen on or off; nothing without a window
 bool isFullscreen();                         // Whether the window is fullscreen (false without one)

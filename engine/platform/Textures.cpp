@@ -208,6 +208,15 @@ Picture* decodePicture(const std::string& path) {
     return p;
 }
 
+bool decodedElsewhere(const std::string& path) {
+#ifdef __EMSCRIPTEN__  // web (WebPictures.cpp)
+    return platform::web::holdsPicture(path);
+#else
+    (void)path;
+    return false;
+#endif
+}
+
 Texture* uploadPicture(Picture* picture, const std::string& path) {
     if (!picture) return nullptr;
     Texture* t = st().renderer ? makeTexture(picture->surface, picture->opaque, path) : nullptr;

@@ -20,6 +20,7 @@ void canvasAtWindowSize();             // SDL's software renderer draws the wind
 // WebPictures.cpp (from WebLoop.cpp and Graphics.cpp)
 bool pagesPicturesReady();                          // The page's decoding of the title's pictures is over (or never began)
 SDL_Surface* takePicture(const std::string& path);  // The picture of this file if the page decoded it (RGBA32, the caller's), else nullptr
+bool holdsPicture(const std::string& path);         // Whether the page holds a decoded picture of this file (takePicture would give it)
 
 // WebFileSystem.cpp (from Folders.cpp)
 std::string storageAdvice();  // What a browser's player can do when the save cannot be kept

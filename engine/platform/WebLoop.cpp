@@ -3,7 +3,8 @@
 // fixed 1/60 s ticks that are due, a picture after them. A hidden tab or a window that lost the
 // focus reaches the game the moment it happens, through the same hooks as on the desktop. While
 // the page holds the frames (a battle whose package is still coming) no pass runs: the game
-// waits where it is, its last picture shown.
+// waits where it is, its last picture shown. Until the first picture, the title's pictures that the
+// page's workers decoded become textures as they come, and the first pass saves nothing yet.
 #include "engine/platform/WebHooks.h"
 
 #include <SDL.h>
@@ -14,6 +15,9 @@
 #include <cstdio>
 #include <string>
 #include <vector>
+
+#include "engine/platform/Platform.h"
+#include "engine/store/SettingsStore.h"
 
 namespace engine::platform::web {
 namespace {
@@ -84,18 +88,32 @@ int dropWindowFocusEvents(void*, SDL_Event* e) {
     }
 }
 
+// While the first picture waits for the page's pictures, each one that has come becomes a texture
+// (at each frame and as it comes: torqal_pictures_came), so that the first picture only draws.
+void prepareFirstPicture() {
+    Loop& l = loop();
+    if (l.running && !l.begun && l.hooks.prepare) l.hooks.prepare();
+}
+
 EM_BOOL frame(double nowMs, void*) {
     Loop& l = loop();
     if (!l.begun) {  // the page's workers decode the title's pictures: the first picture waits for them
+        prepareFirstPicture();
         if (!pagesPicturesReady()) return EM_TRUE;
         l.begun = true;
+        markStartStep("first pass");
         beginLoop(Pacing::HostFrames);
     }
     // A battle entered before its package has come waits at the picture it has (web/page/loader.js).
     if (EM_ASM_INT({ return Module.torqalHoldFrames && Module.torqalHoldFrames() ? 1 : 0; })) return EM_TRUE;
     l.drew = false;
+    // The first picture is not held up by saving: what the start changed (a first run's date, a
+    // clock that went back) reaches the browser's storage with the next tick's commit, a frame on.
+    const bool holdSaves = !l.firstPictureReported;
+    if (holdSaves) settings().holdSaves(true);
     // The frame's time is on the monotonic clock's own scale (both are performance.now()).
     const bool goOn = loopStep(l.hooks, static_cast<int64_t>(nowMs * 1000.0));
+    if (holdSaves) settings().holdSaves(false);
     if (l.drew) {  // the page hears of the first picture (the end of start-up); the figures' log notes each
         if (l.frameLogOn) l.frameLog.push_back(nowMs);
         if (!l.firstPictureReported) {
@@ -111,8 +129,12 @@ EM_BOOL frame(double nowMs, void*) {
 void runLoop(const LoopHooks& hooks) {
     Loop& l = loop();
     l.hooks = hooks;
+    // The steps of the first picture, for the figures (web/figures.mjs): its ticks are done, it is drawn.
     l.hooks.draw = [draw = hooks.draw] {
+        const bool first = !loop().firstPictureReported;
+        if (first) markStartStep("ticked");
         if (draw) draw();
+        if (first) markStartStep("drawn");
         loop().drew = true;
     };
     if (l.running) return;
@@ -158,6 +180,9 @@ EMSCRIPTEN_KEEPALIVE void torqal_covered(int on) {
     engine::platform::web::loop().covered = on != 0;
     engine::platform::web::followFocus();
 }
+
+// A picture decoded by the page's workers has come (web/page/page.js, decodePictures).
+EMSCRIPTEN_KEEPALIVE void torqal_pictures_came() { engine::platform::web::prepareFirstPicture(); }
 
 EMSCRIPTEN_KEEPALIVE void torqal_frame_log_start() {
     auto& l = engine::platform::web::loop();

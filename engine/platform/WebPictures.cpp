@@ -32,6 +32,11 @@ bool pagesPicturesReady() {
     return EM_ASM_INT({ return !Module.torqalPictures || Module.torqalPictures.settled ? 1 : 0; }) != 0;
 }
 
+bool holdsPicture(const std::string& path) {
+    int w = 0, h = 0;
+    return torqal_picture_size(path.c_str(), &w, &h) != 0;
+}
+
 SDL_Surface* takePicture(const std::string& path) {
     int w = 0, h = 0;
     if (!torqal_picture_size(path.c_str(), &w, &h)) return nullptr;

@@ -146,6 +146,7 @@ bool openWindow(const std::string& title, const std::string& iconPath) {
         log::writef("platform: cannot start video: %s", SDL_GetError());
         return false;
     }
+    markStartStep("video");
     int w = 0, h = 0;
     initialWindowSize(w, h);
     Uint32 flags = SDL_WINDOW_RESIZABLE | SDL_WINDOW_ALLOW_HIGHDPI;
@@ -162,6 +163,7 @@ bool openWindow(const std::string& title, const std::string& iconPath) {
     }
     s.windowedW = w;
     s.windowedH = h;
+    markStartStep("window");
     // Controllers plugged in before the start arrive as device-added events like later ones.
     if (!SDL_WasInit(SDL_INIT_GAMECONTROLLER) && SDL_InitSubSystem(SDL_INIT_GAMECONTROLLER) != 0)
         log::writef("platform: no game controllers: %s", SDL_GetError());
@@ -196,6 +198,7 @@ bool openWindow(const std::string& title, const std::string& iconPath) {
                 vsync ? " with vsync" : "");
     s.title = title;
     s.titleExtended = false;
+    markStartStep("renderer");
     startImageLibraries();
     gfx::backend::attach(Target::Window, s.renderer, s.window, nullptr, vsync);
     return true;

@@ -96,6 +96,7 @@ bool start(Application& app, const Options& options) {
     files::setRoot(options.assetsDir);
     const std::string dataDir = options.dataDir.empty() ? platform::prefPath(app.programName()) : options.dataDir;
     if (!openSettings(app, dataDir, options.dataDir.empty(), options.headless)) return false;
+    platform::markStartStep("settings");  // the saved progress is read
     if (!options.recordFile.empty() && !options.headless) {
         const int64_t now = clock::systemMicros();
         std::string error;
@@ -138,6 +139,7 @@ int runWindowed(Application& app) {
         director::drawScene();
         pointer::draw();
     };
+    hooks.prepare = [] { director::prepareDrawing(); };
     hooks.touch = [](TouchPhase phase, int id, float x, float y) { enqueue(input::touchEvent(phase, id, {x, y})); };
     hooks.key = [](const std::string& name, bool down, bool alt) {
         enqueue(input::keyEvent(KeySource::Keyboard, name, down, alt));

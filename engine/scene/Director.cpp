@@ -75,6 +75,10 @@ void tick() {
     std::erase_if(gLeaving, [](const Leaving& l) { return gFrames > l.lastFrame; });
 }
 
+void prepareDrawing() {
+    if (gRunning) textures::uploadDecodedElsewhere([] { gRunning->visit(Affine{}); });
+}
+
 void drawScene() {
     if (!gRunning) return;
     if (gDrawnSceneSerial != gSceneSerial) {  // a scene's first frame: decode its pictures side by side first

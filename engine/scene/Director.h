@@ -18,6 +18,7 @@ void replaceScene(const Ptr<Scene>& scene);     // Swap at the end of the curren
 Scene* getRunningScene();                        // The running scene, or nullptr
 void tick();                                     // One fixed 1/60 s step
 void drawScene();                                // Draw the running scene (changes nothing)
+void prepareDrawing();                           // Upload the running scene's pictures that were decoded elsewhere already (draws nothing)
 int64_t frameCount();                            // Ticks run so far
 // A node that has just left the scene (a dialog closing) stays a picture for `ticks` more ticks
 // (drawn while frameCount() is at most its value now plus ticks): over the running scene, with

@@ -636,6 +636,14 @@ async function titleFirst(env) {
     const shown = ['map0.png', 'logo.png', 'yueliang.png', 'StartBtn.png', 'BtnHelp.png'].map((f) => '/assets/' + f);
     const notTaken = shown.filter((f) => !taken.includes(f));
     check(notTaken.length === 0, `the title decoded ${notTaken.join(', ')} itself (the workers' pictures: ${taken.join(', ') || 'none'})`);
+    // And became textures while the first picture waited for them: its pass only drew them.
+    const {takenAt, firstPass} = await page.evaluate(() => ({
+      takenAt: Module.torqalPictures.takenAt,
+      firstPass: performance.getEntriesByName('torqal:first pass')[0]?.startTime ?? null,
+    }));
+    check(firstPass !== null, 'the loop\'s first pass left no "torqal:first pass" mark');
+    const uploadedLate = shown.filter((f) => takenAt[taken.indexOf(f)] > firstPass);
+    check(uploadedLate.length === 0, `the first picture's own pass uploaded ${uploadedLate.join(', ')}: not made ready while it waited`);
     release();
     await waitForReady(page);
     await press(page, kStart);

@@ -256,12 +256,14 @@
     let pending = 0;
     const pictures = {
       settled: false,
-      taken: [],  // the paths the engine took (the tests look)
+      taken: [],  // the paths the engine took, and when (performance.now()): the tests look
+      takenAt: [],
       peek: (path) => decoded.get(path) || null,
       take: (path) => {
         const picture = decoded.get(path);
         decoded.delete(path);
         pictures.taken.push(path);
+        pictures.takenAt.push(performance.now());
         return new Uint8Array(picture.pixels);
       },
       drop: () => decoded.clear(),
@@ -289,6 +291,8 @@
       worker.onmessage = ({data}) => {
         if (!pictures.settled && data.pixels) decoded.set(data.id, data);
         if (--pending === 0) settle();
+        // The game makes it a texture now, if it has started: its first picture then only draws.
+        if (data.pixels && window.Module && window.Module.calledRun && window.Module._torqal_pictures_came) window.Module._torqal_pictures_came();
       };
       worker.onerror = (e) => {
         e.preventDefault();
