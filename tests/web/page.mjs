@@ -728,8 +728,13 @@ async function fullscreenAndSecondTab(env) {
     await page.click('#fullscreen');
     await waitFor('the game area to be fullscreen', () => page.evaluate(() => document.fullscreenElement?.id === 'game'));
     await waitFor('the choice to be saved', async () => (await savedKey(page, 'fullscreen')) === 1);
-    // Left by the browser (its Escape): saved off, as the settings then show it.
-    await page.evaluate(() => document.exitFullscreen());
+    // Left by the browser (its Escape): saved off, as the settings then show it. Chromium at times
+    // tells of that change twice (seen in about a third of the runs): the game must still be
+    // switched off once, not off and on again, so the test tells of it twice every time.
+    await page.evaluate(async () => {
+      await document.exitFullscreen();
+      document.dispatchEvent(new Event('fullscreenchange'));
+    });
     await waitFor('leaving by the browser to be saved', async () => (await savedKey(page, 'fullscreen')) === 0);
     check(await page.evaluate(() => !Module.torqalIsFullscreen()), 'the game still counts itself fullscreen');
     await page.keyboard.press('F11');

@@ -177,7 +177,9 @@
   function isFullscreen() {
     return fullscreenWanted || document.fullscreenElement === area;
   }
+  let leftByBrowser = false;  // the press that saves fullscreen off is on its way to the game
   function setFullscreen(on) {
+    leftByBrowser = false;
     fullscreenWanted = on;
     const done = () => { fullscreenWanted = document.fullscreenElement === area; };
     if (on && document.fullscreenElement !== area && area.requestFullscreen) {
@@ -190,11 +192,16 @@
   }
   // Fullscreen ended by the browser itself (Escape, its own controls), not by the game: it is
   // pressed off as F11 does, so that the choice is saved off too, as the settings then show it.
-  // (Until the game has taken that press it still counts as fullscreen: the press switches it off.)
+  // (Until the game has taken that press it still counts as fullscreen: the press switches it off.
+  // One press for one leaving: chromium may tell of the change twice, and a second press would
+  // switch it on again.)
   document.addEventListener('fullscreenchange', () => {
     if (document.fullscreenElement === area) {
       fullscreenWanted = true;
+    } else if (leftByBrowser) {
+      // the game has not yet taken the press already sent
     } else if (fullscreenWanted && window.Module && window.Module.calledRun && hold.hidden) {
+      leftByBrowser = true;
       pressKey('F11', 'F11', 122);
     } else {
       fullscreenWanted = false;
