@@ -138,13 +138,19 @@ int64_t heldBytes() { return bytesDrawnSince(-1); }
 
 int64_t drawnFrames() { return gDrawnFrames; }
 
-void decodeAhead(const std::function<void()>& look) {
+// The pictures that look() would draw, found by running it with drawing suppressed.
+static std::vector<TextureAsset*> picturesLookedAt(const std::function<void()>& look) {
     std::vector<TextureAsset*> wanted;
     gLooking = &wanted;
     gfx::setSuppressed(true);
     look();
     gfx::setSuppressed(false);
     gLooking = nullptr;
+    return wanted;
+}
+
+void decodeAhead(const std::function<void()>& look) {
+    std::vector<TextureAsset*> wanted = picturesLookedAt(look);
     std::sort(wanted.begin(), wanted.end());
     wanted.erase(std::unique(wanted.begin(), wanted.end()), wanted.end());
     if (wanted.size() < 2) return;  // one picture: the frame decodes it as it draws
@@ -176,13 +182,7 @@ void decodeAhead(const std::function<void()>& look) {
 }
 
 void uploadDecodedElsewhere(const std::function<void()>& look) {
-    std::vector<TextureAsset*> wanted;
-    gLooking = &wanted;
-    gfx::setSuppressed(true);
-    look();
-    gfx::setSuppressed(false);
-    gLooking = nullptr;
-    for (TextureAsset* asset : wanted) {
+    for (TextureAsset* asset : picturesLookedAt(look)) {
         // (asked for twice, it is decoded the second time round)
         if (asset->isDecoded() || !gfx::decodedElsewhere(asset->path())) continue;
         // One that does not come through is left to the frame, which logs it and shows a placeholder.
